@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/Value.h"
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace headless {
+
+// How a scripted run is set up.
+struct ScriptOptions {
+    // Folder with build.json and the scene files.
+    std::filesystem::path scenesDir;
+    // Folder for saved progress (the store and the analytics file).
+    std::filesystem::path dataDir;
+    // Overrides the script's own seed.
+    std::optional<unsigned long long> seed;
+    // Registers every component type of the game; called once on the run's registry.
+    std::function<void(engine::TypeRegistry&)> registerTypes;
+    // Called once the engine exists, before the first scene (the app hooks physics and services in here).
+    std::function<void(engine::Engine&)> prepareEngine;
+};
+
+// Exit codes of a run.
+enum ScriptExit { RanToEnd = 0, EngineFailure = 1, BadScript = 2 };
+
+// Plays a script headless and writes one JSON object per line to `out`; problems go to `err`.
+int runScript(const std::filesystem::path& file, const ScriptOptions& options, std::ostream& out, std::ostream& err);
+int runScriptJson(const engine::Json& script, const std::string& label, const ScriptOptions& options,
+                  std::ostream& out, std::ostream& err);
+
+// SIGINT and SIGTERM set a flag that runs poll; the run then quits as the player's own quit would.
+void installQuitSignals();
+bool quitSignalled();
+
+} // namespace headless

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "Assets.h"
+#include "Component.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+template <typename T>
+struct TypeBuilder;
+
+// One audio source as the device sees it: a number unique for the run, and its object's name for records.
+struct SoundSourceKey {
+    unsigned long long id = 0;
+    std::string object;
+};
+
+// Where sounds go: OpenAL in the window, a recorder headless. Volumes are 0..1 before the master volume; a
+// muted source plays at volume 0.
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+    // Starts the source's voice, replacing the one it had.
+    virtual void play(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume, bool loop) = 0;
+    // An extra voice of the source that plays once, over whatever it plays already.
+    virtual void oneShot(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume) = 0;
+    // Silences every voice of the source.
+    virtual void stop(const SoundSourceKey& source) = 0;
+    // Pitch or volume of a playing source changed.
+    virtual void adjust(const SoundSourceKey& /*source*/, float /*pitch*/, float /*volume*/) {}
+    // Listener gain, 0..1.
+    virtual void setMasterVolume(float volume) = 0;
+    // Once per frame, after the GUI pass.
+    virtual void update() {}
+};
+
+// What the recording device heard.
+struct SoundEvent {
+    // The source's object name.
+    std::string object;
+    // The clip's name (empty for a stop).
+    std::string clip;
+    // "play", "oneshot" or "stop".
+    std::string kind;
+    bool loop = false;
+    float pitch = 1.f;
+    // Source volume times the one-shot scale; 0 when muted. The master volume is not in it.
+    float volume = 1.f;
+};
+
+// The headless device: keeps a list of every play, one-shot and stop.
+class RecordingSoundDevice : public SoundDevice {
+public:
+    void play(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume, bool loop) override;
+    void oneShot(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume) override;
+    void stop(const SoundSourceKey& source) override;
+    void setMasterVolume(float volume) override { masterVolume_ = volume; }
+
+    const std::vector<SoundEvent>& events() const { return events_; }
+    // The events since the last call, oldest first.
+    std::vector<SoundEvent> takeEvents();
+    float masterVolume() const { return masterVolume_; }
+
+private:
+    std::vector<SoundEvent> events_;
+    float masterVolume_ = 1.f;
+};
+
+// The engine's sound service: the device and the master volume, kept across scenes.
+class AudioSystem {
+public:
+    // Starts with a recording device.
+    AudioSystem();
+    ~AudioSystem();
+
+    SoundDevice& device() { return *device_; }
+    // Replaces the device (the window backend installs OpenAL); the master volume carries over.
+    void setDevice(std::unique_ptr<SoundDevice> device);
+    // The device when it is the recording one, else null.
+    RecordingSoundDevice* recorder() { return recorder_; }
+
+    // Listener gain, clamped to 0..1; default 1.
+    void setMasterVolume(float volume);
+    float masterVolume() const { return masterVolume_; }
+
+    // A fresh source number.
+    unsigned long long newSourceId() { return ++lastSourceId_; }
+    // Once per frame, after the GUI pass.
+    void update() { device_->update(); }
+
+private:
+    std::unique_ptr<SoundDevice> device_;
+    RecordingSoundDevice* recorder_ = nullptr;
+    float masterVolume_ = 1.f;
+    unsigned long long lastSourceId_ = 0;
+};
+
+// Plays clips on its object. Playing is timed in real time, so a sound runs on through slow motion and pauses.
+// Disabling the source or deactivating its object stops it.
+class AudioSource : public Behaviour {
+public:
+    // The clip play() starts; may be null.
+    std::shared_ptr<AudioClip> clip;
+    // Repeats until stopped; default false.
+    bool loop = false;
+    // Plays the clip each time the source is enabled in a live scene (its first activation included); default true.
+    bool playOnAwake = true;
+
+    // 0..1; default 1.
+    float volume() const { return volume_; }
+    void setVolume(float volume);
+    // Speed factor (2 = an octave up, twice as fast); default 1.
+    float pitch() const { return pitch_; }
+    void setPitch(float pitch);
+    // A muted source goes on playing at volume 0; default false.
+    bool mute() const { return mute_; }
+    void setMute(bool mute);
+
+    // Starts the clip from its beginning (restarts it when playing). Logs a warning and does nothing without a
+    // clip or when the source is not active and enabled.
+    void play();
+    // Plays a clip once, over the current one, at volume × volumeScale.
+    void playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1.f);
+    // Ends the clip and every one-shot.
+    void stop();
+    // A clip or one-shot is sounding: looping, or less real time since it started than its length / |pitch|.
+    bool isPlaying() const;
+    // Seconds into the clip (wrapped when looping), 0 when not playing.
+    float time() const;
+
+    void attached() override;
+    void onEnable() override;
+    void onDisable() override;
+    static void describe(TypeBuilder<AudioSource>& t);
+
+private:
+    // Voice state, not carried into copies made by instantiate: a copy starts silent with a number of its own.
+    struct Voice {
+        Voice() = default;
+        Voice(const Voice&) {}
+        Voice& operator=(const Voice&) { return *this; }
+        unsigned long long id = 0;
+        bool playing = false;
+        // Real time at which the current pitch took over, and the clip position (seconds) then.
+        double segmentStart = 0.0;
+        double segmentOffset = 0.0;
+        double oneShotsEndAt = 0.0;
+    };
+
+    SoundSourceKey key();
+    double now() const;
+    float effectiveVolume() const { return mute_ ? 0.f : volume_; }
+    double clipPosition() const;
+    bool mainPlaying() const;
+    void start();
+
+    float volume_ = 1.f;
+    float pitch_ = 1.f;
+    bool mute_ = false;
+    Voice voice_;
+};
+
+} // namespace engine

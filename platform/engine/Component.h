@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Object.h"
+#include "Routine.h"
+
+#include <string>
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+struct TypeInfo;
+class Collider;
+struct Collision;
+
+// Anything attached to a game object: behaviours and the engine's own components (renderer, colliders, ...).
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    // The registered type, or null for a component type nobody registered.
+    const TypeInfo* typeInfo() const { return type_; }
+    std::string typeName() const;
+
+    // Called when the component enters the running world: its scene became the active one, its object was
+    // instantiated, or it was added in code to a live object. Engine components join their systems here
+    // (fields are set by then).
+    virtual void attached() {}
+    // Called once when the component leaves the running world (removal or scene change).
+    virtual void detached() {}
+
+private:
+    friend class GameObject;
+    friend class TypeRegistry;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+};
+
+// Lifecycle hooks, as bits: a hook the class does not override clears its own bit the first time it runs, so
+// the frame loop stops calling it (an object with nothing to do costs next to nothing).
+enum HookBits : unsigned {
+    HookUpdate = 1u << 0,
+    HookFixedUpdate = 1u << 1,
+    HookLateUpdate = 1u << 2,
+    HookGui = 1u << 3,
+    HookAll = 0xFu,
+};
+
+// A component with game logic. The engine calls the hooks at the moments the frame order fixes.
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    // Enabling or disabling runs OnEnable / OnDisable when the object is active in the hierarchy.
+    void setEnabled(bool on);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() { hooks_ &= ~HookUpdate; }
+    virtual void fixedUpdate() { hooks_ &= ~HookFixedUpdate; }
+    virtual void lateUpdate() { hooks_ &= ~HookLateUpdate; }
+    virtual void onGUI() { hooks_ &= ~HookGui; }
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationQuit() {}
+    virtual void onApplicationFocus(bool /*focused*/) {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
+    virtual void onCollisionEnter(const Collision& /*collision*/) {}
+
+    // Delayed calls of a registered operation of this behaviour, by name, in seconds of game time.
+    void invoke(const std::string& operation, float delaySeconds);
+    void invokeRepeating(const std::string& operation, float delaySeconds, float repeatSeconds);
+    void cancelInvoke();
+    void cancelInvoke(const std::string& operation);
+    bool isInvoking(const std::string& operation) const;
+    // Starts a routine owned by this behaviour: its body runs at once up to its first wait.
+    void startRoutine(Routine routine);
+    // Stops the routines this behaviour started (only this behaviour's).
+    void stopAllRoutines();
+
+    // Sets the flag while the object is being built (no hooks run).
+    void initEnabled(bool on) { enabled_ = on; }
+
+    // Engine bookkeeping (public for the frame loop; game code leaves it alone).
+    unsigned hooks_ = HookAll;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    size_t listIndex_ = 0;  // place in the scene's behaviour list
+
+private:
+    bool enabled_ = true;
+    friend class TypeRegistry;
+    friend class SceneLoader;
+};
+
+} // namespace engine

@@ -1,0 +1,222 @@
+#pragma once
+
+#include "Assets.h"
+#include "GameObject.h"
+#include "Log.h"
+#include "Random.h"
+#include "Scene.h"
+#include "Time.h"
+#include "TypeRegistry.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Input;
+class Gui;
+class AudioSystem;
+class Store;
+
+// Progress of an asynchronous scene load; done once the new scene has replaced the old one.
+struct AsyncLoad {
+    bool isDone = false;
+    float progress = 0.f;
+    bool failed = false;
+};
+
+// Engine-side systems (physics, audio, the renderer) hook into the frame at fixed points.
+struct FrameHooks {
+    // Before the frame's Starts: feed input devices.
+    std::vector<std::function<void()>> beginFrame;
+    // One physics step of the given seconds, then delivery of its contacts.
+    std::vector<std::function<void(float)>> physicsStep;
+    // Right after a new scene was built and awoken (physics registers its colliders there).
+    std::vector<std::function<void(Scene&)>> sceneEntered;
+    // Before a scene is torn down.
+    std::vector<std::function<void(Scene&)>> sceneLeaving;
+    // After LateUpdate: draw the frame.
+    std::vector<std::function<void()>> render;
+    // After the GUI pass: present, play sounds.
+    std::vector<std::function<void()>> endFrame;
+};
+
+// The context of a running game: scenes, objects, time, delayed calls, routines and the engine services.
+// Tests make one per test; the app makes one per run.
+class Engine {
+public:
+    Engine(TypeRegistry& registry, Log& log);
+    ~Engine();
+    Engine(const Engine&) = delete;
+
+    Log& log() { return log_; }
+    TypeRegistry& registry() { return registry_; }
+    AssetRegistry& assets() { return assets_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Input& input() { return *input_; }
+    Gui& gui() { return *gui_; }
+    AudioSystem& audio() { return *audio_; }
+    // The persistent store; set by the app (tests may leave it unset, then a memory-only store is used).
+    Store& store() { return *store_; }
+    void setStore(Store* store) { store_ = store; }
+    FrameHooks& hooks() { return hooks_; }
+
+    // ---- scenes ----
+    // The scene list (build indices) and the folder holding NAME.json for each.
+    void setBuildList(std::vector<std::string> names, std::filesystem::path dataDir);
+    // Reads data/build.json; false (and one logged line) when it is missing or malformed.
+    bool loadBuildList(const std::filesystem::path& dataDir);
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    int buildIndexOf(const std::string& name) const;
+    // Requests a scene; it replaces the current one at the start of the next frame. Unknown names and indices
+    // are logged once and change nothing.
+    bool loadScene(const std::string& name);
+    bool loadScene(int buildIndex);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
+    // Builds and enters a scene at once (start-up, tests). False when the scene cannot be loaded.
+    bool enterSceneNow(const std::string& name);
+    // Enters a scene built in code or from JSON (tests); the old scene is torn down first.
+    void enterScene(std::unique_ptr<Scene> scene);
+    Scene* activeScene() { return scene_.get(); }
+    std::string activeSceneName() const { return scene_ ? scene_->name : std::string(); }
+    int activeSceneIndex() const { return scene_ ? scene_->buildIndex : -1; }
+    bool sceneChangePending() const { return pendingScene_.has_value(); }
+
+    // ---- objects ----
+    // A new empty object in the active scene.
+    GameObject* createObject(const std::string& name);
+    // A deep copy (components and fields; references inside the copy point into the copy) at the origin, at
+    // a pose, or as a child keeping its local placement. Awake and OnEnable of the copy run inside the call.
+    GameObject* instantiate(const GameObject& original);
+    GameObject* instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation);
+    GameObject* instantiate(const GameObject& original, Transform* parent, bool worldPositionStays = false);
+    // Marks the object (and its children) for removal at the end of the frame, or after `delay` seconds of game time.
+    void destroy(GameObject* object, float delay = 0.f);
+    void destroy(Ref<GameObject> object, float delay = 0.f) { destroy(object.get(), delay); }
+
+    // Look-ups consider active objects only.
+    GameObject* find(const std::string& name);
+    GameObject* findWithTag(const std::string& tag);
+    std::vector<GameObject*> findAllWithTag(const std::string& tag);
+    template <typename T>
+    T* findObjectOfType();
+    template <typename T>
+    std::vector<T*> findObjectsOfType();
+    // The first component of a registered type on an active object.
+    Component* findObjectOfType(const TypeInfo& type);
+
+    // Calls a registered operation by name; false (and a logged line) when the type has none or the argument
+    // does not fit.
+    bool callOperation(Component& target, const std::string& operation, const OpArg& arg = {});
+
+    // ---- delayed calls and routines ----
+    void schedule(Behaviour& owner, const std::string& operation, double delay, double repeat = -1.0);
+    void scheduleEngineCall(GameObject* owner, double delay, std::function<void()> fn);
+    void cancelScheduled(Behaviour& owner, const std::string* operation);
+    bool isScheduled(const Behaviour& owner, const std::string& operation) const;
+    void startRoutine(Behaviour& owner, Routine routine);
+    void stopRoutines(Behaviour& owner);
+    int liveRoutineCount() const;
+
+    // ---- the frame ----
+    // Runs one frame of `realSeconds` real time.
+    void frame(float realSeconds);
+    // Quit hooks run, the store is saved, then quitRequested() turns true (the app's loop ends).
+    void quit();
+    bool quitRequested() const { return quitRequested_; }
+    // The window gained or lost focus: hooks run, the store is saved on losing it.
+    void focusChanged(bool focused);
+
+    // Analytics events sent this run, as their composed names (the scripted runner's `events` probe reads them).
+    std::vector<std::string> sentEvents;
+
+    // Values the scripted runner can read as global:NAME (app-wide records register here).
+    std::map<std::string, std::function<Json()>> globals;
+
+    // Called by GameObject when activity changes (engine bookkeeping).
+    void behaviourActivated(Behaviour& b);
+    void behaviourDeactivated(Behaviour& b);
+    void objectDeactivated(GameObject& go);
+    bool isLive(const GameObject& go) const { return go.live_; }
+    void adoptComponent(GameObject& go, Component& c);
+
+private:
+    struct Scheduled;
+    struct RoutineEntry;
+    struct PendingScene {
+        std::string name;
+        int index;
+        std::shared_ptr<AsyncLoad> progress;
+    };
+
+    std::unique_ptr<Scene> buildScene(const std::string& name, int index);
+    void teardownScene();
+    void makeLive(GameObject& go);
+    // Activity from this object down, without hooks.
+    void settleActivity(GameObject& go, bool parentActive);
+    GameObject* placeCopy(GameObject& root, bool parentActive);
+    void awakeObjects(const std::vector<GameObject*>& objects);
+    void runStarts();
+    void runDelayedCalls();
+    void runRoutines();
+    void resumeRoutine(RoutineEntry& entry);
+    void markForRemoval(GameObject& go);
+    void removeMarked();
+    bool requestScene(int index, std::shared_ptr<AsyncLoad> progress);
+    GameObject* cloneInto(const GameObject& original, Transform* parent);
+
+    TypeRegistry& registry_;
+    Log& log_;
+    AssetRegistry assets_;
+    Time time_;
+    Random random_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Gui> gui_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<Store> memoryStore_;
+    Store* store_ = nullptr;
+    FrameHooks hooks_;
+
+    std::vector<std::string> buildList_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<Scene> scene_;
+    std::optional<PendingScene> pendingScene_;
+
+    std::vector<Behaviour*> startQueue_;
+    std::vector<GameObject*> removalQueue_;
+    std::vector<Scheduled> scheduled_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    unsigned long long scheduleSeq_ = 0;
+    unsigned long long serial_ = 0;
+    bool quitRequested_ = false;
+    bool inTeardown_ = false;
+};
+
+template <typename T>
+T* Engine::findObjectOfType() {
+    if (!scene_) return nullptr;
+    for (auto& go : scene_->objects())
+        if (go->activeInHierarchy() && !go->isMarkedForRemoval())
+            if (auto* c = go->getComponent<T>()) return c;
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> Engine::findObjectsOfType() {
+    std::vector<T*> out;
+    if (!scene_) return out;
+    for (auto& go : scene_->objects())
+        if (go->activeInHierarchy() && !go->isMarkedForRemoval())
+            for (auto* c : go->getComponents<T>()) out.push_back(c);
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+
+class TypeRegistry;
+
+// Registers the engine's own component types (camera, renderer, UI, audio, ...) once per registry.
+void registerEngineTypes(TypeRegistry& registry);
+
+} // namespace engine

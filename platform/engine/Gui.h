@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Assets.h"
+#include "Ui.h"
+#include "Value.h"
+
+#include <glm/glm.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Input;
+
+// Look of one immediate-mode GUI element.
+struct GuiStyle {
+    // Pixels; default 14.
+    int fontSize = 14;
+    // Text colour; default white.
+    Color color;
+    // Default upper left.
+    TextAnchor alignment = TextAnchor::UpperLeft;
+};
+
+// The default look of a button: centred text.
+inline GuiStyle buttonStyle() { return {14, {}, TextAnchor::MiddleCenter}; }
+
+// One element drawn in a GUI pass, in call order. A backend draws these; tests and the script runner read them.
+struct GuiDraw {
+    // "label", "box", "button" or "texture".
+    std::string kind;
+    // Pixels, origin top-left, y down.
+    Rect rect;
+    // The text, or the texture's name for a texture (empty when it had none).
+    std::string text;
+    int fontSize = 14;
+    Color color;
+    // Name of the alignment, e.g. "MiddleCenter".
+    std::string align;
+    // A button that reported a click in this pass.
+    bool clicked = false;
+};
+
+// The immediate-mode GUI pass. Behaviours call these from onGUI(); the engine brackets the calls with
+// beginPass() / endPass() once per drawn frame.
+//
+// GUI rects are in pixels with the origin at the TOP-left corner of the screen and y growing downwards (unlike
+// the retained UI and the input positions, which are bottom-left, y up).
+class Gui {
+public:
+    explicit Gui(Input& input);
+
+    // Screen size in pixels.
+    int screenWidth() const;
+    int screenHeight() const;
+
+    void label(const Rect& rect, const std::string& text, const GuiStyle& style = {});
+    // A framed background with a caption.
+    void box(const Rect& rect, const std::string& text, const GuiStyle& style = {});
+    // True exactly once per click: a mouse press (left button) released inside the rect that began inside it,
+    // or a touch that ended inside it. A click goes to the first button of the pass that contains it; outside a
+    // pass there are no clicks.
+    bool button(const Rect& rect, const std::string& text, const GuiStyle& style = buttonStyle());
+    // Stretches the picture over the rect; a null texture draws nothing but is recorded.
+    void texture(const Rect& rect, std::shared_ptr<Texture> picture);
+
+    // Starts a pass: takes this frame's mouse and touch releases. Once per frame, after input for the frame.
+    void beginPass();
+    // Ends the pass: what it drew becomes lastPass().
+    void endPass();
+    bool inPass() const { return inPass_; }
+
+    // Drawn so far in the current pass.
+    const std::vector<GuiDraw>& drawn() const { return drawn_; }
+    // Everything drawn in the last complete pass.
+    const std::vector<GuiDraw>& lastPass() const { return lastPass_; }
+
+private:
+    // A release that may click a button: where it ended and where its press began, in GUI pixels.
+    struct Release {
+        glm::vec2 at;
+        glm::vec2 pressedAt;
+        bool used = false;
+    };
+
+    glm::vec2 toGui(glm::vec2 bottomLeft) const;
+    void record(const char* kind, const Rect& rect, const std::string& text, const GuiStyle& style, bool clicked = false);
+
+    Input& input_;
+    bool inPass_ = false;
+    std::vector<GuiDraw> drawn_;
+    std::vector<GuiDraw> lastPass_;
+    std::vector<Release> releases_;
+    bool mousePressSeen_ = false;
+    glm::vec2 mousePressedAt_{0.f};
+    std::map<int, glm::vec2> touchStarts_;
+};
+
+} // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// One finger on the screen in one frame.
+struct Touch {
+    // Stays the same for the finger's whole contact.
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    // Pixels, origin at the bottom-left corner, y up.
+    glm::vec2 position{0.f};
+    // Pixels moved since the last frame.
+    glm::vec2 deltaPosition{0.f};
+};
+
+// Press and release of a set of controls, applied one frame at a time. Presses and releases queue up between
+// frames; each frame a control changes at most once, so a press and a release that arrive within one frame show
+// as down in one frame and up in the next. A press of a held control (key repeat) or a release of a free one
+// changes nothing.
+template <typename Key>
+class ButtonStates {
+public:
+    void queue(Key key, bool pressed) { queue_.emplace_back(std::move(key), pressed); }
+    void queueReleaseAll() {
+        for (const Key& k : held_) queue_.emplace_back(k, false);
+    }
+
+    void applyFrame() {
+        down_.clear();
+        up_.clear();
+        std::vector<std::pair<Key, bool>> later;
+        std::set<Key> changed;
+        for (auto& [key, pressed] : queue_) {
+            // Everything after a control's first change waits for a later frame, in order.
+            if (changed.contains(key)) {
+                later.emplace_back(key, pressed);
+                continue;
+            }
+            if (held_.contains(key) == pressed) continue;
+            changed.insert(key);
+            if (pressed) {
+                held_.insert(key);
+                down_.insert(key);
+            } else {
+                held_.erase(key);
+                up_.insert(key);
+            }
+        }
+        queue_ = std::move(later);
+    }
+
+    bool held(const Key& k) const { return held_.contains(k); }
+    bool down(const Key& k) const { return down_.contains(k); }
+    bool up(const Key& k) const { return up_.contains(k); }
+    const std::set<Key>& heldSet() const { return held_; }
+    bool anyDown() const { return !down_.empty(); }
+
+private:
+    std::set<Key> held_, down_, up_;
+    std::vector<std::pair<Key, bool>> queue_;
+};
+
+// What the game reads of the player's devices: named axes and buttons (see InputMapping.h for which device
+// control feeds which name), keys, mouse, touches and the screen size. Sources (the device backend, the script
+// runner, on-screen controls) write it; the engine calls beginFrame() at the start of each frame.
+//
+// Key names are the device layer's key names, case-sensitive: letters in upper case ("W", "P"), digits ("1"),
+// and words with a capital first letter ("Space", "Escape", "Return", "Tab", "Left Shift", "Up", "Left").
+// Mouse buttons: 0 left, 1 right, 2 middle.
+class Input {
+public:
+    // ---- reading (behaviours) ----
+
+    // The axis value, 0 for a name no source has set. Movement axes lie in [-1, 1]; mouse axes are per-frame
+    // motion times the mapping's sensitivity.
+    float getAxis(const std::string& name) const;
+    // A named button is held this frame.
+    bool getButton(const std::string& name) const;
+    // A named button went down this frame (true for exactly one frame per press).
+    bool getButtonDown(const std::string& name) const;
+    // A named button came up this frame (true for exactly one frame per release).
+    bool getButtonUp(const std::string& name) const;
+    bool getKey(const std::string& name) const;
+    bool getKeyDown(const std::string& name) const;
+    bool getKeyUp(const std::string& name) const;
+    // Some key went down this frame.
+    bool anyKeyDown() const;
+
+    // Touches of this frame, in the order the source gave them.
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    // The touch at index i, 0 <= i < touchCount().
+    const Touch& touch(int i) const;
+    const std::vector<Touch>& touches() const { return touches_; }
+
+    // Whole pixels (default 1280 x 720).
+    glm::ivec2 screenSize() const { return screenSize_; }
+    // Pixels, origin at the bottom-left corner.
+    glm::vec2 mousePosition() const { return mousePosition_; }
+    bool mouseButton(int button) const;
+    bool mouseButtonDown(int button) const;
+    bool mouseButtonUp(int button) const;
+
+    // ---- writing (sources) ----
+
+    // Takes effect at once and holds until set again.
+    void setAxis(const std::string& name, float value);
+    // Presses and releases queue up until the next beginFrame().
+    void pressButton(const std::string& name);
+    void releaseButton(const std::string& name);
+    void pressKey(const std::string& name);
+    void releaseKey(const std::string& name);
+    void pressMouse(int button);
+    void releaseMouse(int button);
+    // Queues the release of every held key, button and mouse button (the window lost focus).
+    void releaseAll();
+    // The touches of the next frame. Without a new list the touches carry over as stationary, minus the ones
+    // that ended or were cancelled.
+    void setTouches(std::vector<Touch> touches);
+    // Takes effect at once.
+    void setMousePosition(glm::vec2 pixels);
+    void setScreenSize(glm::ivec2 pixels);
+
+    // ---- the frame ----
+
+    // Starts a frame: applies the presses and releases queued since the last one and the touches set for it.
+    void beginFrame();
+
+private:
+    std::map<std::string, float, std::less<>> axes_;
+    ButtonStates<std::string> buttons_;
+    ButtonStates<std::string> keys_;
+    ButtonStates<int> mouse_;
+    std::vector<Touch> touches_;
+    std::vector<Touch> nextTouches_;
+    bool touchesSet_ = false;
+    glm::ivec2 screenSize_{1280, 720};
+    glm::vec2 mousePosition_{0.f};
+};
+
+} // namespace engine

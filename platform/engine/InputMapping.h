@@ -1,0 +1,144 @@
+#pragma once
+
+#include "Input.h"
+
+#include <glm/glm.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Gamepad controls by position on a twin-stick pad, whatever the maker prints on them.
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
+enum class GamepadButton {
+    South, East, West, North, LeftShoulder, RightShoulder, Back, Start, LeftStick, RightStick,
+    DpadUp, DpadDown, DpadLeft, DpadRight,
+};
+
+// A held key adds `value` to the axis.
+struct KeyAxisBinding {
+    std::string key;
+    std::string axis;
+    float value = 1.f;
+};
+// A key, mouse button or gamepad button that holds a named button.
+struct KeyButtonBinding {
+    std::string key;
+    std::string button;
+};
+struct MouseButtonBinding {
+    int mouseButton = 0;
+    std::string button;
+};
+struct GamepadButtonBinding {
+    GamepadButton control;
+    std::string button;
+};
+// A held gamepad button adds `value` to the axis (a d-pad read as an axis).
+struct GamepadButtonAxisBinding {
+    GamepadButton control;
+    std::string axis;
+    float value = 1.f;
+};
+// The stick's deflection (-1..1, y up, after the dead zone) times `scale` is added to the axis.
+struct GamepadAxisBinding {
+    GamepadAxis control;
+    std::string axis;
+    float scale = 1.f;
+};
+// A trigger pressed past the threshold holds the button.
+struct GamepadTriggerBinding {
+    GamepadAxis control;
+    std::string button;
+};
+
+// Which device control feeds which named axis or button. One table for the whole game: InputMapping::standard().
+// Axes are summed over their sources; every axis except the three mouse axes is then clamped to [-1, 1].
+struct InputMapping {
+    std::vector<KeyAxisBinding> keyAxes;
+    std::vector<KeyButtonBinding> keyButtons;
+    std::vector<MouseButtonBinding> mouseButtons;
+    std::vector<GamepadButtonBinding> gamepadButtons;
+    std::vector<GamepadButtonAxisBinding> gamepadButtonAxes;
+    std::vector<GamepadAxisBinding> gamepadAxes;
+    std::vector<GamepadTriggerBinding> gamepadTriggers;
+
+    std::string mouseXAxis = "Mouse X";
+    std::string mouseYAxis = "Mouse Y";
+    std::string scrollWheelAxis = "Mouse ScrollWheel";
+    // Axis units per pixel of mouse motion, per frame.
+    float mouseSensitivity = 0.1f;
+    // Axis units per notch of the wheel, per frame.
+    float wheelStep = 0.1f;
+    // Stick deflections below this read as 0.
+    float stickDeadZone = 0.15f;
+    // Trigger travel (0..1) past which a trigger counts as pressed.
+    float triggerThreshold = 0.5f;
+    // On desktop the left mouse button doubles as one finger.
+    bool mouseAsTouch = true;
+
+    // The game's table: WASD and the left stick move, the mouse and the right stick look, left and right mouse
+    // buttons or triggers fire, Space or the south button jumps, plus the plane's gamepad names.
+    static const InputMapping& standard();
+
+    // True for the axes that carry motion per frame and so are not clamped.
+    bool isMotionAxis(const std::string& axis) const;
+    // Every axis name the table can write.
+    std::vector<std::string> axisNames() const;
+};
+
+// The finger id the mouse uses when it doubles as a touch.
+inline constexpr int kMouseFingerId = -1;
+
+// Turns raw device events into the named controls of an Input through a mapping. The device backend calls the
+// event functions as its events arrive and flush() once per frame, before Input::beginFrame(). Positions and
+// motion are in pixels with y up; the backend flips its device's y first.
+class InputFeed {
+public:
+    explicit InputFeed(Input& input, InputMapping mapping = InputMapping::standard());
+
+    const InputMapping& mapping() const { return mapping_; }
+
+    void key(const std::string& name, bool down);
+    void mouseButton(int button, bool down);
+    void mouseMoved(glm::vec2 position, glm::vec2 motion);
+    void mouseWheel(float notches);
+    // Sticks -1..1 (y up), triggers 0..1.
+    void gamepadAxis(GamepadAxis control, float value);
+    void gamepadButton(GamepadButton control, bool down);
+    // A finger came down (Began), moved (Moved), lifted (Ended) or was taken away by the system (Canceled).
+    void finger(int fingerId, TouchPhase phase, glm::vec2 position);
+    // The device went away or the window lost focus: every held control is let go.
+    void releaseAll();
+
+    // Writes this frame's axes and touches to the Input and starts collecting the next frame's motion.
+    void flush();
+
+private:
+    struct Finger {
+        Touch touch;
+        glm::vec2 reported{0.f};
+        bool began = false;
+        bool ended = false;
+        bool canceled = false;
+    };
+
+    void hold(const std::string& button, bool down);
+    Finger* findFinger(int id);
+
+    Input& input_;
+    InputMapping mapping_;
+    std::set<std::string> keysHeld_;
+    std::set<int> mouseHeld_;
+    std::set<GamepadButton> padHeld_;
+    std::map<GamepadAxis, float> padAxes_;
+    std::map<std::string, int> buttonHolders_;
+    glm::vec2 mouseMotion_{0.f};
+    glm::vec2 mousePosition_{0.f};
+    float wheel_ = 0.f;
+    std::vector<Finger> fingers_;
+};
+
+} // namespace engine

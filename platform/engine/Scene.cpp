@@ -1,0 +1,36 @@
+#include "Scene.h"
+
+#include "Component.h"
+
+#include <algorithm>
+
+namespace engine {
+
+GameObject* Scene::findTemplate(const std::string& id) const {
+    for (auto& [tid, go] : templates_)
+        if (tid == id) return go.get();
+    return nullptr;
+}
+
+GameObject* Scene::add(std::unique_ptr<GameObject> object) {
+    GameObject* raw = object.get();
+    raw->scene_ = this;
+    objects_.push_back(std::move(object));
+    return raw;
+}
+
+void Scene::addTemplate(std::string id, std::unique_ptr<GameObject> object) {
+    object->scene_ = this;
+    object->isTemplate_ = true;
+    templates_.emplace_back(std::move(id), std::move(object));
+}
+
+void Scene::sweep() {
+    std::erase(behaviours, nullptr);
+    // Children first so that no object outlives the parent links it needs while going.
+    for (size_t i = objects_.size(); i-- > 0;)
+        if (objects_[i]->isMarkedForRemoval()) objects_[i].reset();
+    std::erase(objects_, nullptr);
+}
+
+} // namespace engine

@@ -1,0 +1,456 @@
+#pragma once
+
+#include "Assets.h"
+#include "Component.h"
+#include "GameObject.h"
+#include "Routine.h"
+#include "Value.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// Bad data for one field: the loader adds the file and JSON path.
+struct FieldError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What a field writer needs to turn scene data into values: objects by id, components, assets.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    // "@id" -> the object; throws FieldError when the id is unknown.
+    virtual GameObject* object(const std::string& id) = 0;
+    // "@id:Type" -> the component of that type on it; throws FieldError when there is none.
+    virtual Component* component(const std::string& id, const std::string& type) = 0;
+    virtual const AssetRegistry& assets() = 0;
+    virtual const struct TypeInfo* findType(const std::string& name) = 0;
+};
+
+// Old object -> its copy, for references inside an instantiated copy.
+using RemapTable = std::unordered_map<const Object*, Object*>;
+
+struct FieldInfo {
+    std::string name;
+    std::function<Json(const void*)> read;
+    std::function<void(void*, const Json&, LoadContext&)> write;  // empty for run-time state
+    std::function<void(void*, const RemapTable&)> remap;          // empty when the field holds no references
+    // The objects or components the field refers to (empty function when it holds no references).
+    std::function<void(const void*, std::vector<Object*>&)> targets;
+};
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const OpArg&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index cppType = typeid(void);
+    const TypeInfo* base = nullptr;
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<std::unique_ptr<Component>(const Component&)> clone;
+    std::function<bool(const Component&)> isInstance;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    const FieldInfo* findField(const std::string& n) const;
+    const OpInfo* findOp(const std::string& n) const;
+    bool isA(const TypeInfo& other) const;
+    // Every field of this type and its bases, bases first.
+    std::vector<const FieldInfo*> allFields() const;
+};
+
+// ---- converting field values from and to scene data ----
+
+template <typename T, typename = void>
+struct FieldTraits;  // no conversion for this field type
+
+template <typename T>
+concept Describable = requires { T::describe; };
+
+template <typename T>
+struct StructBuilder;
+
+Json objectName(const GameObject* go);
+const std::string& refId(const Json& j);  // "@id" or "@id:Type" -> the text after '@'; throws FieldError
+
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static Json read(const T& v) {
+        if constexpr (std::is_same_v<T, float>) return floatJson(v);
+        else return v;
+    }
+    static void write(T& v, const Json& j, LoadContext&) {
+        if (!j.is_number()) throw FieldError("expected a number");
+        if constexpr (std::is_integral_v<T>) {
+            if (!j.is_number_integer() && !j.is_number_unsigned()) throw FieldError("expected a whole number");
+        }
+        v = j.get<T>();
+    }
+};
+template <>
+struct FieldTraits<bool> {
+    static Json read(bool v) { return v; }
+    static void write(bool& v, const Json& j, LoadContext&) {
+        if (!j.is_boolean()) throw FieldError("expected true or false");
+        v = j.get<bool>();
+    }
+};
+template <typename E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static Json read(E v) { return static_cast<int>(v); }
+    static void write(E& v, const Json& j, LoadContext&) {
+        if (!j.is_number_integer()) throw FieldError("expected a whole number (enumeration)");
+        v = static_cast<E>(j.get<int>());
+    }
+};
+template <>
+struct FieldTraits<std::string> {
+    static Json read(const std::string& v) { return v; }
+    static void write(std::string& v, const Json& j, LoadContext&) {
+        if (!j.is_string()) throw FieldError("expected a text");
+        v = j.get<std::string>();
+    }
+};
+template <int N>
+struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static Json read(const V& v) {
+        Json a = Json::array();
+        for (int i = 0; i < N; ++i) a.push_back(v[i]);
+        return a;
+    }
+    static void write(V& v, const Json& j, LoadContext&) {
+        if (!j.is_array() || j.size() != N) throw FieldError("expected a list of " + std::to_string(N) + " numbers");
+        for (int i = 0; i < N; ++i) {
+            if (!j[i].is_number()) throw FieldError("expected a list of " + std::to_string(N) + " numbers");
+            v[i] = j[i].get<float>();
+        }
+    }
+};
+template <>
+struct FieldTraits<Color> {
+    static Json read(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+    static void write(Color& c, const Json& j, LoadContext&) {
+        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw FieldError("expected a colour [r, g, b(, a)]");
+        for (auto& e : j)
+            if (!e.is_number()) throw FieldError("expected a colour [r, g, b(, a)]");
+        c = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f};
+    }
+};
+template <>
+struct FieldTraits<glm::quat> {
+    static Json read(const glm::quat& q);
+    static void write(glm::quat& q, const Json& j, LoadContext&);
+};
+template <typename A>
+struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_same_v<A, Mesh> || std::is_same_v<A, Material> ||
+                                                        std::is_same_v<A, AudioClip> || std::is_same_v<A, Texture> ||
+                                                        std::is_same_v<A, SkyMaterial>>> {
+    static Json read(const std::shared_ptr<A>& a) { return a ? Json(a->name) : Json(); }
+    static void write(std::shared_ptr<A>& a, const Json& j, LoadContext& ctx) {
+        if (j.is_null()) {
+            a = nullptr;
+            return;
+        }
+        if (!j.is_string()) throw FieldError(std::string("expected the name of a ") + assetKindName<A>);
+        a = ctx.assets().template find<A>(j.get<std::string>());
+        if (!a) throw FieldError(std::string("unknown ") + assetKindName<A> + " '" + j.get<std::string>() + "'");
+    }
+};
+template <>
+struct FieldTraits<Ref<GameObject>> {
+    static Json read(const Ref<GameObject>& r) { return objectName(r.get()); }
+    static void write(Ref<GameObject>& r, const Json& j, LoadContext& ctx) {
+        if (j.is_null()) {
+            r.reset();
+            return;
+        }
+        const std::string& id = refId(j);
+        auto colon = id.find(':');
+        r = ctx.object(colon == std::string::npos ? id : id.substr(0, colon));
+    }
+    static void remap(Ref<GameObject>& r, const RemapTable& t) {
+        if (auto it = t.find(r.get()); it != t.end()) r = static_cast<GameObject*>(it->second);
+    }
+    static void targets(const Ref<GameObject>& r, std::vector<Object*>& out) { out.push_back(r.get()); }
+};
+template <typename C>
+struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static Json read(const Ref<C>& r) { return r ? objectName(&r->gameObject()) : Json(); }
+    static void write(Ref<C>& r, const Json& j, LoadContext& ctx) {
+        if (j.is_null()) {
+            r.reset();
+            return;
+        }
+        const std::string& id = refId(j);
+        auto colon = id.find(':');
+        if (colon != std::string::npos) {
+            Component* c = ctx.component(id.substr(0, colon), id.substr(colon + 1));
+            auto* typed = dynamic_cast<C*>(c);
+            if (!typed) throw FieldError("'" + id + "' is not of the field's component type");
+            r = typed;
+            return;
+        }
+        GameObject* go = ctx.object(id);
+        C* c = go->getComponent<C>();
+        if (!c) throw FieldError("object '" + id + "' has no component of the field's type");
+        r = c;
+    }
+    static void remap(Ref<C>& r, const RemapTable& t) {
+        if (auto it = t.find(r.get()); it != t.end()) r = static_cast<C*>(static_cast<Component*>(it->second));
+    }
+    static void targets(const Ref<C>& r, std::vector<Object*>& out) { out.push_back(r.get()); }
+};
+
+template <typename T>
+concept HasRemap = requires(T& v, const RemapTable& t) { FieldTraits<T>::remap(v, t); };
+template <typename T>
+concept HasTargets = requires(const T& v, std::vector<Object*>& out) { FieldTraits<T>::targets(v, out); };
+
+template <typename E>
+struct FieldTraits<std::vector<E>> {
+    static Json read(const std::vector<E>& v) {
+        Json a = Json::array();
+        for (auto& e : v) a.push_back(FieldTraits<E>::read(e));
+        return a;
+    }
+    static void write(std::vector<E>& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_array()) throw FieldError("expected a list");
+        std::vector<E> out(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            try {
+                FieldTraits<E>::write(out[i], j[i], ctx);
+            } catch (const FieldError& e) {
+                throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+            }
+        }
+        v = std::move(out);
+    }
+    static void remap(std::vector<E>& v, const RemapTable& t)
+        requires HasRemap<E>
+    {
+        for (auto& e : v) FieldTraits<E>::remap(e, t);
+    }
+    static void targets(const std::vector<E>& v, std::vector<Object*>& out)
+        requires HasTargets<E>
+    {
+        for (auto& e : v) FieldTraits<E>::targets(e, out);
+    }
+};
+
+// Plain records nested in behaviours (objective lists and the like): a struct with
+// `static void describe(StructBuilder<T>&)`.
+template <Describable T>
+struct FieldTraits<T> {
+    static const std::vector<FieldInfo>& fields();
+    static Json read(const T& v) {
+        Json o = Json::object();
+        for (auto& f : fields()) o[f.name] = f.read(&v);
+        return o;
+    }
+    static void write(T& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_object()) throw FieldError("expected an object");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const FieldInfo* f = nullptr;
+            for (auto& c : fields())
+                if (c.name == it.key()) f = &c;
+            if (!f || !f->write) throw FieldError("unknown field '" + it.key() + "'");
+            try {
+                f->write(&v, it.value(), ctx);
+            } catch (const FieldError& e) {
+                throw FieldError(it.key() + ": " + e.what());
+            }
+        }
+    }
+    static void remap(T& v, const RemapTable& t) {
+        for (auto& f : fields())
+            if (f.remap) f.remap(&v, t);
+    }
+};
+
+// Adds fields to a field list; shared by behaviours and plain records.
+template <typename T>
+struct FieldListBuilder {
+    std::vector<FieldInfo>* out;
+
+    // A field a scene can set, readable by probes and the inspector.
+    template <typename M>
+    FieldListBuilder& field(const std::string& name, M T::*member) {
+        out->push_back(makeField(name, member, true));
+        return *this;
+    }
+    // Run-time state: readable, not set by scenes.
+    template <typename M>
+    FieldListBuilder& state(const std::string& name, M T::*member) {
+        out->push_back(makeField(name, member, false));
+        return *this;
+    }
+    // Run-time state kept as a static (program-wide) value.
+    template <typename M>
+    FieldListBuilder& stateStatic(const std::string& name, M* variable) {
+        FieldInfo f;
+        f.name = name;
+        f.read = [variable](const void*) { return FieldTraits<M>::read(*variable); };
+        out->push_back(std::move(f));
+        return *this;
+    }
+
+    template <typename M>
+    static FieldInfo makeField(const std::string& name, M T::*member, bool writable) {
+        FieldInfo f;
+        f.name = name;
+        f.read = [member](const void* self) { return FieldTraits<M>::read(static_cast<const T*>(self)->*member); };
+        if (writable)
+            f.write = [member](void* self, const Json& j, LoadContext& ctx) {
+                FieldTraits<M>::write(static_cast<T*>(self)->*member, j, ctx);
+            };
+        if constexpr (HasRemap<M>)
+            f.remap = [member](void* self, const RemapTable& t) { FieldTraits<M>::remap(static_cast<T*>(self)->*member, t); };
+        if constexpr (HasTargets<M>)
+            f.targets = [member](const void* self, std::vector<Object*>& out) {
+                FieldTraits<M>::targets(static_cast<const T*>(self)->*member, out);
+            };
+        return f;
+    }
+};
+
+template <typename T>
+struct StructBuilder : FieldListBuilder<T> {};
+
+template <Describable T>
+const std::vector<FieldInfo>& FieldTraits<T>::fields() {
+    static const std::vector<FieldInfo> list = [] {
+        std::vector<FieldInfo> v;
+        StructBuilder<T> b{{&v}};
+        T::describe(b);
+        return v;
+    }();
+    return list;
+}
+
+// Describes a component type: its fields and its operations callable by name.
+template <typename T>
+struct TypeBuilder : FieldListBuilder<T> {
+    TypeInfo* info;
+
+    TypeBuilder(TypeInfo* i) : FieldListBuilder<T>{&i->fields}, info(i) {}
+
+    template <typename M>
+    TypeBuilder& field(const std::string& name, M T::*member) {
+        FieldListBuilder<T>::field(name, member);
+        return *this;
+    }
+    template <typename M>
+    TypeBuilder& state(const std::string& name, M T::*member) {
+        FieldListBuilder<T>::state(name, member);
+        return *this;
+    }
+    template <typename M>
+    TypeBuilder& stateStatic(const std::string& name, M* variable) {
+        FieldListBuilder<T>::stateStatic(name, variable);
+        return *this;
+    }
+
+    // An operation with no argument or one int / float / text / bool / object argument. An operation that
+    // returns a Routine starts it on the behaviour.
+    template <typename R, typename C>
+    TypeBuilder& op(const std::string& name, R (C::*fn)()) {
+        info->ops.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) {
+                                 finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(); });
+                             }});
+        return *this;
+    }
+    template <typename R, typename C, typename A>
+    TypeBuilder& op(const std::string& name, R (C::*fn)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        ArgKind kind;
+        if constexpr (std::is_same_v<Arg, int>) kind = ArgKind::Int;
+        else if constexpr (std::is_same_v<Arg, float>) kind = ArgKind::Float;
+        else if constexpr (std::is_same_v<Arg, std::string>) kind = ArgKind::Text;
+        else if constexpr (std::is_same_v<Arg, bool>) kind = ArgKind::Bool;
+        else if constexpr (std::is_same_v<Arg, GameObject*>) kind = ArgKind::Object;
+        else static_assert(sizeof(Arg) == 0, "operations take no argument or one int, float, text, bool or object");
+        info->ops.push_back({name, kind, [fn](Component& c, const OpArg& a) {
+                                 Arg value{};
+                                 if (auto* p = std::get_if<Arg>(&a)) value = *p;
+                                 finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(value); });
+                             }});
+        return *this;
+    }
+
+private:
+    template <typename R, typename Call>
+    static void finish(Component& c, Call&& call) {
+        if constexpr (std::is_void_v<R>) {
+            call();
+        } else if constexpr (std::is_same_v<R, Routine>) {
+            Routine r = call();
+            if (auto* b = dynamic_cast<Behaviour*>(&c)) b->startRoutine(std::move(r));
+        } else {
+            (void)call();
+        }
+    }
+};
+
+// Every component type by name. One table per class, filled by `static void describe(TypeBuilder<T>&)`.
+class TypeRegistry {
+public:
+    template <typename T, typename Base = void>
+    TypeInfo& add(const std::string& name) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = name;
+        info->cppType = typeid(T);
+        if constexpr (!std::is_void_v<Base>) info->base = find<Base>();
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            info->create = [] { return std::unique_ptr<Component>(new T()); };
+        }
+        if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
+            info->clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
+        }
+        info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        if constexpr (requires(TypeBuilder<T>& b) { T::describe(b); }) {
+            TypeBuilder<T> b(info.get());
+            T::describe(b);
+        }
+        TypeInfo& ref = *info;
+        byName_[name] = info.get();
+        byType_[typeid(T)] = info.get();
+        types_.push_back(std::move(info));
+        return ref;
+    }
+
+    const TypeInfo* find(const std::string& name) const;
+    const TypeInfo* find(std::type_index type) const;
+    template <typename T>
+    const TypeInfo* find() const {
+        return find(std::type_index(typeid(T)));
+    }
+    // The registered type of a live component (its most derived registered class).
+    const TypeInfo* typeOf(const Component& c) const;
+    const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types_; }
+
+    // Set once the engine's own component types are in.
+    bool engineTypesAdded = false;
+
+    // Stamps the component with its registered type (done for every component that enters a scene).
+    void stamp(Component& c) const { c.type_ = typeOf(c); }
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, const TypeInfo*> byName_;
+    std::unordered_map<std::type_index, const TypeInfo*> byType_;
+};
+
+} // namespace engine
