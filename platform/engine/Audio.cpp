@@ -72,7 +72,7 @@ float AudioSource::time() const {
     return static_cast<float>(pos);
 }
 
-void AudioSource::start() {
+void AudioSource::startVoice() {
     voice_.playing = true;
     voice_.segmentStart = now();
     voice_.segmentOffset = 0.0;
@@ -88,7 +88,7 @@ void AudioSource::play() {
         engine().log().warning(fmt::format("AudioSource on '{}' cannot play while disabled or inactive", gameObject().name));
         return;
     }
-    start();
+    startVoice();
 }
 
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
@@ -138,7 +138,7 @@ void AudioSource::setMute(bool mute) {
 void AudioSource::attached() { volume_ = std::isnan(volume_) ? 1.f : std::clamp(volume_, 0.f, 1.f); }
 
 void AudioSource::onEnable() {
-    if (playOnAwake && clip) start();
+    if (playOnAwake && clip) startVoice();
 }
 
 void AudioSource::onDisable() {

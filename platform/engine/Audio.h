@@ -155,7 +155,7 @@ private:
     float effectiveVolume() const { return mute_ ? 0.f : volume_; }
     double clipPosition() const;
     bool mainPlaying() const;
-    void start();
+    void startVoice();
 
     float volume_ = 1.f;
     float pitch_ = 1.f;
