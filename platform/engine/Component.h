@@ -91,6 +91,8 @@ public:
     unsigned hooks_ = HookAll;
     bool awoken_ = false;
     bool started_ = false;
+    bool removed_ = false;  // its object was removed; swept from the scene's lists this frame
+    bool objectActive_ = false;  // mirrors its object's activeInHierarchy, so the frame need not visit the object
     bool startQueued_ = false;
     size_t listIndex_ = 0;  // place in the scene's behaviour list
 
@@ -98,6 +100,7 @@ private:
     bool enabled_ = true;
     friend class TypeRegistry;
     friend class SceneLoader;
+    friend class Scene;
 };
 
 } // namespace engine

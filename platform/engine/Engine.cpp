@@ -51,6 +51,29 @@ void guarded(Log& log, const Component& c, const char* hook, F&& f) {
 
 constexpr double kTimeSlack = 1e-6;
 
+// Calls one per-frame hook on every started, enabled behaviour of an active object in the list. A behaviour whose
+// hook turned out to be the empty default leaves the list (it is compacted after the pass; entries appended
+// during the pass are visited too).
+} // namespace
+
+template <typename F>
+void Engine::runHookPass(std::vector<Behaviour*>& list, unsigned bit, const char* hook, F call) {
+    bool dropped = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i];
+        if (!b) continue;
+        if ((b->hooks_ & bit) && b->started_ && b->enabled() && b->objectActive_)
+            guarded(log_, *b, hook, [&] { call(*b); });
+        if (!(b->hooks_ & bit)) {
+            list[i] = nullptr;
+            dropped = true;
+        }
+    }
+    if (dropped) std::erase(list, nullptr);
+}
+
+namespace {
+
 } // namespace
 
 Engine::Engine(TypeRegistry& registry, Log& log) : registry_(registry), log_(log) {
@@ -183,7 +206,7 @@ void Engine::enterScene(std::unique_ptr<Scene> scene) {
 }
 
 void Engine::settleActivity(GameObject& go, bool parentActive) {
-    go.activeInHierarchy_ = parentActive && go.activeSelf_;
+    go.setHierarchyActive(parentActive && go.activeSelf_);
     for (Transform* c : go.transform().children()) settleActivity(c->gameObject(), go.activeInHierarchy_);
 }
 
@@ -233,7 +256,7 @@ GameObject* Engine::createObject(const std::string& name) {
     auto go = std::make_unique<GameObject>(*this, name);
     GameObject* raw = scene_->add(std::move(go));
     raw->serial_ = ++serial_;
-    raw->activeInHierarchy_ = raw->activeSelf_;
+    raw->setHierarchyActive(raw->activeSelf_);
     raw->live_ = true;
     return raw;
 }
@@ -241,9 +264,9 @@ GameObject* Engine::createObject(const std::string& name) {
 void Engine::adoptComponent(GameObject& go, Component& c) {
     registry_.stamp(c);
     auto* b = dynamic_cast<Behaviour*>(&c);
+    if (b) b->objectActive_ = go.activeInHierarchy_;
     if (b && go.scene_ && !go.isTemplate_) {
-        b->listIndex_ = go.scene_->behaviours.size();
-        go.scene_->behaviours.push_back(b);
+        go.scene_->addBehaviour(b);
     }
     if (!go.live_) return;
     c.attached();
@@ -329,8 +352,7 @@ GameObject* Engine::placeCopy(GameObject& root, bool parentActive) {
         for (auto& c : go->components_) {
             registry_.stamp(*c);
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                b->listIndex_ = scene_->behaviours.size();
-                scene_->behaviours.push_back(b);
+                scene_->addBehaviour(b);
             }
         }
     for (GameObject* go : all) makeLive(*go);
@@ -373,6 +395,7 @@ void Engine::markForRemoval(GameObject& go) {
 }
 
 void Engine::removeMarked() {
+    bool removedAny = false;
     while (!removalQueue_.empty()) {
         std::vector<GameObject*> batch;
         batch.swap(removalQueue_);
@@ -388,6 +411,8 @@ void Engine::removeMarked() {
                 cancelScheduled(*b, nullptr);
                 if (b->listIndex_ < scene_->behaviours.size() && scene_->behaviours[b->listIndex_] == b)
                     scene_->behaviours[b->listIndex_] = nullptr;
+                b->removed_ = true;
+                removedAny = true;
                 std::erase(startQueue_, b);
             }
             for (auto& c : go->components_) c->detached();
@@ -402,6 +427,7 @@ void Engine::removeMarked() {
         if (r->handle) r->handle.destroy();
         return true;
     });
+    if (!removedAny) return;
     scene_->sweep();
     for (size_t i = 0; i < scene_->behaviours.size(); ++i) scene_->behaviours[i]->listIndex_ = i;
 }
@@ -684,7 +710,6 @@ void Engine::frame(float realSeconds) {
         for (auto& h : hooks_.endFrame) h();
         return;
     }
-    auto& list = scene_->behaviours;
 
     // 3. Start.
     runStarts();
@@ -696,11 +721,7 @@ void Engine::frame(float realSeconds) {
         time_.deltaTime = time_.fixedDeltaTime;
         for (int s = 0; s < steps; ++s) {
             time_.inFixedStep = true;
-            for (size_t i = 0; i < list.size(); ++i) {
-                Behaviour* b = list[i];
-                if (b && (b->hooks_ & HookFixedUpdate) && b->started_ && b->enabled() && b->gameObject().activeInHierarchy())
-                    guarded(log_, *b, "FixedUpdate", [&] { b->fixedUpdate(); });
-            }
+            runHookPass(scene_->hookLists[1], HookFixedUpdate, "FixedUpdate", [](Behaviour& b) { b.fixedUpdate(); });
             for (auto& h : hooks_.physicsStep) h(time_.fixedDeltaTime);
             time_.inFixedStep = false;
         }
@@ -708,31 +729,19 @@ void Engine::frame(float realSeconds) {
     }
 
     // 5. Update.
-    for (size_t i = 0; i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (b && (b->hooks_ & HookUpdate) && b->started_ && b->enabled() && b->gameObject().activeInHierarchy())
-            guarded(log_, *b, "Update", [&] { b->update(); });
-    }
+    runHookPass(scene_->hookLists[0], HookUpdate, "Update", [](Behaviour& b) { b.update(); });
 
     // 6. Delayed calls, then routines.
     runDelayedCalls();
     runRoutines();
 
     // 7. LateUpdate.
-    for (size_t i = 0; i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (b && (b->hooks_ & HookLateUpdate) && b->started_ && b->enabled() && b->gameObject().activeInHierarchy())
-            guarded(log_, *b, "LateUpdate", [&] { b->lateUpdate(); });
-    }
+    runHookPass(scene_->hookLists[2], HookLateUpdate, "LateUpdate", [](Behaviour& b) { b.lateUpdate(); });
 
     // 8. Render, then the GUI pass.
     for (auto& h : hooks_.render) h();
     gui_->beginPass();
-    for (size_t i = 0; i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (b && (b->hooks_ & HookGui) && b->started_ && b->enabled() && b->gameObject().activeInHierarchy())
-            guarded(log_, *b, "OnGUI", [&] { b->onGUI(); });
-    }
+    runHookPass(scene_->hookLists[3], HookGui, "OnGUI", [](Behaviour& b) { b.onGUI(); });
     gui_->endPass();
     for (auto& h : hooks_.endFrame) h();
 

@@ -170,6 +170,8 @@ private:
     void resumeRoutine(RoutineEntry& entry);
     void markForRemoval(GameObject& go);
     void removeMarked();
+    template <typename F>
+    void runHookPass(std::vector<Behaviour*>& list, unsigned bit, const char* hook, F call);
     bool requestScene(int index, std::shared_ptr<AsyncLoad> progress);
     GameObject* cloneInto(const GameObject& original, Transform* parent);
 

@@ -42,7 +42,7 @@ void GameObject::refreshActive(bool parentActive) {
     if (now == was) {
         return;
     }
-    activeInHierarchy_ = now;
+    setHierarchyActive(now);
     if (live_) {
         if (!now) engine_->objectDeactivated(*this);
         for (auto& c : components_)
@@ -54,12 +54,18 @@ void GameObject::refreshActive(bool parentActive) {
     for (Transform* child : std::vector<Transform*>(transform_.children())) child->gameObject().refreshActive(now);
 }
 
+void GameObject::setHierarchyActive(bool on) {
+    activeInHierarchy_ = on;
+    for (auto& c : components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->objectActive_ = on;
+}
+
 void GameObject::collectDescendants(std::vector<GameObject*>& out) {
     out.push_back(this);
     for (Transform* child : transform_.children()) child->gameObject().collectDescendants(out);
 }
 
-void GameObject::sendMessageUpwards(const std::string& operation) {
+void GameObject::sendMessageUpwards(const std::string& operation, const OpArg& arg) {
     for (Transform* t = &transform_; t; t = t->parent()) {
         GameObject& go = t->gameObject();
         if (t != &transform_ && !go.activeInHierarchy()) continue;
@@ -69,7 +75,7 @@ void GameObject::sendMessageUpwards(const std::string& operation) {
                  return v;
              }())) {
             const TypeInfo* info = c->typeInfo();
-            if (info && info->findOp(operation)) engine_->callOperation(*c, operation);
+            if (info && info->findOp(operation)) engine_->callOperation(*c, operation, arg);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "Component.h"
 #include "Object.h"
 #include "Transform.h"
+#include "Value.h"
 
 #include <memory>
 #include <string>
@@ -81,9 +82,11 @@ public:
     Scene* scene() const { return scene_; }
 
     // Sends to every behaviour of this object that has the operation, then to each active ancestor's.
-    void sendMessageUpwards(const std::string& operation);
+    void sendMessageUpwards(const std::string& operation, const OpArg& arg = {});
 
 private:
+    // Sets activeInHierarchy and the copy each behaviour keeps of it.
+    void setHierarchyActive(bool on);
     friend class Scene;
     friend class Engine;
     friend class Transform;

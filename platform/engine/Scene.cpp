@@ -25,8 +25,15 @@ void Scene::addTemplate(std::string id, std::unique_ptr<GameObject> object) {
     templates_.emplace_back(std::move(id), std::move(object));
 }
 
+void Scene::addBehaviour(Behaviour* b) {
+    b->listIndex_ = behaviours.size();
+    behaviours.push_back(b);
+    for (auto& list : hookLists) list.push_back(b);
+}
+
 void Scene::sweep() {
     std::erase(behaviours, nullptr);
+    for (auto& list : hookLists) std::erase_if(list, [](Behaviour* b) { return !b || b->removed_; });
     // Children first so that no object outlives the parent links it needs while going.
     for (size_t i = objects_.size(); i-- > 0;)
         if (objects_[i]->isMarkedForRemoval()) objects_[i].reset();

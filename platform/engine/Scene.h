@@ -30,6 +30,13 @@ public:
 
     // Behaviours in creation order (null where one was removed; swept at the end of the frame).
     std::vector<Behaviour*> behaviours;
+    // Per frame hook (update, fixed update, late update, GUI): the behaviours that still override it, in
+    // creation order. A behaviour leaves a list the first time it turns out not to have that hook, so the frame
+    // only visits behaviours with something to do.
+    std::vector<Behaviour*> hookLists[4];
+
+    // Appends a behaviour to the creation-order list and to every hook list.
+    void addBehaviour(Behaviour* b);
 
     // Removes the objects that carry the removal mark (their hooks have already run).
     void sweep();
