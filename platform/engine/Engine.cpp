@@ -419,6 +419,8 @@ void Engine::removeMarked() {
             for (auto& s : scheduled_)
                 if (s.hasObjectOwner && s.objectOwner.get() == go) s.cancelled = true;
             go->live_ = false;
+            // An object without behaviours (pieces, markers, empties) must be swept too.
+            removedAny = true;
         }
     }
     // Routines and calls were only marked; drop them before their owners go.

@@ -157,8 +157,9 @@ private:
                 if (c.contains("enabled")) {
                     expect(c["enabled"].is_boolean(), cp + "/enabled", "expected true or false");
                     auto* b = dynamic_cast<Behaviour*>(comp);
-                    expect(b != nullptr, cp + "/enabled", "only behaviours can be disabled");
-                    b->initEnabled(c["enabled"].get<bool>());
+                    // Engine components with an "enabled" field of their own (colliders, cameras) take it as a field.
+                    expect(b != nullptr || info->findField("enabled"), cp + "/enabled", "only behaviours can be disabled");
+                    if (b) b->initEnabled(c["enabled"].get<bool>());
                 }
                 entry.components.push_back({comp, &c, cp});
             }
@@ -199,7 +200,8 @@ private:
             const TypeInfo* info = pc.component->typeInfo();
             for (auto it = pc.data->begin(); it != pc.data->end(); ++it) {
                 const std::string& key = it.key();
-                if (key == "type" || key == "enabled" || key == "comment") continue;
+                if (key == "type" || key == "comment") continue;
+                if (key == "enabled" && dynamic_cast<Behaviour*>(pc.component)) continue;
                 std::string path = pc.path + "/" + key;
                 const FieldInfo* f = info->findField(key);
                 expect(f != nullptr, path, "unknown field '" + key + "' of " + info->name);
@@ -208,6 +210,15 @@ private:
                     f->write(pc.component, it.value(), *this);
                 } catch (const FieldError& err) {
                     throw LoadError{path, std::string(err.what()) + " (got " + describe(it.value()) + ")"};
+                }
+            }
+            for (const TypeInfo* t = info; t; t = t->base) {
+                if (!t->validate) continue;
+                if (auto problem = t->validate(*pc.component)) {
+                    const FieldInfo* f = info->findField(problem->field);
+                    std::string got = f ? " (got " + describe(f->read(pc.component)) + ")" : std::string();
+                    throw LoadError{pc.path + "/" + problem->field, "object '" + e.object->name + "', " + info->name +
+                                                                        "." + problem->field + ": " + problem->reason + got};
                 }
             }
         }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -48,6 +49,12 @@ struct FieldInfo {
     std::function<void(const void*, std::vector<Object*>&)> targets;
 };
 
+// A field whose value a type refuses, found after all fields of a component were set.
+struct FieldProblem {
+    std::string field;
+    std::string reason;
+};
+
 struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
@@ -63,6 +70,8 @@ struct TypeInfo {
     std::function<bool(const Component&)> isInstance;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Checks a component's values once the loader has set them; empty when they are sound. Bases are checked too.
+    std::function<std::optional<FieldProblem>(const Component&)> validate;
 
     const FieldInfo* findField(const std::string& n) const;
     const OpInfo* findOp(const std::string& n) const;
@@ -387,6 +396,12 @@ struct TypeBuilder : FieldListBuilder<T> {
                                  if (auto* p = std::get_if<Arg>(&a)) value = *p;
                                  finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(value); });
                              }});
+        return *this;
+    }
+
+    // A check of the component's values as a whole, run by the scene loader after its fields are set.
+    TypeBuilder& validate(std::function<std::optional<FieldProblem>(const T&)> check) {
+        info->validate = [check](const Component& c) { return check(static_cast<const T&>(c)); };
         return *this;
     }
 
