@@ -137,6 +137,7 @@ private:
 
     std::string validateStep(const Json& s) {
         if (!s.is_object()) return "expected an object with one verb";
+        if (const ScriptVerb* extra = extraVerb(s)) return extra->check ? extra->check(s) : "";
         std::string verb;
         for (auto it = s.begin(); it != s.end(); ++it)
             if (kVerbs.count(it.key())) {
@@ -337,6 +338,8 @@ private:
                 ++it;
             }
         }
+        if (options_.beforeFrame) options_.beforeFrame(*engine_);
+        if (engine_->quitRequested()) return;
         engine_->frame(dt_);
     }
 
@@ -344,7 +347,28 @@ private:
         for (long long i = 0; i < n && !engine_->quitRequested(); ++i) runFrame();
     }
 
+    // The app's verb this step names, if any.
+    const ScriptVerb* extraVerb(const Json& s) const {
+        for (auto& [name, verb] : options_.verbs)
+            if (s.contains(name)) return &verb;
+        return nullptr;
+    }
+
     void runStep(const Json& s) {
+        if (const ScriptVerb* extra = extraVerb(s)) {
+            Json line;
+            try {
+                line = extra->run ? extra->run(s, *engine_) : Json();
+            } catch (const std::runtime_error& e) {
+                throw StepError{e.what()};
+            }
+            if (line.is_object()) {
+                line["step"] = step_;
+                line["frame"] = engine_->time().frameCount;
+                out_ << line.dump() << "\n";
+            }
+            return;
+        }
         if (s.contains("hold")) {
             std::string name = s["hold"].get<std::string>();
             long long frames = s["frames"].get<long long>();

@@ -6,10 +6,21 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 
 namespace headless {
+
+// A verb the app adds to the script language (the window's screenshot step, for one). A step holding the verb's
+// name as a key goes to it.
+struct ScriptVerb {
+    // Checks the step before anything runs: "" when it is well formed, else what is wrong with it.
+    std::function<std::string(const engine::Json& step)> check;
+    // Runs the step. A returned object is printed as one line (with "step" and "frame" added); null prints
+    // nothing. A thrown std::runtime_error fails the step with its message.
+    std::function<engine::Json(const engine::Json& step, engine::Engine& engine)> run;
+};
 
 // How a scripted run is set up.
 struct ScriptOptions {
@@ -23,6 +34,10 @@ struct ScriptOptions {
     std::function<void(engine::TypeRegistry&)> registerTypes;
     // Called once the engine exists, before the first scene (the app hooks physics and services in here).
     std::function<void(engine::Engine&)> prepareEngine;
+    // Extra verbs by name; the built-in verbs keep their meaning.
+    std::map<std::string, ScriptVerb> verbs;
+    // Called before each frame the script runs (a window pumps its events here).
+    std::function<void(engine::Engine&)> beforeFrame;
 };
 
 // Exit codes of a run.

@@ -1,0 +1,72 @@
+#include "KitVerbs.h"
+
+#include "backend/headless/ScriptRunner.h"
+#include "engine/Engine.h"
+#include "engine/MeshRenderer.h"
+#include "kits/rifle/RifleInputController.h"
+#include "physics/Collider.h"
+
+#include <stdexcept>
+
+namespace {
+
+using engine::Json;
+
+// "" when the step holds only the verb (and a comment), else what else it holds.
+std::string onlyVerb(const Json& step, const std::string& verb) {
+    for (auto it = step.begin(); it != step.end(); ++it)
+        if (it.key() != verb && it.key() != "comment") return "unknown key '" + it.key() + "' for " + verb;
+    return "";
+}
+
+engine::GameObject* objectNamed(engine::Engine& e, const std::string& name) {
+    if (engine::GameObject* go = e.find(name)) return go;
+    if (engine::Scene* scene = e.activeScene())
+        for (auto& go : scene->objects())
+            if (go->name == name && !go->isMarkedForRemoval()) return go.get();
+    return nullptr;
+}
+
+// The middle of what can be hit of the object: its colliders, else its mesh, else its pivot.
+glm::vec3 centreOf(engine::GameObject& go) {
+    bool any = false;
+    engine::Bounds box;
+    auto take = [&](const engine::Bounds& b) {
+        if (!any) box = b, any = true;
+        else box.encapsulate(b.min), box.encapsulate(b.max);
+    };
+    for (auto* c : go.getComponents<engine::Collider>())
+        if (c->enabled) take(c->bounds());
+    if (!any)
+        if (auto* r = go.getComponent<engine::MeshRenderer>(); r && r->mesh) take(r->worldBounds());
+    return any ? box.center() : go.transform().position();
+}
+
+} // namespace
+
+void addKitVerbs(headless::ScriptOptions& options) {
+    options.verbs["aim"] = {
+        [](const Json& step) -> std::string {
+            const Json& v = step["aim"];
+            if (!v.is_string() || v.get<std::string>().empty()) return "aim: expected the name of an object";
+            return onlyVerb(step, "aim");
+        },
+        [](const Json& step, engine::Engine& e) -> Json {
+            std::string name = step["aim"].get<std::string>();
+            engine::GameObject* target = objectNamed(e, name);
+            if (!target) throw std::runtime_error("aim: no object '" + name + "' in scene '" + e.activeSceneName() + "'");
+            if (std::string problem = rifle::aimActiveRifle(e, centreOf(*target)); !problem.empty())
+                throw std::runtime_error("aim: " + problem);
+            return Json();
+        }};
+    options.verbs["fire"] = {
+        [](const Json& step) -> std::string {
+            if (step["fire"] != true) return "fire: expected true";
+            return onlyVerb(step, "fire");
+        },
+        [](const Json&, engine::Engine& e) -> Json {
+            if (std::string problem = rifle::fireActiveRifle(e); !problem.empty())
+                throw std::runtime_error("fire: " + problem);
+            return Json();
+        }};
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace headless {
+struct ScriptOptions;
+}
+
+// The scripted-run verbs that drive the player's rifle: {"aim": "NAME"} and {"fire": true}.
+void addKitVerbs(headless::ScriptOptions& options);

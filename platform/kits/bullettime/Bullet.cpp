@@ -1,0 +1,172 @@
+#include "Bullet.h"
+
+#include "ActionCamera.h"
+#include "ActionPreset.h"
+#include "BulletTarget.h"
+
+#include "engine/Engine.h"
+#include "engine/MathConventions.h"
+#include "engine/TypeRegistry.h"
+#include "physics/Collider.h"
+#include "physics/Rigidbody.h"
+
+#include <algorithm>
+#include <map>
+
+namespace bullettime {
+
+namespace {
+
+std::map<std::string, Bullet::HitHook>& hitHooks() {
+    static std::map<std::string, Bullet::HitHook> hooks;
+    return hooks;
+}
+
+// Each step's ray reaches back this far, world units: a ray that starts closer to a surface than the physics
+// shapes' collision margin does not see it.
+constexpr float kStepOverlap = 0.05f;
+
+bool under(const engine::Transform& t, const engine::GameObject* root) {
+    return root && (&t == &root->transform() || t.isChildOf(root->transform()));
+}
+
+} // namespace
+
+void Bullet::setHitHook(const std::string& name, HitHook hook) {
+    if (hook) hitHooks()[name] = std::move(hook);
+    else hitHooks().erase(name);
+}
+
+void Bullet::clearHitHooks() { hitHooks().clear(); }
+
+glm::vec3 Bullet::direction() const { return transform().forward(); }
+
+float Bullet::stepLength() const { return speed * engine().time().fixedDeltaTime; }
+
+bool Bullet::ignores(const engine::Collider& c) const {
+    const engine::Transform& t = c.transform();
+    return under(t, &gameObject()) || under(t, shooter.get());
+}
+
+std::vector<engine::RaycastHit> Bullet::castAhead(float length, float back) {
+    std::vector<engine::RaycastHit> out;
+    engine::PhysicsWorld* world = physics::world(engine());
+    if (!world || length <= 0.f) return out;
+    glm::vec3 dir = direction();
+    for (auto& h : world->raycastAll({transform().position() - dir * back, dir}, length + back, hitMask, hitTriggers))
+        if (h.collider && !ignores(*h.collider)) {
+            h.distance = std::max(h.distance - back, 0.f);
+            out.push_back(h);
+        }
+    return out;
+}
+
+void Bullet::start() {
+    engine::Engine& e = engine();
+    e.destroy(&gameObject(), lifeTime);
+    if (ActionCamera* cam = e.findObjectOfType<ActionCamera>(); cam && cam->isActiveAndEnabled())
+        preset = cam->choosePreset();
+    if (ActionPreset* p = preset.get()) p->Shoot(*this);
+
+    // The first ray covers the flight of the first physics step. A bullet that hits at once is not followed.
+    bool stoppedAtOnce = flyStep(stepLength(), false);
+    firstRayHit = hitCount > 0;
+    if (stoppedAtOnce || firstRayHit) return;
+    if (ActionPreset* p = preset.get())
+        for (auto& h : castAhead(detectorLength))
+            if (auto* target = h.gameObject().getComponent<BulletTarget>()) {
+                targetDetected = true;
+                p->FirstDetected(*this, *target, h.point);
+            }
+}
+
+void Bullet::fixedUpdate() {
+    if (stopped) return;
+    if (!targetDetected && !firstRayHit)
+        if (ActionPreset* p = preset.get())
+            for (auto& h : castAhead(detectorLength))
+                if (auto* target = h.gameObject().getComponent<BulletTarget>()) {
+                    targetDetected = true;
+                    p->TargetDetected(*this, *target, h.point);
+                    break;
+                }
+    flyStep(stepLength(), !firstRayHit);
+}
+
+bool Bullet::flyStep(float length, bool reportHits) {
+    if (stopped) return true;
+    std::vector<engine::RaycastHit> hits = castAhead(length, kStepOverlap);
+    for (const engine::RaycastHit& h : hits) {
+        if (h.collider->isTrigger) {
+            if (std::any_of(passed_.begin(), passed_.end(), [&](auto& r) { return r.get() == h.collider; })) continue;
+            passed_.emplace_back(h.collider);
+        }
+        handleHit(h, reportHits);
+        if (!h.collider->isTrigger) {
+            distanceFlown += h.distance;
+            stop();
+            return true;
+        }
+    }
+    transform().setPosition(transform().position() + direction() * length);
+    distanceFlown += length;
+    return false;
+}
+
+void Bullet::handleHit(const engine::RaycastHit& hit, bool reportHits) {
+    ++hitCount;
+    engine::Engine& e = engine();
+    engine::GameObject& struck = hit.gameObject();
+    if (engine::Rigidbody* body = hit.collider->attachedRigidbody(); body && !body->isKinematic)
+        body->addForceAtPosition(direction() * hitForce, hit.point, engine::ForceMode::Impulse);
+    // Copy first: a hook may add or remove hooks.
+    auto hooks = hitHooks();
+    for (auto& [name, hook] : hooks) hook(*this, hit);
+
+    if (engine::GameObject* original = impactEffect.get()) {
+        glm::vec3 n = hit.normal == glm::vec3(0.f) ? -direction() : hit.normal;
+        if (engine::GameObject* fx = e.instantiate(*original, hit.point, engine::lookRotation(n))) {
+            fx->setActive(true);
+            e.destroy(fx, impactEffectLifeTime);
+        }
+    }
+    if (hit.collider->isTrigger) return;
+
+    auto* target = struck.getComponent<BulletTarget>();
+    if (target && reportHits)
+        if (ActionPreset* p = preset.get()) p->TargetHited(*this, *target, hit.point);
+    transform().setPosition(hit.point);
+    if (!target) return;
+    target->onBulletHit(*this, hit);
+    struck.sendMessageUpwards("ApplyDamage", damage);
+}
+
+void Bullet::stop() {
+    stopped = true;
+    engine().destroy(&gameObject());
+}
+
+void Bullet::onDestroy() {
+    if (ActionPreset* p = preset.get()) p->BulletDestroyed(*this);
+}
+
+void Bullet::describe(engine::TypeBuilder<Bullet>& t) {
+    t.field("speed", &Bullet::speed)
+        .field("damage", &Bullet::damage)
+        .field("hitForce", &Bullet::hitForce)
+        .field("detectorLength", &Bullet::detectorLength)
+        .field("lifeTime", &Bullet::lifeTime)
+        .field("hitMask", &Bullet::hitMask)
+        .field("hitTriggers", &Bullet::hitTriggers)
+        .field("impactEffect", &Bullet::impactEffect)
+        .field("impactEffectLifeTime", &Bullet::impactEffectLifeTime)
+        .state("shooter", &Bullet::shooter)
+        .state("firstRayHit", &Bullet::firstRayHit)
+        .state("targetDetected", &Bullet::targetDetected)
+        .state("stopped", &Bullet::stopped)
+        .state("distanceFlown", &Bullet::distanceFlown)
+        .state("hitCount", &Bullet::hitCount)
+        .op("SetShooter", &Bullet::setShooter);
+}
+
+} // namespace bullettime

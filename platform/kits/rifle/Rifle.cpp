@@ -1,0 +1,138 @@
+#include "Rifle.h"
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Gui.h"
+#include "engine/MathConventions.h"
+#include "engine/TypeRegistry.h"
+
+#include <algorithm>
+#include <map>
+
+namespace rifle {
+
+namespace {
+
+std::map<std::string, Rifle::ShotHook>& shotHooks() {
+    static std::map<std::string, Rifle::ShotHook> hooks;
+    return hooks;
+}
+
+engine::Camera* findCamera(engine::GameObject& from) {
+    for (engine::Transform* t = &from.transform(); t; t = t->parent())
+        if (auto* cam = t->gameObject().getComponentInChildren<engine::Camera>(true)) return cam;
+    return nullptr;
+}
+
+} // namespace
+
+void Rifle::setShotHook(const std::string& name, ShotHook hook) {
+    if (hook) shotHooks()[name] = std::move(hook);
+    else shotHooks().erase(name);
+}
+
+void Rifle::clearShotHooks() { shotHooks().clear(); }
+
+bool Rifle::canFire() const {
+    return isActiveAndEnabled() && engine().time().time + 1e-9 >= nextFireTime && magazineCount >= 1;
+}
+
+engine::Transform& Rifle::muzzleTransform() const {
+    if (engine::GameObject* m = muzzle.get()) return m->transform();
+    return transform();
+}
+
+bool Rifle::fire() {
+    if (!isActiveAndEnabled()) return false;
+    engine::Engine& e = engine();
+    if (e.time().time + 1e-9 < nextFireTime) return false;
+    auto* source = gameObject().getComponent<engine::AudioSource>();
+    if (magazineCount < 1) {
+        if (emptySound && source) source->playOneShot(emptySound);
+        return false;
+    }
+    magazineCount -= 1;
+    shotsFired += 1;
+    nextFireTime = e.time().time + fireRate;
+
+    if (engine::GameObject* original = bullet.get()) {
+        engine::Transform& m = muzzleTransform();
+        engine::GameObject* shot = e.instantiate(*original, m.position(), m.rotation());
+        if (shot) {
+            shot->setActive(true);
+            lastBullet = shot;
+            // The bullet leaves its shooter alone: tell it who fired, when it wants to know.
+            engine::GameObject* shooter = &transform().root()->gameObject();
+            for (auto& c : shot->components()) {
+                const engine::TypeInfo* info = c->typeInfo();
+                if (info && info->findOp("SetShooter")) e.callOperation(*c, "SetShooter", shooter);
+            }
+        }
+    }
+    if (fireSound && source) source->playOneShot(fireSound);
+
+    // Copy first: a hook may add or remove hooks.
+    auto hooks = shotHooks();
+    for (auto& [name, hook] : hooks) hook(*this);
+    return true;
+}
+
+void Rifle::setZoomIndex(int index) {
+    zoomIndex = scopeSteps.empty() ? 0 : std::clamp(index, 0, zoomStepCount() - 1);
+}
+
+float Rifle::targetFieldOfView() const {
+    if (zooming && !scopeSteps.empty()) return scopeSteps[static_cast<size_t>(std::clamp(zoomIndex, 0, zoomStepCount() - 1))];
+    return normalFieldOfView;
+}
+
+void Rifle::awake() {
+    if (!camera) camera = findCamera(gameObject());
+}
+
+void Rifle::start() {
+    if (engine::Camera* cam = camera.get()) normalFieldOfView = cam->fieldOfView;
+    setZoomIndex(zoomIndex);
+}
+
+void Rifle::update() {
+    engine::Camera* cam = camera.get();
+    if (!cam) return;
+    // Real time: the scope answers at the same pace in slow motion.
+    float t = engine::clamp01(zoomBlendSpeed * engine().time().unscaledDeltaTime);
+    cam->fieldOfView = engine::lerp(cam->fieldOfView, targetFieldOfView(), t);
+}
+
+void Rifle::onGUI() {
+    if (!showOverlay) return;
+    engine::Gui& gui = engine().gui();
+    float w = static_cast<float>(gui.screenWidth()), h = static_cast<float>(gui.screenHeight());
+    if (zooming && scopeOverlay) gui.texture({0.f, 0.f, w, h}, scopeOverlay);
+    engine::GuiStyle cross{24, {}, engine::TextAnchor::MiddleCenter};
+    gui.label({w * 0.5f - 20.f, h * 0.5f - 20.f, 40.f, 40.f}, "+", cross);
+}
+
+void Rifle::describe(engine::TypeBuilder<Rifle>& t) {
+    t.field("fireRate", &Rifle::fireRate)
+        .field("magazineCount", &Rifle::magazineCount)
+        .field("semiAutomatic", &Rifle::semiAutomatic)
+        .field("scopeSteps", &Rifle::scopeSteps)
+        .field("zoomIndex", &Rifle::zoomIndex)
+        .field("zoomBlendSpeed", &Rifle::zoomBlendSpeed)
+        .field("camera", &Rifle::camera)
+        .field("muzzle", &Rifle::muzzle)
+        .field("bullet", &Rifle::bullet)
+        .field("fireSound", &Rifle::fireSound)
+        .field("emptySound", &Rifle::emptySound)
+        .field("scopeOverlay", &Rifle::scopeOverlay)
+        .state("nextFireTime", &Rifle::nextFireTime)
+        .state("normalFieldOfView", &Rifle::normalFieldOfView)
+        .state("shotsFired", &Rifle::shotsFired)
+        .state("lastBullet", &Rifle::lastBullet)
+        .stateStatic("zooming", &Rifle::zooming)
+        .stateStatic("showOverlay", &Rifle::showOverlay)
+        .op("Fire", &Rifle::fire)
+        .op("SetZoomIndex", &Rifle::setZoomIndex);
+}
+
+} // namespace rifle

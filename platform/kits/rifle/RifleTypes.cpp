@@ -1,0 +1,16 @@
+#include "RifleTypes.h"
+
+#include "RifleInputController.h"
+
+#include "engine/TypeRegistry.h"
+
+namespace rifle {
+
+void registerTypes(engine::TypeRegistry& registry) {
+    registry.add<Rifle>("Rifle");
+    registry.add<WeaponHandle>("WeaponHandle");
+    registry.add<FirstPersonController>("FirstPersonController");
+    registry.add<RifleInputController>("RifleInputController");
+}
+
+} // namespace rifle
