@@ -1,0 +1,25 @@
+#include "DialogEventButton.h"
+
+#include "GlobalScripts.h"
+
+#include "engine/Engine.h"
+#include "services/CustomAnalytics.h"
+
+namespace levelplay {
+
+void DialogEventButton::start() {
+    RateUSButton = gameObject().getComponent<engine::UiButton>();
+    engine::UiButton* button = RateUSButton.get();
+    if (!button) {
+        engine().log().errorf("{}: no button on '{}'", eventName_, gameObject().name);
+        return;
+    }
+    engine::Ref<DialogEventButton> self(this);
+    button->addListener([self] {
+        if (DialogEventButton* b = self.get()) b->onClicked();
+    });
+}
+
+void DialogEventButton::report() { services::CustomAnalytics::logLevelStarted(engine(), eventName_, levelIndexText()); }
+
+} // namespace levelplay

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/TypeRegistry.h"
+
+#include <memory>
+
+namespace levelplay {
+
+// The panels over a running level: success, failure, pause and the commercial break, with the pause button and
+// the on-screen controls. Shows one result per level run, stops game time under every dialog, and carries out
+// the next-level step that advances and unlocks levels.
+class GameDialogs_KT7 : public engine::Behaviour {
+public:
+    static inline engine::Ref<GameDialogs_KT7> instance;
+    // A result dialog was shown in this level run.
+    static inline bool isGameOver = false;
+    // The player chose to rate the app.
+    static inline bool rateUsFlag = false;
+
+    engine::Ref<engine::GameObject> successPanel, failedPanel, pausedPanel, commercialpanel;
+    // Optional.
+    engine::Ref<engine::GameObject> GameControls;
+    engine::Ref<engine::GameObject> PauseBtn;
+    // Optional; the level controller shows and hides it.
+    engine::Ref<engine::GameObject> mobileControls;
+    // The play-time canvas.
+    engine::Ref<engine::GameObject> RccCanvas;
+    // Success sound, failure sound, click: each played once on this object's audio source.
+    std::shared_ptr<engine::AudioClip> lvlComplete, lvlFail, buttonSound;
+
+    // Run-time state.
+    bool diaCalled = false;
+    bool levelStart = false;
+
+    // Values and scene references kept for the scene's sake; nothing here uses them.
+    bool adsCheck = false;
+    engine::Ref<engine::GameObject> ads, flybtn, flycar, robot, MinimapCanvas, RccCar, effects;
+
+    void awake() override;
+    void start() override;
+
+    void ClearUI();
+    void ShowUI();
+    void Dia_Success();
+    void Dia_Failed();
+    void Dia_Paused();
+    void Dia_Resume();
+    void Dia_TimesUp();
+    void Dia_CommercialBreak();
+    void Btn_Main();
+    void Btn_Restart();
+    void Btn_Next();
+    void Btn_Resume();
+    void resetLevel();
+    void PlayGame() {}
+    void HideBanner() {}
+    void ShowAdd() {}
+
+    static void describe(engine::TypeBuilder<GameDialogs_KT7>& t);
+
+private:
+    void click();
+    void playOnce(const std::shared_ptr<engine::AudioClip>& clip);
+};
+
+} // namespace levelplay

@@ -1,0 +1,41 @@
+#include "LevelplayTypes.h"
+
+#include "Fail_Home.h"
+#include "Fail_Restart.h"
+#include "GameDialogs_KT7.h"
+#include "GameManager_KT7.h"
+#include "LevelIntro.h"
+#include "LevelManger.h"
+#include "ObjectiveHandler.h"
+#include "Success_Home.h"
+#include "Success_Next.h"
+#include "Success_Restart.h"
+#include "TimeController.h"
+#include "UiBullets.h"
+#include "pause_Home.h"
+#include "pause_restart.h"
+#include "pause_resume.h"
+
+#include "engine/TypeRegistry.h"
+
+namespace levelplay {
+
+void registerTypes(engine::TypeRegistry& registry) {
+    registry.add<LevelManger>("LevelManger");
+    registry.add<GameManager_KT7>("GameManager_KT7");
+    registry.add<GameDialogs_KT7>("GameDialogs_KT7");
+    registry.add<Success_Home>("Success_Home");
+    registry.add<Success_Next>("Success_Next");
+    registry.add<Success_Restart>("Success_Restart");
+    registry.add<Fail_Home>("Fail_Home");
+    registry.add<Fail_Restart>("Fail_Restart");
+    registry.add<pause_Home>("pause_Home");
+    registry.add<pause_restart>("pause_restart");
+    registry.add<pause_resume>("pause_resume");
+    registry.add<ObjectiveHandler>("ObjectiveHandler");
+    registry.add<LevelIntro>("LevelIntro");
+    registry.add<UiBullets>("UiBullets");
+    registry.add<TimeController>("TimeController");
+}
+
+} // namespace levelplay

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace services {
+
+// The services facade: a scene object of the start-up scene, found on first use. Opens the store pages.
+class VantorAds : public engine::Behaviour {
+public:
+    // The facade in the loaded scenes, found on first use and kept while it lives; null when there is none.
+    static VantorAds* Instance(engine::Engine& engine);
+
+    // Opens the store's web page of this app, then logs "RateUs". A failure to open is logged as an error.
+    void RateUs();
+    // Logs "MoreApps", then opens the store's web page listing the maker's apps. A failure is logged as an error.
+    void MoreApps();
+
+    static void describe(engine::TypeBuilder<VantorAds>& t);
+
+private:
+    static engine::Ref<VantorAds> instance_;
+};
+
+// Registers the services layer's component types.
+void registerTypes(engine::TypeRegistry& registry);
+
+} // namespace services
