@@ -1,0 +1,39 @@
+#include "FrontendTypes.h"
+
+#include "HorseSelection.h"
+#include "MainMenu_KT7.h"
+#include "MiniGameIndex.h"
+#include "MissionFourSelection.h"
+#include "MissionOneSelection.h"
+#include "MissionOneSelection_KT7.h"
+#include "MissionSelection.h"
+#include "MissionThreeSelection.h"
+#include "MissionTwoSelection.h"
+#include "MoreGames.h"
+#include "PopUp.h"
+#include "RateUS.h"
+#include "SliderFromStore.h"
+#include "sliderloading.h"
+
+#include "engine/TypeRegistry.h"
+
+namespace frontend {
+
+void registerTypes(engine::TypeRegistry& registry) {
+    registry.add<MainMenu_KT7>("MainMenu_KT7");
+    registry.add<MissionOneSelection_KT7>("MissionOneSelection_KT7");
+    registry.add<MiniGameIndex>("MiniGameIndex");
+    registry.add<HorseSelection>("HorseSelection");
+    registry.add<MissionSelection>("MissionSelection");
+    registry.add<MissionOneSelection>("MissionOneSelection");
+    registry.add<MissionTwoSelection>("MissionTwoSelection");
+    registry.add<MissionThreeSelection>("MissionThreeSelection");
+    registry.add<MissionFourSelection>("MissionFourSelection");
+    registry.add<sliderloading>("sliderloading");
+    registry.add<PopUp>("PopUp");
+    registry.add<RateUS>("RateUS");
+    registry.add<MoreGames>("MoreGames");
+    registry.add<SliderFromStore>("SliderFromStore");
+}
+
+} // namespace frontend

@@ -1,0 +1,11 @@
+#include "MiniGameIndex.h"
+
+#include "engine/Engine.h"
+
+namespace frontend {
+
+void MiniGameIndex::LoadScene() { engine().loadScene(0); }
+
+void MiniGameIndex::describe(engine::TypeBuilder<MiniGameIndex>& t) { t.op("LoadScene", &MiniGameIndex::LoadScene); }
+
+} // namespace frontend

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+class UiButton;
+}
+
+namespace frontend {
+
+// Makes the button on its own object open the game's store page for rating (no sound, no analytics event).
+class RateUS : public engine::Behaviour {
+public:
+    // The button on this object, taken at start.
+    engine::Ref<engine::UiButton> RateUSButton;
+
+    void start() override;
+
+    static void describe(engine::TypeBuilder<RateUS>& t);
+};
+
+} // namespace frontend

@@ -1,0 +1,137 @@
+// Progress survives the game being killed at any moment: every launch finds the store as one of the states
+// the game saved, never damaged and never lost.
+
+#include "FrontendFixture.h"
+#include "GameProcess.h"
+
+#include "services/ConsentStep.h"
+
+#include <random>
+#include <thread>
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The store's values as its file holds them: {"Key": {"int": 1}, ...}.
+using Values = Json;
+
+Json intValue(int v) { return {{"int", v}}; }
+Json floatValue(double v) { return {{"float", v}}; }
+
+// One launch of the play-through: consent on a first launch, the volume set on the main menu, the level
+// selection, a level picked, and a quit while the range loads. It saves on consent, when the level selection
+// opens, on the pick and on quitting.
+struct Launch {
+    double volume;
+    int level;
+
+    Json script(bool firstLaunch) const {
+        Json steps = Json::array();
+        steps.push_back({{"frames", 1}});
+        if (firstLaunch) steps.push_back({{"click", "ConsentAccept"}});
+        steps.push_back({{"until", "scene"}, {"equals", "MainMenu_KT7"}, {"timeout", 6.1}});
+        steps.push_back({{"slider", "Volume"}, {"value", volume}});
+        steps.push_back({{"click", "Play"}});
+        steps.push_back({{"frames", 2}});
+        steps.push_back({{"call", "MissionOneSelection_KT7.ChangeScene"}, {"arg", std::to_string(level)}});
+        steps.push_back({{"seconds", 3}});
+        steps.push_back({{"quit", true}});
+        return {{"seed", 1}, {"steps", steps}};
+    }
+
+    // Every state the launch can leave on disk, starting from `before`, in the order it saves them.
+    std::vector<Values> states(const Values& before) const {
+        std::vector<Values> out{before};
+        Values s = before;
+        if (!s.contains(services::consentKey)) {
+            s[services::consentKey] = intValue(1);
+            out.push_back(s);
+        }
+        s["SoundValue"] = floatValue(volume);
+        if (!s.contains("CurrentLevel")) s["CurrentLevel"] = intValue(1);
+        int open = s.contains("LevelOpen") ? s["LevelOpen"]["int"].get<int>() : 0;
+        s["LevelOpen"] = intValue(std::clamp(open, 1, 15));
+        out.push_back(s);
+        s["CurrentLevel"] = intValue(level);
+        out.push_back(s);
+        return out;
+    }
+};
+
+// The store file's values; empty when there is no file. Fails the test when the file cannot be read back.
+Values readStore(const fs::path& dataDir) {
+    const fs::path file = dataDir / "prefs.json";
+    if (!fs::exists(file)) return Values::object();
+    std::ifstream in(file);
+    Json doc = Json::parse(in, nullptr, false);
+    EXPECT_FALSE(doc.is_discarded()) << "the store file is not valid JSON";
+    if (doc.is_discarded() || !doc.contains("values")) return Values::object();
+    // The game's own reader must accept it too.
+    engine::Log log;
+    log.echoToStderr = false;
+    engine::Store store(file, log);
+    EXPECT_TRUE(store.load()) << (log.captured().empty() ? "" : log.captured().back());
+    return doc["values"];
+}
+
+bool setAside(const fs::path& dataDir) {
+    for (auto& e : fs::directory_iterator(dataDir))
+        if (e.path().filename().string().find(".corrupt") != std::string::npos) return true;
+    return false;
+}
+
+TEST(KilledRunTest, EveryRestartFindsTheLastOrTheNextSavedState) {
+    if (!GameProcess::available()) GTEST_SKIP() << "the game executable is not built";
+    TempDir work, data;
+
+    // How long one whole launch takes here, to spread the kills over it.
+    double whole = 0.0;
+    {
+        TempDir scratch;
+        GameProcess run(work.path(), scratch.path(), Launch{0.5, 3}.script(true), "timing");
+        ASSERT_EQ(run.wait(), 0) << run.errors();
+        whole = run.seconds();
+    }
+
+    std::mt19937 rng(20240611u);
+    std::uniform_real_distribution<double> moment(0.0, whole * 1.1);
+    Values before = Values::object();
+    int killedMidway = 0;
+    const int launches = 40;
+    for (int i = 0; i < launches; ++i) {
+        SCOPED_TRACE("launch " + std::to_string(i));
+        Launch launch{(i % 4) * 0.25, 2 + i % 13};
+        const std::vector<Values> allowed = launch.states(before);
+        const bool firstLaunch = !before.contains(services::consentKey);
+        {
+            GameProcess run(work.path(), data.path(), launch.script(firstLaunch), "launch");
+            ASSERT_TRUE(run.started());
+            std::this_thread::sleep_for(std::chrono::duration<double>(moment(rng)));
+            run.kill();
+            int status = run.wait();
+            if (status == -SIGKILL) {
+                ++killedMidway;
+            } else {
+                ASSERT_EQ(status, 0) << run.errors();
+            }
+        }
+        ASSERT_FALSE(setAside(data.path())) << "a damaged store was found and moved aside";
+        Values now = readStore(data.path());
+        ASSERT_NE(std::find(allowed.begin(), allowed.end(), now), allowed.end())
+            << "the store holds a state the game never saved: " << now.dump();
+        if (!before.empty()) {
+            ASSERT_FALSE(now.empty()) << "saved progress was lost";
+        }
+        before = now;
+    }
+    EXPECT_GT(killedMidway, launches / 2) << "most launches should be cut short";
+
+    // A launch that is left alone ends with the last of its states.
+    Launch last{0.75, 9};
+    GameProcess run(work.path(), data.path(), last.script(!before.contains(services::consentKey)), "last");
+    ASSERT_EQ(run.wait(), 0) << run.errors();
+    EXPECT_EQ(readStore(data.path()), last.states(before).back());
+}
+
+} // namespace

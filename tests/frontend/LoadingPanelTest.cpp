@@ -1,0 +1,88 @@
+#include "FrontendFixture.h"
+
+#include "frontend/PopUp.h"
+#include "frontend/sliderloading.h"
+
+namespace {
+
+// The loading panel of the level selection, shown the way a level pick shows it.
+class LoadingPanelTest : public FrontendTest {
+protected:
+    void SetUp() override {
+        open("Mission_KT7");
+        object("Loading").setActive(true);
+    }
+    float bar() { return object("LoadingBar").getComponent<engine::UiSlider>()->value(); }
+};
+
+TEST_F(LoadingPanelTest, CountsEveryPercentAndBreaksTheBottleAtNinetyTwo) {
+    std::vector<int> shownPercents;
+    double brokeAt = -1.0;
+    const double start = eng->time().time;
+    for (int i = 0; i < 700; ++i) {
+        frame();
+        int p = std::stoi(text("LoadingText"));
+        if (shownPercents.empty() || shownPercents.back() != p) shownPercents.push_back(p);
+        if (brokeAt < 0 && shown("BrokenBottle")) {
+            brokeAt = eng->time().time - start;
+            EXPECT_FALSE(shown("Bottle"));
+        }
+    }
+    ASSERT_EQ(shownPercents.size(), 101u);
+    for (int p = 0; p <= 100; ++p) EXPECT_EQ(shownPercents[p], p);
+    EXPECT_NEAR(brokeAt, 9.2, 0.06);
+    EXPECT_FLOAT_EQ(bar(), 1.f);
+    EXPECT_FALSE(behaviour<frontend::sliderloading>().loadcheck);
+}
+
+TEST_F(LoadingPanelTest, LongFramesCanJumpOverTheBreakingPoint) {
+    // 0.3 s a frame adds 3% a frame: 90% is followed by 93%.
+    run(12.0, 0.3f);
+    EXPECT_EQ(text("LoadingText"), "100%");
+    EXPECT_TRUE(shown("Bottle"));
+    EXPECT_FALSE(shown("BrokenBottle"));
+}
+
+TEST_F(LoadingPanelTest, StoppedTimeHaltsTheBar) {
+    run(2.0);
+    eng->time().timeScale = 0.f;
+    frame();
+    const float halted = bar();
+    run(5.0);
+    EXPECT_FLOAT_EQ(bar(), halted);
+}
+
+TEST_F(LoadingPanelTest, ReenablingAFullBarShowsFullAtOnceAndChangesNothing) {
+    run(10.5);
+    ASSERT_EQ(text("LoadingText"), "100%");
+    object("Loading").setActive(false);
+    object("Loading").setActive(true);
+    EXPECT_TRUE(behaviour<frontend::sliderloading>().loadcheck);
+    frame();
+    EXPECT_EQ(text("LoadingText"), "100%");
+    EXPECT_FLOAT_EQ(bar(), 1.f);
+    EXPECT_FALSE(behaviour<frontend::sliderloading>().loadcheck);
+}
+
+TEST_F(FrontendTest, PopUpShowsItsMessageEachTimeItIsEnabled) {
+    open("Mission_KT7");
+    auto* host = eng->createObject("Notice");
+    auto* panel = eng->createObject("NoticePanel");
+    auto* label = panel->addComponent<engine::UiText>();
+    panel->setActive(false);
+    host->setActive(false);
+    auto* pop = host->addComponent<frontend::PopUp>();
+    pop->pop_up_panel = panel;
+    pop->pop_up_text = label;
+    pop->text_to_show = "Level locked ";
+    for (int round = 0; round < 2; ++round) {
+        host->setActive(true);
+        EXPECT_TRUE(panel->activeSelf());
+        EXPECT_EQ(label->text, "Level locked ");
+        host->setActive(false);
+        panel->setActive(false);
+        label->text.clear();
+    }
+}
+
+} // namespace
