@@ -12,7 +12,7 @@ const InputMapping& InputMapping::standard() {
             {"W", "Vertical", 1.f},   {"S", "Vertical", -1.f},   {"Up", "Vertical", 1.f},   {"Down", "Vertical", -1.f},
             {"A", "Horizontal", -1.f}, {"D", "Horizontal", 1.f}, {"Left", "Horizontal", -1.f}, {"Right", "Horizontal", 1.f},
         };
-        m.keyButtons = {{"Space", "Jump"}};
+        m.keyButtons = {{"Space", "Jump"}, {"P", m.pauseButton}, {"Escape", m.pauseButton}};
         m.mouseButtons = {{0, "Fire1"}, {1, "Fire2"}};
         // The plane reads the pad by these names.
         m.gamepadButtons = {
@@ -23,6 +23,10 @@ const InputMapping& InputMapping::standard() {
             {GamepadButton::North, "xbox y button"},
             {GamepadButton::LeftShoulder, "xbox left bumper"},
             {GamepadButton::RightShoulder, "xbox right bumper"},
+            {GamepadButton::RightShoulder, m.zoomInButton},
+            {GamepadButton::LeftShoulder, m.zoomOutButton},
+            {GamepadButton::Start, m.pauseButton},
+            {GamepadButton::South, m.submitButton},
         };
         m.gamepadButtonAxes = {
             {GamepadButton::DpadDown, "Dpad down button", -1.f},

@@ -78,9 +78,22 @@ struct InputMapping {
     float triggerThreshold = 0.5f;
     // On desktop the left mouse button doubles as one finger.
     bool mouseAsTouch = true;
+    // Scope slider steps per notch of the wheel (the wheel also feeds scrollWheelAxis); default 1.
+    float scopeSliderStepsPerNotch = 1.f;
+    // The device layer captures the mouse (hidden, relative motion) while the game runs and lets it go whenever
+    // time stands still (time scale 0: before play, paused, under every result dialog); default true.
+    bool captureCursorWhileAiming = true;
+
+    // Button names of the game's commands beyond the kit's own: pause, the scope's zoom steps, and the button
+    // that presses the dialog button in focus.
+    std::string pauseButton = "Pause";
+    std::string zoomInButton = "Zoom In";
+    std::string zoomOutButton = "Zoom Out";
+    std::string submitButton = "Submit";
 
     // The game's table: WASD and the left stick move, the mouse and the right stick look, left and right mouse
-    // buttons or triggers fire, Space or the south button jumps, plus the plane's gamepad names.
+    // buttons or triggers fire, Space or the south button jumps, P, Escape or Start pause, the shoulder buttons
+    // step the zoom, the south button presses the dialog button in focus, plus the plane's gamepad names.
     static const InputMapping& standard();
 
     // True for the axes that carry motion per frame and so are not clamped.

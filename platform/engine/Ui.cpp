@@ -154,6 +154,13 @@ void FieldTraits<FillMethod>::write(FillMethod& m, const Json& j, LoadContext&) 
     writeNamedEnum(m, j, fillNames, "fill method");
 }
 
+void FieldTraits<Rect>::write(Rect& r, const Json& j, LoadContext&) {
+    if (!j.is_array() || j.size() != 4) throw FieldError("expected a rectangle [x, y, w, h]");
+    for (auto& e : j)
+        if (!e.is_number()) throw FieldError("expected a rectangle [x, y, w, h]");
+    r = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+}
+
 // ---- bindings ----
 
 bool Binding::invoke(Engine& engine) const { return invokeBinding(*this, engine, nullptr); }

@@ -50,6 +50,12 @@ struct FieldTraits<FillMethod> {
     static Json read(FillMethod m) { return fillMethodName(m); }
     static void write(FillMethod& m, const Json& j, LoadContext&);
 };
+// In scene files: [x, y, w, h].
+template <>
+struct FieldTraits<Rect> {
+    static Json read(const Rect& r) { return Json::array({floatJson(r.x), floatJson(r.y), floatJson(r.w), floatJson(r.h)}); }
+    static void write(Rect& r, const Json& j, LoadContext&);
+};
 
 // Listeners added in code. A copy made by instantiate starts without them: they capture the original.
 template <typename Signature>

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/TypeRegistry.h"
+
+// Rolls its camera about the viewing axis with the scroll wheel, within 45 degrees either way. Pitch and yaw
+// stay whatever others set.
+class CamLook : public engine::Behaviour {
+public:
+    // Current roll, degrees; 0 at start.
+    float rotationZ = 0.f;
+    // Roll per unit of scroll input, before the factor 10; default 5.
+    float sensitivityZ = 5.f;
+
+    void start() override;
+    void update() override;
+
+    static void describe(engine::TypeBuilder<CamLook>& t);
+};

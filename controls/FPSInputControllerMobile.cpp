@@ -1,0 +1,167 @@
+#include "FPSInputControllerMobile.h"
+
+#include "kits/touch/OnScreenJoystick.h"
+#include "kits/touch/TouchButton.h"
+#include "kits/touch/TouchRig.h"
+
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+void installBulletCountHook() {
+    rifle::Rifle::setShotHook("controls.bulletCount", [](rifle::Rifle& gun) {
+        if (!gun.semiAutomatic) FPSInputControllerMobile::bulletCount -= 1;
+    });
+}
+
+TouchScreenVal1* FPSInputControllerMobile::pads(int i) {
+    TouchScreenVal1* all[] = {&touchMove, &touchAim, &touchShoot, &touchZoom, &touchJump};
+    return i >= 0 && i < 5 ? all[i] : nullptr;
+}
+
+void FPSInputControllerMobile::awake() {
+    gunHanddle = gameObject().getComponent<rifle::WeaponHandle>();
+    FPSmotor = gameObject().getComponent<rifle::FirstPersonController>();
+    for (int i = 0; TouchScreenVal1* pad = pads(i); ++i) pad->connect(touch::TouchRig(engine().input()));
+}
+
+void FPSInputControllerMobile::layOutPads() {
+    // The pads are anchored to the screen's edges, so they follow its size.
+    padScreen_ = engine().input().screenSize();
+    for (int i = 0; TouchScreenVal1* pad = pads(i); ++i) pad->Initial();
+}
+
+bool FPSInputControllerMobile::missing(const char* name) {
+    if (reported_.insert(name).second)
+        engine().log().error("FPSInputControllerMobile on '" + gameObject().name + "': '" + name + "' is not set");
+    return true;
+}
+
+void FPSInputControllerMobile::start() {
+    layOutPads();
+    zoom = false;
+    engine::UiSlider* s = slider.get();
+    if (!s && missing("slider")) return;
+    s->gameObject().setActive(false);
+    engine::UiText* text = showBullet.get();
+    if (!text && missing("showBullet")) return;
+    text->setText(std::to_string(bulletCount));
+}
+
+void FPSInputControllerMobile::update() {
+    if (engine().input().screenSize() != padScreen_) layOutPads();
+    engine::Engine& e = engine();
+
+    // The counter starts from the rifle's magazine as the level loaded it: every Start has run by now.
+    if (!bulletsLoaded_) {
+        bulletsLoaded_ = true;
+        if (rifle::WeaponHandle* h = gunHanddle.get())
+            if (rifle::Rifle* gun = h->currentRifle()) {
+                bulletCount = gun->magazineCount;
+                if (engine::UiText* text = showBullet.get()) text->setText(std::to_string(bulletCount));
+            }
+    }
+
+    rifle::FirstPersonController* motor = FPSmotor.get();
+    if (!motor && missing("FPSmotor")) return;
+    motor->setLookInput({touch::OnScreenJoystick::getAxis(e, "Mouse X"), touch::OnScreenJoystick::getAxis(e, "Mouse Y")});
+    motor->move({touch::OnScreenJoystick::getAxis(e, "Horizontal"), 0.f, touch::OnScreenJoystick::getAxis(e, "Vertical")});
+
+    // Polled so these pads track their fingers; look and move come from the axes above.
+    touchAim.OnDragDirection(true);
+    touchMove.OnTouchDirection(false);
+
+    motor->setJumpInput(touch::TouchRig(e).getButton("Jump"));
+
+    rifle::WeaponHandle* gun = gunHanddle.get();
+    if (!gun && missing("gunHanddle")) return;
+    // Asked every frame: a finger resting on the pad keeps firing at the rifle's own rate.
+    if (touchShoot.OnTouchPress()) gun->fire();
+    if (touchZoom.OnTouchRelease()) {
+        gun->toggleScope();
+        zoom = !zoom;
+    }
+
+    engine::UiSlider* s = slider.get();
+    if (!s && missing("slider")) return;
+    s->gameObject().setActive(zoom);
+
+    if (touch::OnScreenJoystick::getButtonDown(e, "Fire1")) {
+        if (bulletCount < 1) {
+            e.log().info("Dont shoot ");
+            engine::UiText* text = showBullet.get();
+            if (!text && missing("showBullet")) return;
+            text->gameObject().setActive(false);
+            engine::GameObject* notice = NoBullet.get();
+            if (!notice && missing("NoBullet")) return;
+            notice->setActive(true);
+            invoke("SetFalse", 2.f);
+        } else {
+            gun->fire();
+            engine::UiText* text = showBullet.get();
+            if (!text && missing("showBullet")) return;
+            text->setText(std::to_string(bulletCount));
+        }
+    }
+
+    // The slider follows in the next frame's step.
+    if (touch::OnScreenJoystick::getButtonDown(e, "Fire2")) {
+        gun->toggleScope();
+        zoom = !zoom;
+    }
+}
+
+void FPSInputControllerMobile::SetFalse() {
+    engine::GameObject* notice = NoBullet.get();
+    if (!notice && missing("NoBullet")) return;
+    notice->setActive(false);
+}
+
+void FPSInputControllerMobile::changeZoom() {
+    engine::UiSlider* s = slider.get();
+    if (!s && missing("slider")) return;
+    // Truncated towards zero, kept within what a 32-bit whole number holds.
+    const double raw = std::trunc(static_cast<double>(s->value()));
+    const std::int32_t v = static_cast<std::int32_t>(std::clamp(raw, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                                                                static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+    rifle::WeaponHandle* gun = gunHanddle.get();
+    if (!gun && missing("gunHanddle")) return;
+    const std::int64_t diff = static_cast<std::int64_t>(v) - lastvalue;
+    // Zoom steps stop at the first and last level, so more steps than the rifle has change nothing further.
+    const rifle::Rifle* current = gun->currentRifle();
+    const std::int64_t most = current ? std::max(current->zoomStepCount(), 1) : 1;
+    const std::int64_t steps = std::min(diff < 0 ? -diff : diff, most);
+    for (std::int64_t k = 0; k < steps; ++k) gun->zoomStep(diff < 0 ? -1 : 1);
+    lastvalue = v;
+}
+
+void FPSInputControllerMobile::ActiveButton() {
+    engine::GameObject* holder = bulletButton.get();
+    if (!holder && missing("bulletButton")) return;
+    auto* button = holder->getComponent<touch::TouchButton>();
+    if (!button && missing("bulletButton's TouchButton")) return;
+    button->setEnabled(true);
+}
+
+void FPSInputControllerMobile::describe(engine::TypeBuilder<FPSInputControllerMobile>& t) {
+    t.state("gunHanddle", &FPSInputControllerMobile::gunHanddle);
+    t.state("FPSmotor", &FPSInputControllerMobile::FPSmotor);
+    t.field("touchMove", &FPSInputControllerMobile::touchMove);
+    t.field("touchAim", &FPSInputControllerMobile::touchAim);
+    t.field("touchShoot", &FPSInputControllerMobile::touchShoot);
+    t.field("touchZoom", &FPSInputControllerMobile::touchZoom);
+    t.field("touchJump", &FPSInputControllerMobile::touchJump);
+    t.field("slider", &FPSInputControllerMobile::slider);
+    t.state("zoom", &FPSInputControllerMobile::zoom);
+    t.state("lastvalue", &FPSInputControllerMobile::lastvalue);
+    t.field("bulletButton", &FPSInputControllerMobile::bulletButton);
+    t.field("NoBullet", &FPSInputControllerMobile::NoBullet);
+    t.field("showBullet", &FPSInputControllerMobile::showBullet);
+    t.stateStatic("bulletCount", &FPSInputControllerMobile::bulletCount);
+    t.op("SetFalse", &FPSInputControllerMobile::SetFalse);
+    t.op("changeZoom", &FPSInputControllerMobile::changeZoom);
+    t.op("ActiveButton", &FPSInputControllerMobile::ActiveButton);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "TouchScreenVal1.h"
+
+#include "engine/Component.h"
+#include "engine/TypeRegistry.h"
+#include "engine/Ui.h"
+#include "kits/rifle/FirstPersonController.h"
+#include "kits/rifle/WeaponHandle.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+// Sits on the player next to the rifle kit's controller and weapon handle and turns the on-screen controls (and
+// the devices bound to the same names) into look, move, jump, fire and scope commands. Keeps the bullet counter
+// on screen and shows a short notice when the fire button finds no bullets.
+class FPSInputControllerMobile : public engine::Behaviour {
+public:
+    // Found on this object when the behaviour is created.
+    engine::Ref<rifle::WeaponHandle> gunHanddle;
+    engine::Ref<rifle::FirstPersonController> FPSmotor;
+    // The invisible touch regions.
+    TouchScreenVal1 touchMove;
+    TouchScreenVal1 touchAim;
+    TouchScreenVal1 touchShoot;
+    TouchScreenVal1 touchZoom;
+    // Configured with the others; jumping comes from the touch rig's "Jump" button.
+    TouchScreenVal1 touchJump;
+    // The zoom slider, shown only while the scope is up.
+    engine::Ref<engine::UiSlider> slider;
+    // Carries the on-screen fire button.
+    engine::Ref<engine::GameObject> bulletButton;
+    // The no-bullets notice.
+    engine::Ref<engine::GameObject> NoBullet;
+    // Shows the bullet counter.
+    engine::Ref<engine::UiText> showBullet;
+
+    // Bullets left, for the whole program; the rifle's shots lower it (see installBulletCountHook). 0 at start.
+    static inline std::int32_t bulletCount = 0;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    // Hides the no-bullets notice.
+    void SetFalse();
+    // Applies the slider's whole-number position to the scope, one zoom step per unit.
+    void changeZoom();
+    // Enables the on-screen fire button on bulletButton.
+    void ActiveButton();
+
+    static void describe(engine::TypeBuilder<FPSInputControllerMobile>& t);
+
+private:
+    // The pads, in the order they are laid out.
+    TouchScreenVal1* pads(int i);
+    void layOutPads();
+    // A required scene reference is missing: logged once per name, and the caller's step ends.
+    bool missing(const char* name);
+
+    bool zoom = false;
+    std::int32_t lastvalue = 0;
+    // The magazine has been counted into bulletCount.
+    bool bulletsLoaded_ = false;
+    glm::ivec2 padScreen_{0};
+    std::set<std::string> reported_;
+};
+
+// Every shot of a rifle that is not semi-automatic takes one from FPSInputControllerMobile::bulletCount.
+void installBulletCountHook();

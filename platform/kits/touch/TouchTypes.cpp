@@ -1,0 +1,15 @@
+#include "TouchTypes.h"
+
+#include "TouchButton.h"
+#include "TouchStick.h"
+
+#include "engine/TypeRegistry.h"
+
+namespace touch {
+
+void registerTypes(engine::TypeRegistry& registry) {
+    registry.add<TouchButton>("TouchButton");
+    registry.add<TouchStick>("TouchStick");
+}
+
+} // namespace touch
