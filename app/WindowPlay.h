@@ -1,0 +1,29 @@
+#pragma once
+
+#include "backend/headless/ScriptRunner.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The game in a window, and scripted runs shown in one.
+
+struct WindowPlayOptions {
+    std::filesystem::path scenesDir;
+    std::filesystem::path dataDir;
+    std::optional<unsigned long long> seed;
+    // "WxH" in screen points, or empty for the default size.
+    std::string windowed;
+    bool fullscreen = false;
+};
+
+// True when a display looks reachable (X11 or Wayland, or SDL told where to go).
+bool displayAvailable();
+
+// Plays in a window until the player quits. Without a window (no display, no OpenGL 3.3) it prints one line
+// saying why and returns nothing, so the caller can fall back to the headless show.
+std::optional<int> playInWindow(const WindowPlayOptions& options);
+
+// Runs a script; with `window` the frames are shown in a real window and screenshot steps write PNG files
+// (headless they are skipped with a line on stderr).
+int runScriptMaybeWindowed(const std::filesystem::path& file, headless::ScriptOptions options, bool window);

@@ -1,0 +1,68 @@
+#include "Fonts.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace sdl {
+
+namespace {
+
+// Pixel sizes baked into the atlas. The top one covers the frame-time display (h/10) up to 1080p.
+constexpr float kSizes[] = {15.f, 22.f, 32.f, 48.f, 72.f, 108.f};
+
+} // namespace
+
+std::filesystem::path findUiFont() {
+    if (const char* env = std::getenv("SNIPER_RANGE_FONT"); env && *env && std::filesystem::exists(env)) return env;
+    const char* candidates[] = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/TTF/DejaVuSans.ttf",
+        "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+        "/usr/local/share/fonts/DejaVuSans.ttf",
+    };
+    for (const char* c : candidates)
+        if (std::filesystem::exists(c)) return c;
+    return {};
+}
+
+bool FontSet::load(std::string& note) {
+    ImGuiIO& io = ImGui::GetIO();
+    fonts_.clear();
+    file_ = findUiFont();
+    if (!file_.empty()) {
+        std::ifstream in(file_, std::ios::binary);
+        data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (data_.empty()) {
+        note = "the UI typeface (DejaVu Sans, package fonts-dejavu-core) was not found; using the built-in font";
+        ImFont* f = io.Fonts->AddFontDefault();
+        fonts_.emplace_back(13.f, f);
+        return false;
+    }
+    for (float size : kSizes) {
+        ImFontConfig config;
+        config.FontDataOwnedByAtlas = false;  // the bytes stay in data_
+        config.OversampleH = size < 30.f ? 2 : 1;
+        config.OversampleV = 1;
+        config.PixelSnapH = true;
+        ImFont* f = io.Fonts->AddFontFromMemoryTTF(data_.data(), static_cast<int>(data_.size()), size, &config,
+                                                   io.Fonts->GetGlyphRangesDefault());
+        if (f) fonts_.emplace_back(size, f);
+    }
+    if (fonts_.empty()) {
+        note = "the UI typeface " + file_.string() + " could not be read; using the built-in font";
+        fonts_.emplace_back(13.f, io.Fonts->AddFontDefault());
+        return false;
+    }
+    return true;
+}
+
+ImFont* FontSet::pick(float pixels) const {
+    if (fonts_.empty()) return ImGui::GetFont();
+    for (auto& [size, font] : fonts_)
+        if (size >= pixels - 0.5f) return font;
+    return fonts_.back().second;
+}
+
+} // namespace sdl

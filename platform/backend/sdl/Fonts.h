@@ -1,0 +1,33 @@
+#pragma once
+
+#include <imgui.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sdl {
+
+// The UI typeface at a ladder of sizes in ImGui's font atlas. Text of any size is drawn with the nearest size at
+// or above it, scaled down, so big titles and the h/10 frame-time display stay sharp.
+class FontSet {
+public:
+    // Adds the fonts to the current ImGui context's atlas. Without the typeface on this machine ImGui's built-in
+    // font stands in and `note` says so (false).
+    bool load(std::string& note);
+    // The font to draw text of this many pixels with (always a valid font once loaded).
+    ImFont* pick(float pixels) const;
+    // The inspector's font.
+    ImFont* base() const { return fonts_.empty() ? nullptr : fonts_.front().second; }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    std::vector<std::pair<float, ImFont*>> fonts_;
+    std::vector<unsigned char> data_;
+    std::filesystem::path file_;
+};
+
+// Where the UI typeface is looked for: $SNIPER_RANGE_FONT, then the usual system font folders.
+std::filesystem::path findUiFont();
+
+} // namespace sdl

@@ -1,0 +1,585 @@
+#include "Renderer.h"
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+
+#include <glm/gtc/matrix_access.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
+
+namespace sdl {
+
+namespace {
+
+constexpr int kMaxCasters = 16;
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = aModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform float uGloss;
+uniform int uUnlit;
+uniform int uGlass;
+uniform int uTextured;
+uniform sampler2D uTex;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform int uCasterCount;
+uniform vec4 uCasters[16];
+out vec4 oColor;
+
+// Darkening of upward-facing surfaces right under an object: a soft blob that widens and fades with height.
+float contact(vec3 n) {
+    if (n.y < 0.35) return 1.0;
+    float light = 1.0;
+    for (int i = 0; i < uCasterCount; ++i) {
+        vec4 c = uCasters[i];
+        float h = c.y - vWorld.y;
+        float reach = c.w * 3.0 + 0.3;
+        if (h < -0.05 || h > reach) continue;
+        float r = c.w * (1.0 + max(h, 0.0) * 0.35) + 0.05;
+        float t = length(vWorld.xz - c.xz) / r;
+        float k = (1.0 - smoothstep(0.35, 1.0, t)) * (1.0 - clamp(h / reach, 0.0, 1.0));
+        light *= 1.0 - 0.6 * k;
+    }
+    return light;
+}
+
+void main() {
+    vec4 base = uColor;
+    if (uTextured == 1) base *= texture(uTex, vUv);
+    vec3 toEye = normalize(uEye - vWorld);
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 color;
+    if (uUnlit == 1) {
+        color = base.rgb;
+    } else {
+        float occlusion = contact(n);
+        float diffuse = max(dot(n, uToSun), 0.0);
+        vec3 ambient = mix(uGround, uSkyTop, n.y * 0.5 + 0.5) * 0.5 + uSkyHorizon * 0.12;
+        vec3 halfway = normalize(uToSun + toEye);
+        float spec = pow(max(dot(n, halfway), 0.0), mix(8.0, 160.0, uGloss)) * uGloss * diffuse;
+        color = base.rgb * (ambient * occlusion + uSunColor * diffuse * mix(1.0, occlusion, 0.85)) + uSunColor * spec;
+    }
+    float alpha = base.a;
+    if (uGlass == 1) {
+        // Glass shows its edges: more opaque and brighter where it turns away from the eye.
+        float rim = pow(1.0 - abs(dot(n, toEye)), 3.0);
+        alpha = clamp(base.a + rim * 0.55, 0.0, 1.0);
+        color += vec3(rim * 0.3);
+    }
+    float d = length(uEye - vWorld) * uFogDensity;
+    float fog = 1.0 - exp(-d * d);
+    oColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), alpha);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunColor;
+uniform vec3 uToSun;
+uniform float uClouds;
+uniform float uStars;
+out vec4 oColor;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float hash3(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
+float fbm(vec2 p) {
+    float v = 0.0, a = 0.5;
+    for (int i = 0; i < 4; ++i) { v += a * noise(p); p *= 2.03; a *= 0.5; }
+    return v;
+}
+
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
+    float y = dir.y;
+    vec3 color = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uGround, pow(-y, 0.35));
+    if (uStars > 0.0 && y > 0.0) {
+        vec3 cell = floor(dir * 260.0);
+        float s = step(0.9965, hash3(cell)) * (0.5 + 0.5 * hash3(cell + 7.0));
+        color += vec3(s * uStars * smoothstep(0.02, 0.25, y));
+    }
+    float sun = max(dot(dir, uToSun), 0.0);
+    color += uSunColor * (pow(sun, 900.0) * 3.0 + pow(sun, 14.0) * 0.22);
+    if (uClouds > 0.0 && y > 0.0) {
+        vec2 p = dir.xz / (y + 0.12) * 1.3;
+        float n = fbm(p);
+        float cover = smoothstep(1.0 - uClouds * 0.8, 1.15 - uClouds * 0.6, n) * smoothstep(0.0, 0.18, y);
+        vec3 cloud = mix(uHorizon, vec3(1.0), 0.65) * (0.75 + 0.25 * sun) + uSunColor * 0.08;
+        color = mix(color, cloud, cover);
+    }
+    oColor = vec4(color, 1.0);
+}
+)";
+
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    float d = length(uEye - aPos) * uFogDensity;
+    vColor = vec4(mix(aColor.rgb, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0)), aColor.a);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    float r = length(vCorner);
+    if (r > 1.0) discard;
+    oColor = vec4(vColor.rgb + vec3(0.25 * (1.0 - r)), vColor.a * (1.0 - smoothstep(0.4, 1.0, r)));
+}
+)";
+
+struct Plane {
+    glm::vec3 n;
+    float d;
+};
+
+// The six planes of the view volume, normals pointing inwards.
+std::array<Plane, 6> frustumPlanes(const glm::mat4& m) {
+    std::array<Plane, 6> planes;
+    const glm::vec4 rows[4] = {glm::row(m, 0), glm::row(m, 1), glm::row(m, 2), glm::row(m, 3)};
+    const glm::vec4 eq[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                             rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+    for (int i = 0; i < 6; ++i) {
+        float len = glm::length(glm::vec3(eq[i]));
+        if (len < 1e-12f) len = 1.f;
+        planes[i] = {glm::vec3(eq[i]) / len, eq[i].w / len};
+    }
+    return planes;
+}
+
+bool outside(const std::array<Plane, 6>& planes, const engine::Bounds& b) {
+    const glm::vec3 c = b.center(), e = b.extents();
+    for (const Plane& p : planes) {
+        const float r = glm::dot(e, glm::abs(p.n));
+        if (glm::dot(p.n, c) + p.d < -r) return true;
+    }
+    return false;
+}
+
+engine::Bounds transformBounds(glm::vec3 lo, glm::vec3 hi, const glm::mat4& m) {
+    const glm::vec3 c = glm::vec3(m * glm::vec4((lo + hi) * 0.5f, 1.f));
+    const glm::vec3 e = (hi - lo) * 0.5f;
+    const glm::mat3 a(m);
+    const glm::vec3 we = glm::abs(a[0]) * e.x + glm::abs(a[1]) * e.y + glm::abs(a[2]) * e.z;
+    return {c - we, c + we};
+}
+
+glm::vec3 rgb(const engine::Color& c) { return {c.r, c.g, c.b}; }
+
+std::vector<glm::vec3> smoothNormals(const engine::Mesh& mesh) {
+    std::vector<glm::vec3> n(mesh.vertices.size(), glm::vec3(0.f));
+    for (auto& part : mesh.submeshes)
+        for (size_t i = 0; i + 2 < part.size(); i += 3) {
+            unsigned a = part[i], b = part[i + 1], c = part[i + 2];
+            if (a >= n.size() || b >= n.size() || c >= n.size()) continue;
+            glm::vec3 f = glm::cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
+            n[a] += f, n[b] += f, n[c] += f;
+        }
+    for (auto& v : n) v = glm::length(v) > 1e-12f ? glm::normalize(v) : glm::vec3(0, 1, 0);
+    return n;
+}
+
+} // namespace
+
+Renderer::~Renderer() {
+    for (auto& [k, m] : meshes_) releaseMesh(m);
+    for (GLuint p : {meshProgram_, skyProgram_, particleProgram_})
+        if (p) glDeleteProgram(p);
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+}
+
+bool Renderer::init(std::string& error) {
+    meshProgram_ = buildProgram("mesh shader", kMeshVertex, kMeshFragment, error);
+    if (!meshProgram_) return false;
+    skyProgram_ = buildProgram("sky shader", kSkyVertex, kSkyFragment, error);
+    if (!skyProgram_) return false;
+    particleProgram_ = buildProgram("particle shader", kParticleVertex, kParticleFragment, error);
+    if (!particleProgram_) return false;
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const GLsizei stride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+}
+
+void Renderer::releaseMesh(GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    m.vao = m.vbo = m.ebo = 0;
+}
+
+const Renderer::GpuMesh* Renderer::meshFor(const std::shared_ptr<engine::Mesh>& mesh) {
+    if (!mesh || mesh->vertices.empty() || mesh->submeshes.empty()) return nullptr;
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end() && (it->second.source.lock() != mesh || it->second.vertexCount != mesh->vertices.size())) {
+        releaseMesh(it->second);
+        meshes_.erase(it);
+        it = meshes_.end();
+    }
+    if (it != meshes_.end()) return &it->second;
+
+    GpuMesh g;
+    g.source = mesh;
+    g.vertexCount = mesh->vertices.size();
+    g.boundsMin = mesh->boundsMin();
+    g.boundsMax = mesh->boundsMax();
+    const auto& vs = mesh->vertices;
+    std::vector<glm::vec3> normals =
+        mesh->normals.size() == vs.size() ? mesh->normals : smoothNormals(*mesh);
+    std::vector<float> data;
+    data.reserve(vs.size() * 8);
+    for (size_t i = 0; i < vs.size(); ++i) {
+        glm::vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : glm::vec2(0.f);
+        data.insert(data.end(), {vs[i].x, vs[i].y, vs[i].z, normals[i].x, normals[i].y, normals[i].z, uv.x, uv.y});
+    }
+    std::vector<unsigned> indices;
+    for (auto& part : mesh->submeshes) {
+        GLsizei first = static_cast<GLsizei>(indices.size());
+        // Indices past the vertex list would read outside the buffer; such triangles are left out.
+        for (size_t i = 0; i + 2 < part.size(); i += 3)
+            if (part[i] < vs.size() && part[i + 1] < vs.size() && part[i + 2] < vs.size())
+                indices.insert(indices.end(), {part[i], part[i + 1], part[i + 2]});
+        g.parts.emplace_back(first, static_cast<GLsizei>(indices.size()) - first);
+    }
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)), indices.data(),
+                 GL_STATIC_DRAW);
+    for (int i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(3 + i);
+        glVertexAttribDivisor(3 + i, 1);
+    }
+    glBindVertexArray(0);
+    return &(meshes_[mesh.get()] = std::move(g));
+}
+
+engine::Camera* Renderer::viewCamera(engine::Engine& engine) {
+    engine::Camera* best = nullptr;
+    for (engine::Camera* c : engine.findObjectsOfType<engine::Camera>()) {
+        if (!c->enabled) continue;
+        if (!best || c->depth > best->depth || (c->depth == best->depth && c->isMain() && !best->isMain())) best = c;
+    }
+    return best;
+}
+
+void Renderer::drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye) {
+    glUseProgram(skyProgram_);
+    auto u = [&](const char* n) { return glGetUniformLocation(skyProgram_, n); };
+    glUniformMatrix4fv(u("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    glUniform3fv(u("uEye"), 1, glm::value_ptr(eye));
+    glUniform3fv(u("uTop"), 1, glm::value_ptr(rgb(sky.top)));
+    glUniform3fv(u("uHorizon"), 1, glm::value_ptr(rgb(sky.horizon)));
+    glUniform3fv(u("uGround"), 1, glm::value_ptr(rgb(sky.ground)));
+    glUniform3fv(u("uSunColor"), 1, glm::value_ptr(rgb(sky.sunColor)));
+    glm::vec3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : glm::vec3(0, 1, 0);
+    glUniform3fv(u("uToSun"), 1, glm::value_ptr(toSun));
+    glUniform1f(u("uClouds"), std::clamp(sky.clouds, 0.f, 1.f));
+    glUniform1f(u("uStars"), std::clamp(sky.stars, 0.f, 1.f));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::setMaterial(engine::Engine& engine, const engine::Material& m) {
+    auto u = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
+    glUniform4f(u("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1f(u("uGloss"), std::clamp(m.glossiness, 0.f, 1.f));
+    glUniform1i(u("uUnlit"), m.unlit ? 1 : 0);
+    glUniform1i(u("uGlass"), m.transparent ? 1 : 0);
+    GLuint tex = m.texture.empty() ? 0 : textures_.get(engine.assets().find<engine::Texture>(m.texture));
+    glUniform1i(u("uTextured"), tex ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+}
+
+void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
+    stats_ = {};
+    size = glm::max(size, glm::ivec2(1));
+    glViewport(0, 0, size.x, size.y);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+
+    static const engine::SkyMaterial defaultSky;
+    const engine::SkyMaterial& sky = engine.activeScene() && engine.activeScene()->sky ? *engine.activeScene()->sky : defaultSky;
+    glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    engine::Camera* camera = viewCamera(engine);
+    if (!camera) return;
+    const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+    const glm::mat4 view = camera->view();
+    const glm::mat4 viewProj = camera->projection(aspect) * view;
+    const glm::vec3 eye = camera->transform().position();
+    drawSky(sky, viewProj, eye);
+
+    // Collect what the camera sees.
+    static const engine::Material fallback = [] {
+        engine::Material m;
+        m.name = "Default";
+        m.color = {0.8f, 0.8f, 0.8f, 1.f};
+        return m;
+    }();
+    const engine::Material* defaultMaterial = engine.assets().find<engine::Material>("Default").get();
+    if (!defaultMaterial) defaultMaterial = &fallback;
+    const auto planes = frustumPlanes(viewProj);
+    opaque_.clear();
+    transparent_.clear();
+    struct Caster {
+        glm::vec4 data;
+        float distance;
+    };
+    std::vector<Caster> casters;
+    for (engine::MeshRenderer* r : engine.findObjectsOfType<engine::MeshRenderer>()) {
+        if (!r->enabled || !r->mesh) continue;
+        const GpuMesh* mesh = meshFor(r->mesh);
+        if (!mesh) continue;
+        const glm::mat4 model = r->transform().localToWorld();
+        const engine::Bounds wb = transformBounds(mesh->boundsMin, mesh->boundsMax, model);
+        const float distance = glm::length(wb.center() - eye);
+        if (r->castShadows) {
+            const glm::vec3 e = wb.extents();
+            // Ground, walls and other large pieces cast no blob.
+            if (e.x < 3.f && e.z < 3.f && e.y < 4.f)
+                casters.push_back({{wb.center().x, wb.min.y, wb.center().z, std::max(e.x, e.z)}, distance});
+        }
+        if (outside(planes, wb)) {
+            ++stats_.culled;
+            continue;
+        }
+        for (size_t p = 0; p < mesh->parts.size(); ++p) {
+            if (mesh->parts[p].second == 0) continue;
+            const engine::Material* m = r->materialFor(p);
+            if (!m) m = defaultMaterial;
+            Item item{mesh, p, m, model, distance};
+            (m->transparent ? transparent_ : opaque_).push_back(item);
+        }
+    }
+    std::sort(casters.begin(), casters.end(), [](const Caster& a, const Caster& b) { return a.distance < b.distance; });
+    std::vector<glm::vec4> casterData;
+    for (size_t i = 0; i < casters.size() && i < static_cast<size_t>(kMaxCasters); ++i) casterData.push_back(casters[i].data);
+
+    glUseProgram(meshProgram_);
+    auto u = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
+    glUniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glm::vec3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : glm::vec3(0, 1, 0);
+    glUniform3fv(u("uToSun"), 1, glm::value_ptr(toSun));
+    glUniform3fv(u("uSunColor"), 1, glm::value_ptr(rgb(sky.sunColor)));
+    glUniform3fv(u("uSkyTop"), 1, glm::value_ptr(rgb(sky.top)));
+    glUniform3fv(u("uSkyHorizon"), 1, glm::value_ptr(rgb(sky.horizon)));
+    glUniform3fv(u("uGround"), 1, glm::value_ptr(rgb(sky.ground)));
+    glUniform3fv(u("uEye"), 1, glm::value_ptr(eye));
+    glUniform3fv(u("uFogColor"), 1, glm::value_ptr(rgb(sky.fog)));
+    glUniform1f(u("uFogDensity"), std::max(sky.fogDensity, 0.f));
+    glUniform1i(u("uTex"), 0);
+    glUniform1i(u("uCasterCount"), static_cast<GLint>(casterData.size()));
+    if (!casterData.empty())
+        glUniform4fv(u("uCasters"), static_cast<GLsizei>(casterData.size()), glm::value_ptr(casterData[0]));
+
+    // Opaque parts grouped by material, then mesh: one instanced call per group.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        return std::tie(a.material, a.mesh, a.part) < std::tie(b.material, b.mesh, b.part);
+    });
+    // Glass from far to near.
+    std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    instances_.clear();
+    for (auto& it : opaque_) instances_.push_back(it.model);
+    for (auto& it : transparent_) instances_.push_back(it.model);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)),
+                 instances_.empty() ? nullptr : instances_.data(), GL_STREAM_DRAW);
+
+    auto drawRun = [&](const Item& first, size_t instanceOffset, GLsizei count) {
+        glBindVertexArray(first.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<void*>(instanceOffset * sizeof(glm::mat4) + c * sizeof(glm::vec4)));
+        auto [firstIndex, indexCount] = first.mesh->parts[first.part];
+        glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(firstIndex) * sizeof(unsigned)), count);
+        ++stats_.drawCalls;
+        stats_.meshesDrawn += count;
+    };
+
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the game's meshes wind clockwise seen from the front
+    const engine::Material* bound = nullptr;
+    for (size_t i = 0; i < opaque_.size();) {
+        size_t j = i + 1;
+        while (j < opaque_.size() && opaque_[j].material == opaque_[i].material && opaque_[j].mesh == opaque_[i].mesh &&
+               opaque_[j].part == opaque_[i].part)
+            ++j;
+        if (opaque_[i].material != bound) {
+            setMaterial(engine, *opaque_[i].material);
+            bound = opaque_[i].material;
+        }
+        drawRun(opaque_[i], i, static_cast<GLsizei>(j - i));
+        i = j;
+    }
+
+    if (!transparent_.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        // Neighbours in the far-to-near order that share mesh and material still go out as one call: instances
+        // draw in order, so the order holds.
+        for (size_t i = 0; i < transparent_.size();) {
+            size_t j = i + 1;
+            while (j < transparent_.size() && transparent_[j].material == transparent_[i].material &&
+                   transparent_[j].mesh == transparent_[i].mesh && transparent_[j].part == transparent_[i].part)
+                ++j;
+            if (transparent_[i].material != bound) {
+                setMaterial(engine, *transparent_[i].material);
+                bound = transparent_[i].material;
+            }
+            drawRun(transparent_[i], opaque_.size() + i, static_cast<GLsizei>(j - i));
+            i = j;
+        }
+        glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_CULL_FACE);
+    drawParticles(engine, viewProj, view, sky, eye);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glUseProgram(0);
+}
+
+void Renderer::drawParticles(engine::Engine& engine, const glm::mat4& viewProj, const glm::mat4& view,
+                             const engine::SkyMaterial& sky, glm::vec3 eye) {
+    particleVertices_.clear();
+    // Camera axes in world space, to face every sprite towards the eye.
+    const glm::mat3 inv = glm::transpose(glm::mat3(view));
+    const glm::vec3 right = inv[0], up = inv[1];
+    static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (engine::ParticleSystem* ps : engine.findObjectsOfType<engine::ParticleSystem>()) {
+        for (const auto& p : ps->particles()) {
+            const float life = ps->lifetime > 0.f ? std::clamp(1.f - p.age / ps->lifetime, 0.f, 1.f) : 1.f;
+            const float half = p.size * 0.5f;
+            for (auto& c : corners) {
+                glm::vec3 pos = p.position + right * (c[0] * half) + up * (c[1] * half);
+                particleVertices_.insert(particleVertices_.end(),
+                                         {pos.x, pos.y, pos.z, c[0], c[1], p.color.r, p.color.g, p.color.b, p.color.a * life});
+            }
+            ++stats_.particles;
+        }
+    }
+    if (particleVertices_.empty()) return;
+    glUseProgram(particleProgram_);
+    auto u = [&](const char* n) { return glGetUniformLocation(particleProgram_, n); };
+    glUniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(u("uEye"), 1, glm::value_ptr(eye));
+    glUniform3fv(u("uFogColor"), 1, glm::value_ptr(rgb(sky.fog)));
+    glUniform1f(u("uFogDensity"), std::max(sky.fogDensity, 0.f));
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices_.size() * sizeof(float)),
+                 particleVertices_.data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices_.size() / 9));
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+} // namespace sdl

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "GlResources.h"
+
+#include "engine/Assets.h"
+#include "engine/Bounds.h"
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class Camera;
+class MeshRenderer;
+} // namespace engine
+
+namespace sdl {
+
+// What the last drawn frame cost.
+struct RenderStats {
+    // GL draw calls of the 3D view (sky and particles included; the UI is not counted).
+    int drawCalls = 0;
+    // Mesh parts drawn, and renderers left out because they lay outside the view.
+    int meshesDrawn = 0;
+    int culled = 0;
+    int particles = 0;
+};
+
+// Draws the scene as the highest-depth enabled camera sees it: the sky gradient, meshes lit per pixel by the
+// sun with contact darkening under objects and distance fog, glass see-through and sorted back to front, and
+// particles as soft sprites. Parts that share a mesh and a material go out in one instanced call (glass only
+// where neighbours in its far-to-near order share them).
+class Renderer {
+public:
+    Renderer() = default;
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+
+    // Builds the shaders; false with one line in `error` when the driver refuses one.
+    bool init(std::string& error);
+    // Into the bound frame buffer of this size (pixels).
+    void draw(engine::Engine& engine, glm::ivec2 size);
+    const RenderStats& stats() const { return stats_; }
+    TextureCache& textures() { return textures_; }
+
+    // The camera the frame is drawn from: the enabled camera on an active object with the highest depth (ties
+    // go to the main camera, then to the first found); null when there is none.
+    static engine::Camera* viewCamera(engine::Engine& engine);
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<engine::Mesh> source;
+        size_t vertexCount = 0;
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        // Index range of each sub-mesh in the element buffer.
+        std::vector<std::pair<GLsizei, GLsizei>> parts;  // (first index, count)
+        glm::vec3 boundsMin{0.f}, boundsMax{0.f};
+    };
+    struct Item {
+        const GpuMesh* mesh;
+        size_t part;
+        const engine::Material* material;
+        glm::mat4 model;
+        float distance;
+    };
+
+    const GpuMesh* meshFor(const std::shared_ptr<engine::Mesh>& mesh);
+    void drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye);
+    void setMaterial(engine::Engine& engine, const engine::Material& m);
+    void drawParticles(engine::Engine& engine, const glm::mat4& viewProj, const glm::mat4& view,
+                       const engine::SkyMaterial& sky, glm::vec3 eye);
+    void releaseMesh(GpuMesh& m);
+
+    GLuint meshProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
+    GLuint skyVao_ = 0;
+    GLuint instanceVbo_ = 0;
+    GLuint particleVao_ = 0, particleVbo_ = 0;
+    std::map<const engine::Mesh*, GpuMesh> meshes_;
+    TextureCache textures_;
+    RenderStats stats_;
+    std::vector<Item> opaque_, transparent_;
+    std::vector<glm::mat4> instances_;
+    std::vector<float> particleVertices_;
+};
+
+} // namespace sdl

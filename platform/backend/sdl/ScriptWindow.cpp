@@ -1,0 +1,60 @@
+#include "ScriptWindow.h"
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+
+#include <iostream>
+#include <stdexcept>
+
+namespace sdl {
+
+ScriptWindow::ScriptWindow(bool window, WindowOptions options) : window_(window), options_(std::move(options)) {
+    options_.liveInput = false;
+    options_.vsync = false;
+}
+
+ScriptWindow::~ScriptWindow() = default;
+
+void ScriptWindow::attach(headless::ScriptOptions& options) {
+    auto previous = options.prepareEngine;
+    options.prepareEngine = [this, previous](engine::Engine& engine) {
+        if (previous) previous(engine);
+        if (!window_) return;
+        // The window takes the script's screen size.
+        options_.size = engine.input().screenSize();
+        backend_ = SdlBackend::open(engine, options_, error_);
+        if (!backend_) engine.log().warning("window: " + error_ + "; the script runs headless");
+    };
+    auto previousFrame = options.beforeFrame;
+    options.beforeFrame = [this, previousFrame](engine::Engine& engine) {
+        if (previousFrame) previousFrame(engine);
+        if (backend_) backend_->pumpEvents();
+    };
+    headless::ScriptVerb verb;
+    verb.check = [](const engine::Json& step) -> std::string {
+        const engine::Json& v = step["screenshot"];
+        if (!v.is_string() || v.get<std::string>().empty()) return "screenshot: expected a file name (FILE.png)";
+        for (auto it = step.begin(); it != step.end(); ++it)
+            if (it.key() != "screenshot" && it.key() != "comment") return "unknown key '" + it.key() + "' for screenshot";
+        return "";
+    };
+    verb.run = [this](const engine::Json& step, engine::Engine&) -> engine::Json {
+        std::filesystem::path file = step["screenshot"].get<std::string>();
+        if (file.is_relative() && !folder.empty()) file = folder / file;
+        if (!backend_) {
+            std::cerr << "screenshot " << file.string() << " skipped: no window"
+                      << (error_.empty() ? "" : " (" + error_ + ")") << "\n";
+            return engine::Json{{"screenshot", file.string()}, {"skipped", true}};
+        }
+        if (!backend_->hasFrame()) throw std::runtime_error("screenshot: no frame has been drawn yet (run a frame first)");
+        Image shot = backend_->capture();
+        std::string why;
+        if (!writePng(shot, file, why)) throw std::runtime_error("screenshot: " + why);
+        engine::Json line{{"screenshot", file.string()}, {"width", shot.width}, {"height", shot.height}};
+        shots_.push_back(std::move(shot));
+        return line;
+    };
+    options.verbs["screenshot"] = std::move(verb);
+}
+
+} // namespace sdl

@@ -1,0 +1,542 @@
+#include "SdlBackend.h"
+
+#include "Fonts.h"
+#include "Inspector.h"
+#include "OpenAlDevice.h"
+#include "UiPainter.h"
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/InputMapping.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <algorithm>
+#include <cstdlib>
+#include <cmath>
+#include <map>
+
+namespace sdl {
+
+// The window system and the GL driver keep a few blocks of their own until the process ends (a bare SDL window
+// with a GL context shows the same); the leak checker is told to look away while they are made.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+#endif
+};
+
+struct SdlBackend::State {
+    engine::Engine* engine = nullptr;
+    WindowOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    bool sdlStarted = false;
+    ImGuiContext* imgui = nullptr;
+    bool imguiSdl = false, imguiGl = false;
+    FontSet fonts;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<UiPainter> painter;
+    RenderTarget target;
+    Inspector inspector;
+    std::unique_ptr<engine::InputFeed> feed;
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
+    // The finger that drives the UI pointer, while one is down.
+    SDL_FingerID uiFinger = 0;
+    bool uiFingerDown = false;
+    glm::vec2 stickNav{0.f};
+    bool stickCentred = true;
+    // Shared with the engine hooks: null once the backend is gone.
+    std::shared_ptr<SdlBackend*> alive;
+    bool presented = false;
+
+    ~State() {
+        DriverAllocations driverAllocations;
+        if (alive) *alive = nullptr;
+        target.release();
+        painter.reset();
+        renderer.reset();
+        if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
+        if (imguiSdl) ImGui_ImplSDL2_Shutdown();
+        if (imgui) ImGui::DestroyContext(imgui);
+        for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    }
+
+    glm::ivec2 drawableSize() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {std::max(w, 1), std::max(h, 1)};
+    }
+    glm::ivec2 windowSize() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return {std::max(w, 1), std::max(h, 1)};
+    }
+    // Where the frame lands in the window's drawable: all of it, or letterboxed when the size is fixed.
+    glm::vec4 viewportInDrawable() const {
+        glm::vec2 d = drawableSize(), f = target.size();
+        if (options.liveInput || f.x <= 0 || f.y <= 0) return {0, 0, d.x, d.y};
+        float k = std::min(d.x / f.x, d.y / f.y);
+        glm::vec2 size = f * k;
+        return {(d.x - size.x) * 0.5f, (d.y - size.y) * 0.5f, size.x, size.y};
+    }
+    // A window point (SDL's coordinates, top-left origin) as a frame pixel, top-left origin.
+    glm::vec2 toFrame(glm::vec2 point) const {
+        glm::vec2 scale = glm::vec2(drawableSize()) / glm::vec2(windowSize());
+        glm::vec2 px = point * scale;
+        glm::vec4 vp = viewportInDrawable();
+        glm::vec2 f = target.size();
+        return (px - glm::vec2(vp.x, vp.y)) * (f / glm::max(glm::vec2(vp.z, vp.w), glm::vec2(1.f)));
+    }
+    glm::vec2 yUp(glm::vec2 topLeft) const { return {topLeft.x, static_cast<float>(target.size().y) - topLeft.y}; }
+};
+
+namespace {
+
+int mouseIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+bool padButton(Uint8 b, engine::GamepadButton& out) {
+    using G = engine::GamepadButton;
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: out = G::South; return true;
+    case SDL_CONTROLLER_BUTTON_B: out = G::East; return true;
+    case SDL_CONTROLLER_BUTTON_X: out = G::West; return true;
+    case SDL_CONTROLLER_BUTTON_Y: out = G::North; return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = G::LeftShoulder; return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = G::RightShoulder; return true;
+    case SDL_CONTROLLER_BUTTON_BACK: out = G::Back; return true;
+    case SDL_CONTROLLER_BUTTON_START: out = G::Start; return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: out = G::LeftStick; return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: out = G::RightStick; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = G::DpadUp; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = G::DpadDown; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = G::DpadLeft; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = G::DpadRight; return true;
+    default: return false;
+    }
+}
+
+bool padAxis(Uint8 a, engine::GamepadAxis& out, float& sign) {
+    using A = engine::GamepadAxis;
+    sign = 1.f;
+    switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX: out = A::LeftX; return true;
+    case SDL_CONTROLLER_AXIS_LEFTY: out = A::LeftY, sign = -1.f; return true;  // SDL's y grows downwards
+    case SDL_CONTROLLER_AXIS_RIGHTX: out = A::RightX; return true;
+    case SDL_CONTROLLER_AXIS_RIGHTY: out = A::RightY, sign = -1.f; return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = A::LeftTrigger; return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = A::RightTrigger; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const WindowOptions& options, std::string& error) {
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    backend->s_ = std::make_unique<State>();
+    State& s = *backend->s_;
+    s.engine = &engine;
+    s.options = options;
+    DriverAllocations driverAllocations;
+
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 &&
+        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    s.sdlStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const glm::ivec2 size = glm::max(options.size, glm::ivec2(1));
+    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (!s.window) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    // Small enough for any desktop, big enough that the UI stays readable and its buttons hittable.
+    SDL_SetWindowMinimumSize(s.window, std::min(size.x, 320), std::min(size.y, 180));
+    s.gl = SDL_GL_CreateContext(s.window);
+    if (!s.gl) {
+        error = std::string("cannot make an OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(s.window, s.gl);
+    const int version = epoxy_gl_version();
+    if (version < 33) {
+        error = "OpenGL 3.3 is needed; the driver offers " + std::to_string(version / 10) + "." + std::to_string(version % 10);
+        return nullptr;
+    }
+    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+
+    s.renderer = std::make_unique<Renderer>();
+    std::string why;
+    bool rendererReady;
+    {
+        // Shader compilation allocates inside the driver too.
+        rendererReady = s.renderer->init(why);
+    }
+    if (!rendererReady) {
+        error = "the renderer cannot start: " + why;
+        return nullptr;
+    }
+
+    IMGUI_CHECKVERSION();
+    s.imgui = ImGui::CreateContext();
+    ImGui::SetCurrentContext(s.imgui);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the inspector's layout is not worth a file in the working folder
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    std::string note;
+    if (!s.fonts.load(note)) engine.log().warning("ui: " + note);
+    io.FontDefault = s.fonts.base();
+    s.imguiSdl = ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
+    s.imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!s.imguiSdl || !s.imguiGl) {
+        error = "the UI layer cannot start on this OpenGL context";
+        return nullptr;
+    }
+    s.painter = std::make_unique<UiPainter>(s.fonts, s.renderer->textures());
+
+    glm::ivec2 frame = options.liveInput ? s.drawableSize() : glm::max(engine.input().screenSize(), glm::ivec2(1));
+    if (!s.target.resize(frame, why)) {
+        error = "cannot draw offscreen: " + why;
+        return nullptr;
+    }
+    if (options.liveInput) engine.input().setScreenSize(frame);
+    s.feed = std::make_unique<engine::InputFeed>(engine.input());
+
+    if (options.sound) {
+        auto device = std::make_unique<OpenAlDevice>(engine.log());
+        engine.audio().setDevice(std::move(device));
+    }
+
+    s.alive = std::make_shared<SdlBackend*>(backend.get());
+    std::weak_ptr<SdlBackend*> weak = s.alive;
+    engine.hooks().render.push_back([weak] {
+        if (auto p = weak.lock(); p && *p) (*p)->render();
+    });
+    engine.hooks().endFrame.push_back([weak] {
+        if (auto p = weak.lock(); p && *p) (*p)->present();
+    });
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    engine.log().info(std::string("window: OpenGL ") + std::to_string(version / 10) + "." + std::to_string(version % 10) +
+                      " on " + (renderer ? renderer : "?") + ", frame " + std::to_string(frame.x) + "x" + std::to_string(frame.y));
+    return backend;
+}
+
+SdlBackend::~SdlBackend() = default;
+
+void SdlBackend::render() {
+    State& s = *s_;
+    SDL_GL_MakeCurrent(s.window, s.gl);
+    if (s.options.liveInput) {
+        std::string why;
+        glm::ivec2 want = s.drawableSize();
+        if (want != s.target.size() && !s.target.resize(want, why)) s.engine->log().error("window: " + why);
+        s.engine->input().setScreenSize(s.target.size());
+    }
+    s.target.bind();
+    s.renderer->draw(*s.engine, s.target.size());
+}
+
+void SdlBackend::present() {
+    State& s = *s_;
+    SDL_GL_MakeCurrent(s.window, s.gl);
+    ImGui::SetCurrentContext(s.imgui);
+    s.target.bind();
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    // ImGui draws in frame pixels; the mouse comes in window points.
+    const glm::ivec2 frame = s.target.size();
+    io.DisplaySize = ImVec2(static_cast<float>(frame.x), static_cast<float>(frame.y));
+    io.DisplayFramebufferScale = ImVec2(1.f, 1.f);
+    if (io.MousePos.x > -FLT_MAX) {
+        glm::vec2 m = s.toFrame({io.MousePos.x, io.MousePos.y});
+        io.MousePos = ImVec2(m.x, m.y);
+    }
+    ImGui::NewFrame();
+    s.painter->draw(*s.engine, ImGui::GetBackgroundDrawList(), frame);
+    s.inspector.draw(*s.engine);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    // Show the frame.
+    const glm::ivec2 drawable = s.drawableSize();
+    const glm::vec4 vp = s.viewportInDrawable();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.framebuffer());
+    glBlitFramebuffer(0, 0, frame.x, frame.y, static_cast<GLint>(vp.x), static_cast<GLint>(vp.y),
+                      static_cast<GLint>(vp.x + vp.z), static_cast<GLint>(vp.y + vp.w), GL_COLOR_BUFFER_BIT,
+                      vp.z == frame.x && vp.w == frame.y ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(s.window);
+    s.presented = true;
+}
+
+void SdlBackend::pumpEvents() {
+    State& s = *s_;
+    engine::Engine& eng = *s.engine;
+    ImGui::SetCurrentContext(s.imgui);
+    const bool live = s.options.liveInput;
+    engine::InputFeed& feed = *s.feed;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        const ImGuiIO& io = ImGui::GetIO();
+        const bool inspectorMouse = s.inspector.open && io.WantCaptureMouse;
+        const bool inspectorKeys = s.inspector.open && io.WantCaptureKeyboard;
+        switch (e.type) {
+        case SDL_QUIT: eng.quit(); break;
+        case SDL_WINDOWEVENT:
+            if (!live) break;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                feed.releaseAll();
+                s.painter->pointerCancel();
+                eng.focusChanged(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                eng.focusChanged(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+                s.painter->pointerCancel();
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen());
+            else if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F2) toggleInspector();
+            if (!live || inspectorKeys) break;
+            if (down && e.key.keysym.sym == SDLK_TAB) s.painter->moveFocus({0.f, (e.key.keysym.mod & KMOD_SHIFT) ? -1.f : 1.f});
+            if (down && !e.key.repeat && e.key.keysym.sym == SDLK_RETURN) s.painter->activateFocus();
+            const char* name = SDL_GetKeyName(e.key.keysym.sym);
+            if (name && *name) feed.key(name, down);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (!live || e.motion.which == SDL_TOUCH_MOUSEID) break;
+            glm::vec2 at = s.toFrame({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+            glm::vec2 scale = glm::vec2(s.drawableSize()) / glm::vec2(s.windowSize());
+            feed.mouseMoved(s.yUp(at), glm::vec2(e.motion.xrel, -e.motion.yrel) * scale);
+            if (!inspectorMouse) s.painter->pointerMoved(at);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (!live || e.button.which == SDL_TOUCH_MOUSEID) break;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (inspectorMouse && down) break;
+            const int button = mouseIndex(e.button.button);
+            glm::vec2 at = s.toFrame({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            feed.mouseMoved(s.yUp(at), glm::vec2(0.f));
+            if (button >= 0) feed.mouseButton(button, down);
+            if (button == 0) down ? s.painter->pointerDown(at) : s.painter->pointerUp(at);
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            if (live && !inspectorMouse) feed.mouseWheel(e.wheel.preciseY);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (!live) break;
+            const glm::vec2 frame = s.target.size();
+            const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * frame;
+            const int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+            const engine::TouchPhase phase = e.type == SDL_FINGERDOWN   ? engine::TouchPhase::Began
+                                             : e.type == SDL_FINGERUP ? engine::TouchPhase::Ended
+                                                                      : engine::TouchPhase::Moved;
+            feed.finger(id, phase, s.yUp(at));
+            // The first finger down works the UI like the mouse.
+            if (e.type == SDL_FINGERDOWN && !s.uiFingerDown) {
+                s.uiFinger = e.tfinger.fingerId;
+                s.uiFingerDown = true;
+                s.painter->pointerDown(at);
+            } else if (s.uiFingerDown && e.tfinger.fingerId == s.uiFinger) {
+                if (e.type == SDL_FINGERUP) {
+                    s.painter->pointerUp(at);
+                    s.uiFingerDown = false;
+                } else {
+                    s.painter->pointerMoved(at);
+                }
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                s.pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = s.pads.find(e.cdevice.which); it != s.pads.end()) {
+                SDL_GameControllerClose(it->second);
+                s.pads.erase(it);
+                feed.releaseAll();
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            if (!live) break;
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            engine::GamepadButton b;
+            if (padButton(e.cbutton.button, b)) feed.gamepadButton(b, down);
+            if (!down) break;
+            switch (e.cbutton.button) {
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: s.painter->moveFocus({0, -1}); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: s.painter->moveFocus({0, 1}); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: s.painter->moveFocus({-1, 0}); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: s.painter->moveFocus({1, 0}); break;
+            case SDL_CONTROLLER_BUTTON_A: s.painter->activateFocus(); break;
+            default: break;
+            }
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            if (!live) break;
+            engine::GamepadAxis a;
+            float sign = 1.f;
+            if (!padAxis(e.caxis.axis, a, sign)) break;
+            const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.f, -1.f, 1.f) * sign;
+            feed.gamepadAxis(a, v);
+            // The left stick also moves the UI focus, one step per push.
+            if (a == engine::GamepadAxis::LeftX) s.stickNav.x = v;
+            if (a == engine::GamepadAxis::LeftY) s.stickNav.y = v;
+            if (a == engine::GamepadAxis::LeftX || a == engine::GamepadAxis::LeftY) {
+                const float m = glm::length(s.stickNav);
+                if (m > 0.7f && s.stickCentred) {
+                    s.stickCentred = false;
+                    glm::vec2 d = std::abs(s.stickNav.x) > std::abs(s.stickNav.y) ? glm::vec2(s.stickNav.x > 0 ? 1 : -1, 0)
+                                                                                  : glm::vec2(0, s.stickNav.y > 0 ? -1 : 1);
+                    s.painter->moveFocus(d);
+                } else if (m < 0.3f) {
+                    s.stickCentred = true;
+                }
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    if (live) feed.flush();
+}
+
+void SdlBackend::run(const std::function<bool()>& stop) {
+    State& s = *s_;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!s.engine->quitRequested()) {
+        if (stop && stop()) {
+            s.engine->quit();
+            break;
+        }
+        pumpEvents();
+        if (s.engine->quitRequested()) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float dt = static_cast<float>(static_cast<double>(now - last) / frequency);
+        last = now;
+        s.engine->frame(dt);
+        // Minimised, the game goes on (paused by its own focus handling) without spinning a core.
+        if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MINIMIZED) SDL_Delay(50);
+    }
+}
+
+Image SdlBackend::capture() {
+    State& s = *s_;
+    Image img;
+    const glm::ivec2 size = s.target.size();
+    if (size.x <= 0 || size.y <= 0) return img;
+    SDL_GL_MakeCurrent(s.window, s.gl);
+    img.width = size.x;
+    img.height = size.y;
+    std::vector<std::uint8_t> raw(static_cast<size_t>(size.x) * size.y * 4);
+    // The software rasteriser has been seen handing out tiles still being drawn; wait for the frame to settle.
+    glFinish();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    img.rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y)
+        std::copy_n(&raw[static_cast<size_t>(size.y - 1 - y) * row], row, &img.rgba[static_cast<size_t>(y) * row]);
+    // The frame is opaque; what alpha the UI blending left behind is not part of the picture.
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+}
+
+void SdlBackend::finish() {
+    SDL_GL_MakeCurrent(s_->window, s_->gl);
+    glFinish();
+}
+
+bool SdlBackend::hasFrame() const { return s_->presented; }
+
+bool SdlBackend::screenshot(const std::filesystem::path& file, std::string& error) {
+    if (!s_->presented) {
+        error = "no frame has been drawn yet";
+        return false;
+    }
+    return writePng(capture(), file, error);
+}
+
+void SdlBackend::setFullscreen(bool on) {
+    SDL_SetWindowFullscreen(s_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool SdlBackend::fullscreen() const { return (SDL_GetWindowFlags(s_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void SdlBackend::toggleInspector() { s_->inspector.open = !s_->inspector.open; }
+
+bool SdlBackend::inspectorOpen() const { return s_->inspector.open; }
+
+glm::ivec2 SdlBackend::frameSize() const { return s_->target.size(); }
+
+const RenderStats& SdlBackend::stats() const { return s_->renderer->stats(); }
+
+std::string SdlBackend::glRenderer() const {
+    SDL_GL_MakeCurrent(s_->window, s_->gl);
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return std::string(r ? r : "?") + ", " + (v ? v : "?");
+}
+
+void SdlBackend::pointerMove(glm::vec2 at) { s_->painter->pointerMoved(at); }
+void SdlBackend::pointerPress(glm::vec2 at) { s_->painter->pointerDown(at); }
+void SdlBackend::pointerRelease(glm::vec2 at) { s_->painter->pointerUp(at); }
+UiPainter& SdlBackend::ui() { return *s_->painter; }
+
+} // namespace sdl

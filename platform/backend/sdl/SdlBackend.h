@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Image.h"
+#include "Renderer.h"
+
+#include <glm/glm.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace sdl {
+
+class UiPainter;
+
+struct WindowOptions {
+    std::string title = "Sniper Range";
+    // Window size in screen points (pixels at 100 % scale).
+    glm::ivec2 size{1280, 720};
+    bool fullscreen = false;
+    // Waits for the display's refresh when presenting (default on).
+    bool vsync = true;
+    // Opens no visible window (tests, benchmarks).
+    bool hidden = false;
+    // Feeds keyboard, mouse, touch and gamepad into the game and hands focus changes to it. Scripted runs turn it
+    // off: the script is the only input, and the screen keeps the script's size.
+    bool liveInput = true;
+    // Installs OpenAL sound (default on).
+    bool sound = true;
+};
+
+// The game in a window: SDL2 window and devices, an OpenGL 3.3 core context (through epoxy), the 3D renderer,
+// the UI and GUI pass drawn with Dear ImGui, the F2 inspector and OpenAL sound. It hooks itself into the
+// engine's frame (render after LateUpdate, present after the GUI pass); the caller pumps events before each
+// frame. The frame is drawn into an offscreen target of the screen's size, then shown in the window, so
+// screenshots can be taken at any time between frames.
+class SdlBackend {
+public:
+    // Opens the window on the engine, or returns null with one line in `error` saying why (no display, no GL 3.3
+    // context, a shader the driver refuses). Nothing is left open on failure.
+    static std::unique_ptr<SdlBackend> open(engine::Engine& engine, const WindowOptions& options, std::string& error);
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+
+    // Handles the window's events (and, with live input, feeds the devices to the engine's input). A closed
+    // window asks the engine to quit.
+    void pumpEvents();
+    // Plays until the engine quits: events, a frame of real elapsed time, repeat. `stop` (optional) is asked
+    // each frame whether to quit as the player's own quit would (a signal arrived).
+    void run(const std::function<bool()>& stop = {});
+
+    // Waits until the GPU has finished every command given so far (benchmarks).
+    void finish();
+    // A frame has been drawn since the window opened.
+    bool hasFrame() const;
+    // The last presented frame's pixels (row 0 at the top).
+    Image capture();
+    // Writes the last frame as PNG.
+    bool screenshot(const std::filesystem::path& file, std::string& error);
+
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    void toggleInspector();
+    bool inspectorOpen() const;
+
+    // Pixels of the drawn frame.
+    glm::ivec2 frameSize() const;
+    const RenderStats& stats() const;
+    // "llvmpipe (LLVM 15...)", the GL driver's name, and its version text.
+    std::string glRenderer() const;
+
+    // Pointer input as the window would deliver it, in frame pixels with the origin at the top-left (tests).
+    void pointerMove(glm::vec2 at);
+    void pointerPress(glm::vec2 at);
+    void pointerRelease(glm::vec2 at);
+    // The retained UI's pointer and focus handling (what the gamepad's d-pad and A drive).
+    UiPainter& ui();
+
+    struct State;
+
+private:
+    SdlBackend() = default;
+    void render();
+    void present();
+
+    std::unique_ptr<State> s_;
+};
+
+} // namespace sdl

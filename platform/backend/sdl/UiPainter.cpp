@@ -1,0 +1,332 @@
+#include "UiPainter.h"
+
+#include "engine/Engine.h"
+#include "engine/Gui.h"
+#include "engine/Input.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace sdl {
+
+namespace {
+
+ImU32 toU32(const engine::Color& c, float alphaScale = 1.f) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.f, 1.f)));
+}
+
+// Textured (or plain) quad; uv (0, 0) is the picture's bottom-left since textures keep row 0 at the bottom.
+void drawImage(ImDrawList* list, GLuint texture, const engine::Rect& r, ImVec2 uvMin, ImVec2 uvMax, ImU32 color) {
+    ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
+    if (texture) list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), a, b, uvMin, uvMax, color);
+    else list->AddRectFilled(a, b, color);
+}
+
+// A radial cut from twelve o'clock, clockwise, covering `fill` of the turn.
+void drawRadial(ImDrawList* list, GLuint texture, const engine::Rect& r, float fill, ImU32 color) {
+    const int segments = std::max(2, static_cast<int>(std::ceil(64 * fill)));
+    const ImVec2 c(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    auto point = [&](float t) {
+        // Angle clockwise from the top; the point lies on the rect's edge so the picture is cut, not shrunk.
+        float a = t * 2.f * 3.14159265f;
+        float dx = std::sin(a), dy = -std::cos(a);
+        float k = 1.f / std::max(std::abs(dx), std::abs(dy));
+        return ImVec2(c.x + dx * k * r.w * 0.5f, c.y + dy * k * r.h * 0.5f);
+    };
+    auto uv = [&](ImVec2 p) { return ImVec2((p.x - r.x) / std::max(r.w, 1e-3f), 1.f - (p.y - r.y) / std::max(r.h, 1e-3f)); };
+    if (texture) list->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
+    const ImVec2 whiteUv = ImGui::GetFontTexUvWhitePixel();
+    list->PrimReserve(segments * 3, segments * 3);
+    for (int i = 0; i < segments; ++i) {
+        ImVec2 p0 = point(fill * i / segments), p1 = point(fill * (i + 1) / segments);
+        for (ImVec2 p : {c, p0, p1}) list->PrimWriteVtx(p, texture ? uv(p) : whiteUv, color);
+        ImDrawIdx base = static_cast<ImDrawIdx>(list->_VtxCurrentIdx - 3);
+        list->PrimWriteIdx(base);
+        list->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1));
+        list->PrimWriteIdx(static_cast<ImDrawIdx>(base + 2));
+    }
+    if (texture) list->PopTextureID();
+}
+
+engine::Rect topLeft(const engine::Rect& r, glm::ivec2 screen) { return r.flippedY(static_cast<float>(screen.y)); }
+
+engine::TextAnchor anchorNamed(const std::string& name) {
+    for (int i = 0; i < 9; ++i)
+        if (name == engine::textAnchorName(static_cast<engine::TextAnchor>(i))) return static_cast<engine::TextAnchor>(i);
+    return engine::TextAnchor::UpperLeft;
+}
+
+} // namespace
+
+void drawText(ImDrawList* list, const FontSet& fonts, const engine::Rect& rect, const std::string& text, float pixels,
+              ImU32 color, engine::TextAnchor anchor, bool wrap) {
+    if (text.empty() || pixels <= 0.5f) return;
+    ImFont* font = fonts.pick(pixels);
+    const float scale = pixels / font->FontSize;
+    struct Line {
+        const char* b;
+        const char* e;
+    };
+    std::vector<Line> lines;
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s <= end) {
+        const char* nl = std::find(s, end, '\n');
+        const char* p = s;
+        do {
+            const char* cut = nl;
+            if (wrap && rect.w > 1.f) {
+                cut = font->CalcWordWrapPositionA(scale, p, nl, rect.w);
+                if (cut == p && p < nl) ++cut;  // a word wider than the rect still shows
+            }
+            const char* lineEnd = cut;
+            while (lineEnd > p && (lineEnd[-1] == ' ')) --lineEnd;
+            lines.push_back({p, lineEnd});
+            p = cut;
+            while (p < nl && *p == ' ') ++p;
+        } while (p < nl);
+        if (nl == end) break;
+        s = nl + 1;
+    }
+    const float lineHeight = pixels;
+    const float total = lineHeight * static_cast<float>(lines.size());
+    const int column = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
+    float y = row == 0 ? rect.y : row == 1 ? rect.y + (rect.h - total) * 0.5f : rect.y + rect.h - total;
+    for (const Line& l : lines) {
+        const float w = font->CalcTextSizeA(pixels, FLT_MAX, 0.f, l.b, l.e).x;
+        const float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.w - w;
+        if (l.e > l.b) list->AddText(font, pixels, ImVec2(std::floor(x), std::floor(y)), color, l.b, l.e);
+        y += lineHeight;
+    }
+}
+
+void UiPainter::draw(engine::Engine& engine, ImDrawList* list, glm::ivec2 screen) {
+    hits_.clear();
+    std::vector<engine::UiCanvas*> canvases = engine.findObjectsOfType<engine::UiCanvas>();
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const engine::UiCanvas* a, const engine::UiCanvas* b) { return a->sortOrder < b->sortOrder; });
+    for (engine::UiCanvas* canvas : canvases)
+        drawTree(engine, canvas->gameObject(), list, screen, canvas->scaleFactor(screen));
+    refreshHover();
+
+    // Overlays of the interactive elements: hover, press, focus and the greyed look of a disabled button.
+    for (const Hit& h : hits_) {
+        engine::GameObject* go = h.object.get();
+        if (!go) continue;
+        auto* button = go->getComponent<engine::UiButton>();
+        if (!button) continue;
+        ImVec2 a(h.rect.x, h.rect.y), b(h.rect.x + h.rect.w, h.rect.y + h.rect.h);
+        if (!button->interactable) list->AddRectFilled(a, b, IM_COL32(40, 40, 40, 110));
+        else if (button->pressed) list->AddRectFilled(a, b, IM_COL32(0, 0, 0, 70));
+        else if (button->hovered) list->AddRectFilled(a, b, IM_COL32(255, 255, 255, 40));
+        if (showFocus_ && focus_.get() == button)
+            list->AddRect(ImVec2(a.x - 2, a.y - 2), ImVec2(b.x + 2, b.y + 2), IM_COL32(255, 220, 90, 230), 3.f, 0, 3.f);
+    }
+    drawGuiPass(engine, list);
+}
+
+void UiPainter::drawTree(engine::Engine& engine, engine::GameObject& go, ImDrawList* list, glm::ivec2 screen, float scale) {
+    if (!go.activeInHierarchy() || go.isMarkedForRemoval()) return;
+    drawElement(engine, go, list, screen, scale);
+    for (engine::Transform* child : go.transform().children()) {
+        engine::GameObject& c = child->gameObject();
+        if (c.getComponent<engine::UiCanvas>()) continue;  // a nested canvas draws in its own turn
+        drawTree(engine, c, list, screen, scale);
+    }
+}
+
+void UiPainter::drawElement(engine::Engine& engine, engine::GameObject& go, ImDrawList* list, glm::ivec2 screen, float scale) {
+    auto* rectComponent = go.getComponent<engine::UiRect>();
+    engine::Rect r = rectComponent ? topLeft(rectComponent->rectOnScreen(screen), screen)
+                                   : engine::Rect{0.f, 0.f, static_cast<float>(screen.x), static_cast<float>(screen.y)};
+    bool takesPointer = false;
+    if (auto* panel = go.getComponent<engine::UiPanel>()) {
+        list->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), toU32(panel->color));
+        takesPointer = true;
+    }
+    if (auto* image = go.getComponent<engine::UiImage>()) {
+        GLuint tex = textures_.get(image->texture);
+        const float fill = image->fillAmount();
+        const ImU32 color = toU32(image->color);
+        if (fill >= 1.f) {
+            drawImage(list, tex, r, ImVec2(0, 1), ImVec2(1, 0), color);
+        } else if (fill > 0.f) {
+            switch (image->fillMethod) {
+            case engine::FillMethod::Horizontal:
+                drawImage(list, tex, {r.x, r.y, r.w * fill, r.h}, ImVec2(0, 1), ImVec2(fill, 0), color);
+                break;
+            case engine::FillMethod::Vertical:
+                drawImage(list, tex, {r.x, r.y + r.h * (1.f - fill), r.w, r.h * fill}, ImVec2(0, fill), ImVec2(1, 0), color);
+                break;
+            case engine::FillMethod::Radial360: drawRadial(list, tex, r, fill, color); break;
+            }
+        }
+        takesPointer = true;
+    }
+    if (auto* slider = go.getComponent<engine::UiSlider>()) {
+        const float t = slider->normalizedValue();
+        const float trackH = std::max(4.f, r.h * 0.3f);
+        const float cy = r.y + r.h * 0.5f;
+        const ImU32 dim = slider->interactable ? 255 : 140;
+        list->AddRectFilled(ImVec2(r.x, cy - trackH * 0.5f), ImVec2(r.x + r.w, cy + trackH * 0.5f), IM_COL32(30, 30, 35, 200), trackH * 0.5f);
+        list->AddRectFilled(ImVec2(r.x, cy - trackH * 0.5f), ImVec2(r.x + r.w * t, cy + trackH * 0.5f),
+                            IM_COL32(90, 170, 240, dim), trackH * 0.5f);
+        const float knob = std::max(6.f, r.h * 0.45f);
+        list->AddCircleFilled(ImVec2(r.x + r.w * t, cy), knob, IM_COL32(240, 240, 240, dim));
+        takesPointer = true;
+    }
+    if (auto* button = go.getComponent<engine::UiButton>()) {
+        (void)button;
+        takesPointer = true;
+    }
+    if (auto* text = go.getComponent<engine::UiText>())
+        drawText(list, fonts_, r, text->text, static_cast<float>(text->fontSize) * scale, toU32(text->color), text->alignment);
+    if (takesPointer) hits_.push_back({r, engine::Ref<engine::GameObject>(&go)});
+    (void)engine;
+}
+
+void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list) {
+    for (const engine::GuiDraw& d : engine.gui().lastPass()) {
+        const engine::Rect& r = d.rect;
+        const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
+        const ImU32 color = toU32(d.color);
+        const engine::TextAnchor anchor = anchorNamed(d.align);
+        const float px = static_cast<float>(d.fontSize);
+        if (d.kind == "label") {
+            drawText(list, fonts_, r, d.text, px, color, anchor);
+        } else if (d.kind == "box") {
+            list->AddRectFilled(a, b, IM_COL32(20, 20, 20, 150), 3.f);
+            drawText(list, fonts_, {r.x + 4, r.y + 3, r.w - 8, r.h - 6}, d.text, px, color, engine::TextAnchor::UpperCenter);
+        } else if (d.kind == "button") {
+            bool over = pointerIn_ && r.contains(pointer_);
+            list->AddRectFilled(a, b, over ? IM_COL32(85, 85, 95, 220) : IM_COL32(55, 55, 62, 220), 3.f);
+            list->AddRect(a, b, IM_COL32(140, 140, 150, 200), 3.f);
+            drawText(list, fonts_, {r.x + 4, r.y + 2, r.w - 8, r.h - 4}, d.text, px, color, anchor);
+        } else if (d.kind == "texture") {
+            GLuint tex = textures_.get(engine.assets().find<engine::Texture>(d.text));
+            if (tex) drawImage(list, tex, r, ImVec2(0, 1), ImVec2(1, 0), IM_COL32_WHITE);
+        }
+    }
+}
+
+engine::Component* UiPainter::targetAt(glm::vec2 at) const {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        engine::GameObject* go = it->object.get();
+        if (!go || !go->activeInHierarchy() || !it->rect.contains(at)) continue;
+        // The topmost element takes the pointer; it goes to the nearest button or slider at or above it.
+        for (engine::Transform* t = &go->transform(); t; t = t->parent()) {
+            if (auto* b = t->gameObject().getComponent<engine::UiButton>()) return b;
+            if (auto* s = t->gameObject().getComponent<engine::UiSlider>()) return s;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void UiPainter::refreshHover() {
+    engine::UiButton* now = pointerIn_ ? dynamic_cast<engine::UiButton*>(targetAt(pointer_)) : nullptr;
+    if (engine::UiButton* old = hovered_.get(); old && old != now) old->hovered = false, old->pressed = false;
+    if (now) {
+        now->hovered = true;
+        now->pressed = pressed_.get() == now;
+    }
+    hovered_ = now;
+}
+
+void UiPainter::pointerMoved(glm::vec2 at) {
+    pointer_ = at;
+    pointerIn_ = true;
+    if (engine::UiSlider* s = dragging_.get()) dragSlider(*s, at);
+    refreshHover();
+}
+
+void UiPainter::pointerDown(glm::vec2 at) {
+    pointerMoved(at);
+    engine::Component* target = targetAt(at);
+    if (auto* b = dynamic_cast<engine::UiButton*>(target); b && b->clickable()) {
+        pressed_ = b;
+        b->pressed = true;
+    } else if (auto* s = dynamic_cast<engine::UiSlider*>(target); s && s->interactable) {
+        dragging_ = s;
+        dragSlider(*s, at);
+    }
+}
+
+void UiPainter::pointerUp(glm::vec2 at) {
+    pointerMoved(at);
+    engine::UiButton* b = pressed_.get();
+    pressed_.reset();
+    dragging_.reset();
+    if (b) {
+        b->pressed = false;
+        if (targetAt(at) == b) b->click();
+    }
+}
+
+void UiPainter::pointerCancel() {
+    if (engine::UiButton* b = pressed_.get()) b->pressed = false;
+    if (engine::UiButton* b = hovered_.get()) b->hovered = false;
+    pressed_.reset();
+    dragging_.reset();
+    hovered_.reset();
+    pointerIn_ = false;
+}
+
+void UiPainter::dragSlider(engine::UiSlider& slider, glm::vec2 at) {
+    for (const Hit& h : hits_)
+        if (h.object.get() == &slider.gameObject()) {
+            if (h.rect.w > 0.f) slider.setNormalizedValue(std::clamp((at.x - h.rect.x) / h.rect.w, 0.f, 1.f));
+            return;
+        }
+}
+
+void UiPainter::moveFocus(glm::vec2 direction) {
+    showFocus_ = true;
+    struct Candidate {
+        engine::UiButton* button;
+        glm::vec2 centre;
+    };
+    std::vector<Candidate> all;
+    for (const Hit& h : hits_) {
+        engine::GameObject* go = h.object.get();
+        auto* b = go ? go->getComponent<engine::UiButton>() : nullptr;
+        if (b && b->clickable() && targetAt({h.rect.x + h.rect.w * 0.5f, h.rect.y + h.rect.h * 0.5f}) == b)
+            all.push_back({b, {h.rect.x + h.rect.w * 0.5f, h.rect.y + h.rect.h * 0.5f}});
+    }
+    if (all.empty()) {
+        focus_.reset();
+        return;
+    }
+    const Candidate* current = nullptr;
+    for (auto& c : all)
+        if (c.button == focus_.get()) current = &c;
+    if (!current) {
+        // First press: the top-left button.
+        auto first = std::min_element(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) {
+            return a.centre.y + a.centre.x * 0.25f < b.centre.y + b.centre.x * 0.25f;
+        });
+        focus_ = first->button;
+        return;
+    }
+    const glm::vec2 dir = glm::length(direction) > 0.f ? glm::normalize(direction) : glm::vec2(0, 1);
+    const Candidate* best = nullptr;
+    float bestScore = FLT_MAX;
+    for (auto& c : all) {
+        if (c.button == current->button) continue;
+        const glm::vec2 d = c.centre - current->centre;
+        const float along = glm::dot(d, dir);
+        if (along <= 1.f) continue;
+        const float across = std::abs(d.x * dir.y - d.y * dir.x);
+        const float score = along + across * 2.f;
+        if (score < bestScore) bestScore = score, best = &c;
+    }
+    if (best) focus_ = best->button;
+}
+
+bool UiPainter::activateFocus() {
+    engine::UiButton* b = focus_.get();
+    return b && b->click();
+}
+
+} // namespace sdl

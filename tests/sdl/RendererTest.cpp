@@ -1,0 +1,106 @@
+#include "WindowTestSupport.h"
+
+#include "engine/Camera.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Scene.h"
+
+namespace {
+
+// A camera at the origin looking along +z and whatever the test adds.
+struct CodeScene {
+    explicit CodeScene(sdltest::WindowRig& rig) : rig(rig) {
+        auto scene = std::make_unique<engine::Scene>();
+        scene->name = "Code";
+        rig.engine->enterScene(std::move(scene));
+        engine::GameObject* cam = rig.engine->createObject("Camera");
+        cam->tag = "MainCamera";
+        cam->addComponent<engine::Camera>();
+    }
+    engine::MeshRenderer* cube(glm::vec3 at, std::shared_ptr<engine::Material> material) {
+        engine::GameObject* go = rig.engine->createObject("Cube");
+        go->transform().setPosition(at);
+        auto* r = go->addComponent<engine::MeshRenderer>();
+        r->mesh = rig.engine->assets().find<engine::Mesh>("Cube");
+        r->material = std::move(material);
+        return r;
+    }
+    std::shared_ptr<engine::Material> material(engine::Color c, bool glass = false) {
+        auto m = std::make_shared<engine::Material>();
+        m->name = "M" + std::to_string(++made);
+        m->color = c;
+        m->transparent = glass;
+        return m;
+    }
+    sdltest::WindowRig& rig;
+    int made = 0;
+};
+
+TEST(Renderer, BatchesByMaterialAndCullsWhatTheCameraCannotSee) {
+    sdltest::WindowRig rig({320, 180});
+    SR_REQUIRE_WINDOW(rig);
+    CodeScene s(rig);
+    auto red = s.material({1, 0, 0, 1}), blue = s.material({0, 0, 1, 1});
+    for (int i = 0; i < 12; ++i) s.cube({-3.f + i * 0.5f, 0.f, 8.f}, red);
+    for (int i = 0; i < 5; ++i) s.cube({-1.f + i * 0.5f, 1.5f, 8.f}, blue);
+    s.cube({0.f, 0.f, -5.f}, red);   // behind the camera
+    s.cube({0.f, 0.f, 5000.f}, red); // past the far plane
+    rig.frames(1);
+    const sdl::RenderStats& st = rig.backend->stats();
+    EXPECT_EQ(st.culled, 2);
+    EXPECT_EQ(st.meshesDrawn, 17);
+    EXPECT_EQ(st.drawCalls, 3);  // the sky, the red cubes, the blue cubes
+
+    sdl::Image shot = rig.shot();
+    glm::vec3 redRow = sdltest::meanColour(shot, {150, 92, 20, 6});
+    EXPECT_GT(redRow.x, redRow.z + 60.f);
+    glm::vec3 blueRow = sdltest::meanColour(shot, {155, 68, 10, 4});
+    EXPECT_GT(blueRow.z, blueRow.x + 60.f);
+}
+
+TEST(Renderer, GlassShowsWhatIsBehindIt) {
+    sdltest::WindowRig rig({320, 180});
+    SR_REQUIRE_WINDOW(rig);
+    CodeScene s(rig);
+    s.cube({0.f, 0.f, 10.f}, s.material({1, 0, 0, 1}))->transform().localScale = {6.f, 6.f, 0.2f};
+    s.cube({0.f, 0.f, 6.f}, s.material({0.6f, 0.9f, 1.f, 0.25f}, true))->transform().localScale = {1.5f, 1.5f, 1.5f};
+    rig.frames(1);
+    sdl::Image shot = rig.shot();
+    // Through the glass the red wall still shows, tinted.
+    glm::vec3 through = sdltest::meanColour(shot, {155, 85, 10, 10});
+    glm::vec3 wall = sdltest::meanColour(shot, {115, 85, 8, 10});
+    EXPECT_GT(through.x, 60.f);
+    EXPECT_GT(through.z, wall.z + 10.f);
+    EXPECT_EQ(rig.backend->stats().drawCalls, 3);
+}
+
+TEST(Renderer, ParticlesDrawAsOneBatchOfSprites) {
+    sdltest::WindowRig rig({320, 180});
+    SR_REQUIRE_WINDOW(rig);
+    CodeScene s(rig);
+    engine::GameObject* go = rig.engine->createObject("Burst");
+    go->transform().setPosition({0.f, 0.f, 6.f});
+    auto* ps = go->addComponent<engine::ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = 0.f;
+    ps->startSize = 0.6f;
+    ps->startColor = {1.f, 1.f, 0.f, 1.f};
+    ps->emit(30);
+    rig.frames(1);
+    EXPECT_EQ(rig.backend->stats().particles, 30);
+    EXPECT_EQ(rig.backend->stats().drawCalls, 2);
+    glm::vec3 centre = sdltest::meanColour(rig.shot(), {155, 85, 10, 10});
+    EXPECT_GT(centre.x, centre.z + 60.f);  // yellow over the blue sky
+}
+
+TEST(Renderer, NoCameraDrawsTheSkyColourOnly) {
+    sdltest::WindowRig rig({160, 90});
+    SR_REQUIRE_WINDOW(rig);
+    rig.engine->enterScene(std::make_unique<engine::Scene>());
+    rig.frames(1);
+    sdl::Image shot = rig.shot();
+    EXPECT_LT(sdltest::luminanceSpread(shot, sdltest::whole(shot)), 1.f);
+    EXPECT_EQ(rig.backend->stats().drawCalls, 0);
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "WindowTestSupport.h"
+
+#include "DemoBehaviours.h"
+#include "engine/EngineTypes.h"
+
+#include <filesystem>
+
+namespace {
+
+void demoTypes(engine::TypeRegistry& r) {
+    engine::registerEngineTypes(r);
+    demo::registerTypes(r);
+}
+
+using sdltest::sceneListOf;
+
+engine::Json demoScript(engine::Json steps) {
+    return {{"scene", "Demo"}, {"dt", 0.05}, {"screen", {480, 270}}, {"steps", std::move(steps)}};
+}
+
+TEST(ScriptWindow, ScreenshotStepWritesTheFrameAtTheScriptsSize) {
+    auto folder = std::filesystem::temp_directory_path() / "sr-sdl-shots";
+    std::filesystem::remove_all(folder);
+    auto run = sdltest::runScriptInWindow(
+        demoScript({{{"frames", 3}}, {{"screenshot", "one.png"}}, {{"click", "CountButton"}}, {{"frames", 2}},
+                    {{"screenshot", "sub/two.png"}}}),
+        demoTypes, {}, true, folder, sceneListOf({"Demo"}));
+    if (!run.windowOpened) GTEST_SKIP() << "no window here: " << run.windowError;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.shots.size(), 2u);
+    EXPECT_EQ(run.shots[0].width, 480);
+    EXPECT_EQ(run.shots[0].height, 270);
+    EXPECT_TRUE(std::filesystem::exists(folder / "one.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "sub" / "two.png"));
+    EXPECT_NE(run.out.find("\"screenshot\""), std::string::npos);
+
+    // The file holds the same picture as the frame.
+    std::string error;
+    sdl::Image back = sdl::readImage(folder / "one.png", error);
+    ASSERT_FALSE(back.empty()) << error;
+    EXPECT_EQ(back.rgba, run.shots[0].rgba);
+    // The click between the shots shows: the counter text changed in its corner.
+    sdltest::Region counter{360, 10, 110, 20};
+    EXPECT_NE(sdltest::meanColour(run.shots[0], counter), sdltest::meanColour(run.shots[1], counter));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ScriptWindow, BadScreenshotStepsAreRefusedBeforeTheRun) {
+    for (const engine::Json& step : {engine::Json{{"screenshot", 3}}, engine::Json{{"screenshot", ""}},
+                                     engine::Json{{"screenshot", "a.png"}, {"size", 2}}}) {
+        auto run = sdltest::runScriptInWindow(demoScript({step}), demoTypes, {}, false, {}, sceneListOf({"Demo"}));
+        EXPECT_EQ(run.exitCode, 2) << step.dump();
+        EXPECT_NE(run.err.find("screenshot"), std::string::npos) << run.err;
+    }
+}
+
+TEST(ScriptWindow, HeadlessRunsSkipScreenshotsAndGoOn) {
+    auto run = sdltest::runScriptInWindow(demoScript({{{"frames", 1}}, {{"screenshot", "x.png"}}, {{"probe", {"frame"}}}}),
+                                          demoTypes, {}, false, {}, sceneListOf({"Demo"}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"skipped\":true"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"frame\":1"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.shots.empty());
+}
+
+TEST(ScriptWindow, ScreenshotBeforeAnyFrameFailsTheStep) {
+    auto run = sdltest::runScriptInWindow(demoScript({{{"screenshot", "early.png"}}}), demoTypes, {}, true, {}, sceneListOf({"Demo"}));
+    if (!run.windowOpened) GTEST_SKIP() << "no window here: " << run.windowError;
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("no frame"), std::string::npos) << run.err;
+}
+
+} // namespace
