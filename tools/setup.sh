@@ -12,7 +12,7 @@
 SR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 SR_PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libfmt-dev libcli11-dev libglm-dev
   libbullet-dev libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev
@@ -112,6 +112,8 @@ configure_and_build() {
   shift 2
   [[ "$dir" = /* ]] || dir="$SR_ROOT/$dir"
   local -a args=(-S "$SR_ROOT" -B "$dir" -G Ninja "-DCMAKE_BUILD_TYPE=$type" "$@")
+  # A compiler cache makes rebuilds of a fresh clone quick.
+  command -v ccache >/dev/null 2>&1 && args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   local stamp="$dir/.sr-configure-args"
   local want
   want="$(printf '%q ' "${args[@]}")"
