@@ -1,0 +1,55 @@
+#include "ActorTypes.h"
+
+#include "APCustom_BulletFollowPreset.h"
+#include "BreakableObject.h"
+#include "DetectTarget.h"
+#include "ExplodeMesh.h"
+#include "GirlAnimations.h"
+#include "SniperZoom.h"
+#include "SwitchFPSorSniperKit.h"
+#include "bullethitsound.h"
+#include "circlefill.h"
+#include "lootbottle.h"
+#include "moveforward.h"
+#include "successout.h"
+#include "triggerattack.h"
+
+#include "kits/bullettime/ActionPreset.h"
+#include "kits/bullettime/Bullet.h"
+#include "engine/TypeRegistry.h"
+#include "physics/Collider.h"
+
+namespace range {
+
+namespace {
+
+// A bullet that hits the walker's body kills her, whatever else it does with the hit.
+void installWalkerHitHook() {
+    bullettime::Bullet::setHitHook("range.walker", [](bullettime::Bullet&, const engine::RaycastHit& hit) {
+        if (!hit.collider || !hit.rigidbody()) return;
+        if (auto* walker = hit.collider->gameObject().getComponent<GirlAnimations>()) walker->DeathAnim();
+    });
+}
+
+} // namespace
+
+void registerActorTypes(engine::TypeRegistry& registry) {
+    registry.add<GirlAnimations>("GirlAnimations");
+    registry.add<BreakableObject>("BreakableObject");
+    registry.add<bullethitsound>("bullethitsound");
+    registry.add<DetectTarget>("DetectTarget");
+    registry.add<lootbottle>("lootbottle");
+    registry.add<moveforward>("moveforward");
+    registry.add<successout>("successout");
+    registry.add<triggerattack>("triggerattack");
+    registry.add<SniperZoom>("SniperZoom");
+    registry.add<SwitchFPSorSniperKit>("SwitchFPSorSniperKit");
+    registry.add<circlefill>("circlefill");
+    registry.add<APCustom_BulletFollowPreset, bullettime::ActionPreset>("APCustom_BulletFollowPreset");
+    registry.add<ExplodeMesh>("ExplodeMesh");
+    // The hooks are program-wide and named, so installing them again replaces them.
+    installWalkerHitHook();
+    installScopeResetHook();
+}
+
+} // namespace range
