@@ -2,12 +2,39 @@
 
 #include "DemoBehaviours.h"
 
+#include "controls/ControlsTypes.h"
+
 #include "engine/EngineTypes.h"
+#include "engine/procedural/Procedural.h"
+#include "frontend/FrontendTypes.h"
+#include "levelplay/GlobalScripts.h"
+#include "levelplay/LevelplayTypes.h"
+#include "range/RangeTypes.h"
+#include "services/StartupTypes.h"
+#include "services/VantorAds.h"
 #include "engine/TypeRegistry.h"
+#include "kits/bullettime/BulletTimeTypes.h"
+#include "kits/rifle/RifleTypes.h"
+#include "kits/touch/TouchTypes.h"
+#include "physics/PhysicsWorld.h"
 
 void registerGameTypes(engine::TypeRegistry& registry) {
     engine::registerEngineTypes(registry);
+    physics::registerTypes(registry);
     demo::registerTypes(registry);
+    rifle::registerTypes(registry);
+    bullettime::registerTypes(registry);
+    services::registerTypes(registry);
+    services::registerStartupTypes(registry);
+    frontend::registerTypes(registry);
+    levelplay::registerTypes(registry);
+    range::registerTypes(registry);
+    touch::registerTypes(registry);
+    controls::registerTypes(registry);
 }
 
-void prepareGameEngine(engine::Engine&) {}
+void prepareGameEngine(engine::Engine& engine) {
+    procedural::buildAssets(engine.assets());
+    physics::attach(engine);
+    levelplay::registerGlobals(engine);
+}

@@ -7,11 +7,48 @@
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Store.h"
+#include "kits/bullettime/Bullet.h"
+#include "kits/rifle/Rifle.h"
+#include "kits/rifle/RifleInputController.h"
+#include "levelplay/GlobalScripts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+
+void installGameDressing() {
+    sdl::Renderer::setDefaultDresser([](engine::Engine& eng, const engine::Camera& view, sdl::FrameDressing& dress) {
+        rifle::Rifle* held = rifle::findActiveRifle(eng);
+        if (held && rifle::Rifle::zooming && held->camera.get() == &view) {
+            dress.scope = true;
+            // Looking through the scope, the rifle itself is out of sight.
+            for (engine::MeshRenderer* r : held->gameObject().getComponentsInChildren<engine::MeshRenderer>())
+                dress.hidden.push_back(r);
+        }
+        for (bullettime::Bullet* b : eng.findObjectsOfType<bullettime::Bullet>()) {
+            if (!b->enabled() || b->stopped || !b->gameObject().activeInHierarchy()) continue;
+            const glm::vec3 head = b->transform().position();
+            dress.glows.push_back({head});
+            // A streak of a few metres behind it, shorter just after the muzzle.
+            const float length = std::min(b->distanceFlown, 6.f);
+            if (length <= 0.01f) continue;
+            sdl::FrameDressing::Trail trail;
+            trail.head = head;
+            trail.tail = head - b->direction() * length;
+            dress.trails.push_back(trail);
+        }
+    });
+}
+
+void prepareLevelStart(engine::Store& store, int level) {
+    store.setInt(levelplay::keys::CurrentLevel, level);
+    if (store.getInt(levelplay::keys::LevelOpen, 1) < level) store.setInt(levelplay::keys::LevelOpen, level);
+    // What the level selection sets beside the store when a level is picked.
+    levelplay::GlobalScripts::CurrLevelIndex = level - 1;
+}
 
 bool displayAvailable() {
     auto set = [](const char* name) {
@@ -22,6 +59,7 @@ bool displayAvailable() {
 }
 
 std::optional<int> playInWindow(const WindowPlayOptions& options) {
+    installGameDressing();
     sdl::WindowOptions window;
     window.fullscreen = options.fullscreen;
     if (!options.windowed.empty()) {
@@ -53,7 +91,13 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
         std::cerr << "No window: " << error << ".\n";
         return std::nullopt;
     }
-    if (eng.buildList().empty() || !eng.enterSceneNow(eng.buildList().front())) {
+    if (options.level) {
+        prepareLevelStart(store, *options.level);
+        if (!eng.enterSceneNow(kLevelScene)) {
+            std::cerr << "cannot start the range scene " << kLevelScene << "\n";
+            return 1;
+        }
+    } else if (eng.buildList().empty() || !eng.enterSceneNow(eng.buildList().front())) {
         std::cerr << "cannot start the first scene of the scene list\n";
         return 1;
     }
@@ -62,6 +106,7 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
 }
 
 int runScriptMaybeWindowed(const std::filesystem::path& file, headless::ScriptOptions options, bool window) {
+    installGameDressing();
     sdl::ScriptWindow shown(window);
     shown.attach(options);
     return headless::runScript(file, options, std::cout, std::cerr);

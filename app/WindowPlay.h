@@ -8,6 +8,10 @@
 
 // The game in a window, and scripted runs shown in one.
 
+namespace engine {
+class Store;
+}
+
 struct WindowPlayOptions {
     std::filesystem::path scenesDir;
     std::filesystem::path dataDir;
@@ -15,7 +19,19 @@ struct WindowPlayOptions {
     // "WxH" in screen points, or empty for the default size.
     std::string windowed;
     bool fullscreen = false;
+    // Straight into this level (1-24) of the range, unlocking it, instead of the start-up scene.
+    std::optional<int> level;
 };
+
+// The scene `play --level` goes to.
+inline constexpr const char* kLevelScene = "GamePlay_KT7";
+// Sets the store up to play `level` (1-based) as the level selection would: "CurrentLevel" to it, "LevelOpen" to at
+// least it, and the run's level index.
+void prepareLevelStart(engine::Store& store, int level);
+
+// Teaches every window's renderer what the game's kits mean for the picture: the scope's sway and the hidden
+// rifle while it is up, the bullets' trails. Call once before opening windows.
+void installGameDressing();
 
 // True when a display looks reachable (X11 or Wayland, or SDL told where to go).
 bool displayAvailable();

@@ -1,6 +1,9 @@
 // sniper-range: the game's one executable and its commands.
 
+#include "Autoplay.h"
 #include "GameTypes.h"
+#include "WindowPlay.h"
+#include "KitVerbs.h"
 
 #include "backend/headless/ScriptRunner.h"
 #include "engine/DataDir.h"
@@ -26,6 +29,7 @@ headless::ScriptOptions scriptOptions(const std::optional<std::string>& dataDir,
     options.seed = seed;
     options.registerTypes = registerGameTypes;
     options.prepareEngine = prepareGameEngine;
+    addKitVerbs(options);
     return options;
 }
 
@@ -34,33 +38,6 @@ int runHeadlessDemo(const std::optional<std::string>& dataDir, std::optional<uns
     auto script = scenesDir() / "scripts" / "demo.json";
     std::cerr << "Playing " << script.filename().string() << " headless; each line is one probe of the game.\n";
     return headless::runScript(script, scriptOptions(dataDir, seed), std::cout, std::cerr);
-}
-
-// Loads every scene of the scene list and reports the first problem of each.
-int validateScenes() {
-    engine::TypeRegistry registry;
-    registerGameTypes(registry);
-    engine::Log log;
-    log.echoToStderr = false;
-    engine::Engine eng(registry, log);
-    if (!eng.loadBuildList(scenesDir())) {
-        for (auto& line : log.captured()) std::cerr << line << "\n";
-        return 1;
-    }
-    int failures = 0;
-    for (const std::string& name : eng.buildList()) {
-        std::string error;
-        auto scene = engine::loadSceneFile(eng, scenesDir() / (name + ".json"), error);
-        if (scene) {
-            std::cout << "ok    " << name << " (" << scene->objects().size() << " objects, " << scene->templates().size()
-                      << " templates)\n";
-        } else {
-            std::cout << "FAIL  " << name << ": " << error << "\n";
-            ++failures;
-        }
-    }
-    std::cout << (eng.buildList().size() - failures) << " passed, " << failures << " failed\n";
-    return failures == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -87,10 +64,16 @@ int main(int argc, char** argv) {
     auto* script = app.add_subcommand("script", "Play a script headless and print JSON lines");
     std::string scriptFile;
     script->add_option("FILE", scriptFile, "The script (JSON)")->required();
+    bool scriptWindow = false;
+    script->add_flag("--window", scriptWindow, "Show the run in a window at the script's frame time (screenshot steps write PNGs)");
 
-    auto* validate = app.add_subcommand("validate", "Load every scene and check the data");
+    auto* validate = app.add_subcommand("validate", "Load every scene, check the level data and win every level with the bot");
 
-    for (auto* sub : {play, script, validate}) {
+    auto* autoplay = app.add_subcommand("autoplay", "A bot plays the sniper levels headless and prints a play-by-play");
+    std::string levels = "1-24";
+    autoplay->add_option("--levels", levels, "Levels to play, A-B or N (default 1-24)");
+
+    for (auto* sub : {play, script, validate, autoplay}) {
         sub->add_option("--data-dir", dataDir, "Folder for saved progress");
         sub->add_option("--seed", seed, "Seed of the random generator");
     }
@@ -102,9 +85,30 @@ int main(int argc, char** argv) {
     }
 
     headless::installQuitSignals();
-    if (*script) return headless::runScript(scriptFile, scriptOptions(dataDir, seed), std::cout, std::cerr);
-    if (*validate) return validateScenes();
-    // The window backend is not part of this build yet: the game shows itself headless.
-    if (!headlessFlag) std::cerr << "This build has no window yet; running headless.\n";
+    if (*script) return runScriptMaybeWindowed(scriptFile, scriptOptions(dataDir, seed), scriptWindow);
+    if (*validate) return runValidate(scenesDir(), std::cout, std::cerr);
+    if (*autoplay) {
+        auto range = parseLevelRange(levels);
+        if (!range) {
+            std::cerr << "--levels: expected A-B or N within 1-24, got '" << levels << "'\n";
+            return 2;
+        }
+        AutoplayOptions options;
+        options.scenesDir = scenesDir();
+        if (dataDir) options.dataDir = engine::resolveDataDir(dataDir);
+        options.seed = seed.value_or(1);
+        options.firstLevel = range->first;
+        options.lastLevel = range->second;
+        return runAutoplay(options, std::cout, std::cerr);
+    }
+    if (!headlessFlag) {
+        if (displayAvailable()) {
+            WindowPlayOptions options{scenesDir(), engine::resolveDataDir(dataDir), seed, windowed, fullscreen, level};
+            if (auto code = playInWindow(options)) return *code;
+        } else {
+            std::cerr << "No display found.\n";
+        }
+        std::cerr << "Running headless instead.\n";
+    }
     return runHeadlessDemo(dataDir, seed);
 }

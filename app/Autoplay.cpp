@@ -1,0 +1,470 @@
+#include "Autoplay.h"
+
+#include "GameTypes.h"
+
+#include "engine/DataDir.h"
+#include "engine/Engine.h"
+#include "engine/MeshRenderer.h"
+#include "engine/SceneLoader.h"
+#include "engine/Store.h"
+#include "engine/Ui.h"
+#include "kits/bullettime/Bullet.h"
+#include "kits/bullettime/BulletTarget.h"
+#include "kits/rifle/RifleInputController.h"
+#include "levelplay/GameDialogs_KT7.h"
+#include "levelplay/GlobalScripts.h"
+#include "levelplay/LevelManger.h"
+#include "levelplay/ObjectiveHandler.h"
+#include "levelplay/TimeController.h"
+#include "physics/Physics.h"
+#include "range/BreakableObject.h"
+#include "range/GirlAnimations.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+
+constexpr const char* kGameplayScene = "GamePlay_KT7";
+constexpr int kLevelCount = 24;
+// The level selection offers at most this many; the next button stops there too.
+constexpr int kLastLevelReachedByNext = 15;
+// The line of fire keeps this far from the walker's body (her radius comes on top): she moves a little while
+// the bullet flies, and a grazing shot is no shot.
+constexpr float kWalkerMargin = 0.35f;
+// Every time limit leaves at least this much per bottle, and this much in all.
+constexpr float kSecondsPerBottle = 6.f;
+constexpr float kMinimumLimit = 30.f;
+// Real seconds the bot gives a level before it gives up on it.
+constexpr float kLevelRealSeconds = 900.f;
+
+// ---------------------------------------------------------------- geometry
+
+// Shortest distance between the segments p0-p1 and q0-q1.
+float segmentDistance(glm::vec3 p0, glm::vec3 p1, glm::vec3 q0, glm::vec3 q1) {
+    const glm::vec3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+    float s = 0.f, t = 0.f;
+    if (a <= 1e-12f && e <= 1e-12f) return glm::length(r);
+    if (a <= 1e-12f) {
+        t = std::clamp(f / e, 0.f, 1.f);
+    } else {
+        const float c = glm::dot(d1, r);
+        if (e <= 1e-12f) {
+            s = std::clamp(-c / a, 0.f, 1.f);
+        } else {
+            const float b = glm::dot(d1, d2), denom = a * e - b * b;
+            s = denom > 1e-12f ? std::clamp((b * f - c * e) / denom, 0.f, 1.f) : 0.f;
+            t = (b * s + f) / e;
+            if (t < 0.f) {
+                t = 0.f;
+                s = std::clamp(-c / a, 0.f, 1.f);
+            } else if (t > 1.f) {
+                t = 1.f;
+                s = std::clamp((b - c) / a, 0.f, 1.f);
+            }
+        }
+    }
+    return glm::length((p0 + d1 * s) - (q0 + d2 * t));
+}
+
+// The walker's body as a segment and a radius, in world space.
+struct Body {
+    glm::vec3 a{0.f}, b{0.f};
+    float radius = 0.f;
+};
+
+std::optional<Body> walkerBody(range::GirlAnimations& walker) {
+    auto* capsule = walker.gameObject().getComponent<engine::CapsuleCollider>();
+    if (!capsule || !capsule->enabled) return std::nullopt;
+    glm::vec3 axis(0.f);
+    axis[std::clamp(capsule->direction, 0, 2)] = 1.f;
+    const float half = std::max(capsule->height * 0.5f - capsule->radius, 0.f);
+    const engine::Transform& t = walker.transform();
+    const glm::vec3 scale = t.lossyScale();
+    Body body;
+    body.a = t.transformPoint(capsule->center - axis * half);
+    body.b = t.transformPoint(capsule->center + axis * half);
+    body.radius = capsule->radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    return body;
+}
+
+// The middle of the bottle's collider (what the bullet must meet), else its pivot.
+glm::vec3 aimPoint(range::BreakableObject& bottle) {
+    if (auto* box = bottle.gameObject().getComponent<engine::BoxCollider>()) return box->bounds().center();
+    return bottle.transform().position();
+}
+
+bool within(const engine::Transform& t, const engine::Transform& root) { return &t == &root || t.isChildOf(root); }
+
+// Whether a shot at the bottle now would meet it: aims the rifle at it, then follows the muzzle's ray. Other
+// bottles may be treated as passable (validate asks whether a bottle can be reached once those in front of it
+// are gone). Empty when the line is clear, else what is in the way.
+std::string lineOfFire(engine::Engine& e, range::BreakableObject& bottle, bool otherBottlesPassable) {
+    rifle::Rifle* gun = rifle::findActiveRifle(e);
+    if (!gun) return "no active rifle";
+    const glm::vec3 point = aimPoint(bottle);
+    if (std::string problem = rifle::aimActiveRifle(e, point); !problem.empty()) return problem;
+    const glm::vec3 origin = gun->muzzleTransform().position();
+    const float distance = glm::length(point - origin);
+    if (distance < 1e-3f) return "the bottle sits on the muzzle";
+    engine::PhysicsWorld& world = physics::attach(e);
+    world.syncTransforms();
+    const engine::Transform& shooterRoot = *gun->transform().root();
+    for (const engine::RaycastHit& hit : world.raycastAll({origin, (point - origin) / distance}, distance + 0.5f)) {
+        const engine::Transform& ht = hit.transform();
+        if (within(ht, shooterRoot)) continue;
+        if (within(ht, bottle.transform())) break;
+        GameObject& other = hit.gameObject();
+        if (otherBottlesPassable && other.getComponent<range::BreakableObject>()) continue;
+        return other.name;
+    }
+    if (range::GirlAnimations* walker = range::GirlAnimations::instance.get(); walker && walker->moveState() != 3)
+        if (auto body = walkerBody(*walker))
+            if (segmentDistance(origin, point, body->a, body->b) < body->radius + kWalkerMargin)
+                return walker->gameObject().name;
+    return "";
+}
+
+std::vector<range::BreakableObject*> standingBottles(engine::Engine& e) {
+    std::vector<range::BreakableObject*> out;
+    for (range::BreakableObject* b : e.findObjectsOfType<range::BreakableObject>())
+        if (!b->broken) out.push_back(b);
+    return out;
+}
+
+std::string vec(glm::vec3 v) { return fmt::format("({:.1f}, {:.1f}, {:.1f})", v.x, v.y, v.z); }
+
+// ---------------------------------------------------------------- one run of the game
+
+// An engine with the game's types, assets and physics, a store in its own folder, and the scene list.
+class Session {
+public:
+    bool open(const fs::path& scenesDir, const std::optional<fs::path>& dataDir, unsigned long long seed,
+              std::ostream& err) {
+        registerGameTypes(registry_);
+        log_.echoToStderr = false;
+        engine_ = std::make_unique<engine::Engine>(registry_, log_);
+        if (!engine_->loadBuildList(scenesDir)) {
+            err << "cannot read the scene list in " << scenesDir.string() << "\n";
+            return false;
+        }
+        if (dataDir) {
+            dataDir_ = *dataDir;
+        } else {
+            std::random_device rd;
+            dataDir_ = fs::temp_directory_path() / fmt::format("sniper-range-bot-{:x}", (uint64_t(rd()) << 32) | rd());
+            ownsDataDir_ = true;
+        }
+        std::error_code ec;
+        fs::create_directories(dataDir_, ec);
+        store_ = std::make_unique<engine::Store>(dataDir_ / std::string(engine::storeFileName), log_);
+        store_->load();
+        engine_->setStore(store_.get());
+        engine_->random().seed(seed);
+        prepareGameEngine(*engine_);
+        // What each bullet meets, for the play-by-play.
+        bullettime::Bullet::setHitHook("autoplay.record", [this](bullettime::Bullet&, const engine::RaycastHit& hit) {
+            if (hit.collider) hits_.push_back(hit.collider->gameObject().name);
+        });
+        return true;
+    }
+    ~Session() {
+        bullettime::Bullet::setHitHook("autoplay.record", {});
+        engine_.reset();
+        if (ownsDataDir_) {
+            std::error_code ec;
+            fs::remove_all(dataDir_, ec);
+        }
+    }
+
+    engine::Engine& e() { return *engine_; }
+    std::vector<std::string>& hits() { return hits_; }
+
+    // Builds the gameplay scene for level n, as the level selection leaves things.
+    bool enterLevel(int n, std::ostream& err) {
+        engine::Store& store = engine_->store();
+        store.setInt(levelplay::keys::CurrentLevel, n);
+        store.setInt(levelplay::keys::LevelOpen, std::max(store.getInt(levelplay::keys::LevelOpen), n));
+        levelplay::GlobalScripts::CurrLevelIndex = n - 1;
+        if (!engine_->enterSceneNow(kGameplayScene)) {
+            auto lines = log_.captured();
+            err << "cannot start " << kGameplayScene << (lines.empty() ? "" : ": " + lines.back()) << "\n";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    engine::TypeRegistry registry_;
+    engine::Log log_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::Store> store_;
+    fs::path dataDir_;
+    bool ownsDataDir_ = false;
+    std::vector<std::string> hits_;
+};
+
+// Clicks the named button once it takes clicks, running frames meanwhile; false after `frames` frames.
+bool clickWhenReady(engine::Engine& e, const std::string& name, float dt, int frames) {
+    for (int i = 0; i <= frames; ++i) {
+        if (GameObject* go = e.find(name))
+            if (auto* button = go->getComponent<engine::UiButton>(); button && button->clickable()) return button->click();
+        e.frame(dt);
+    }
+    return false;
+}
+
+std::string objectiveText() {
+    levelplay::LevelManger* setup = levelplay::LevelManger::Inatance.get();
+    return setup && setup->textStatment ? setup->textStatment->text : std::string();
+}
+
+int timeLimit(engine::Engine& e, int level) {
+    auto* timer = e.findObjectOfType<levelplay::TimeController>();
+    if (!timer || timer->timeToCompleteLevels.empty()) return 0;
+    return timer->timeToCompleteLevels[static_cast<size_t>((level - 1) % 10) % timer->timeToCompleteLevels.size()];
+}
+
+bool panelShown(const engine::Ref<GameObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+// Plays the level that the scene holds now, from its play button to its result.
+LevelOutcome playLevel(Session& s, int level, float dt, std::ostream& out) {
+    engine::Engine& e = s.e();
+    LevelOutcome result;
+    result.level = level;
+    auto lose = [&](std::string why) {
+        result.won = false;
+        result.reason = std::move(why);
+        return result;
+    };
+    e.frame(dt);
+    rifle::Rifle* gun = rifle::findActiveRifle(e);
+    const int bottles = static_cast<int>(standingBottles(e).size());
+    out << fmt::format("level {}: \"{}\" - {} bottles, {} cartridges, {} s on the clock\n", level, objectiveText(),
+                       bottles, gun ? gun->magazineCount : 0, timeLimit(e, level));
+    if (!clickWhenReady(e, "playButton", dt, 120)) return lose("the play button never took a click");
+    const double start = e.time().time;
+
+    const int frameLimit = static_cast<int>(kLevelRealSeconds / dt);
+    engine::Ref<GameObject> inFlight;
+    std::string target;
+    for (int frame = 0; frame < frameLimit; ++frame) {
+        levelplay::GameDialogs_KT7* dialogs = levelplay::GameDialogs_KT7::instance.get();
+        if (!dialogs) return lose("the scene has no dialogs");
+        if (panelShown(dialogs->successPanel)) {
+            result.won = true;
+            result.gameSeconds = e.time().time - start;
+            out << fmt::format("  won in {:.1f} s of game time with {} shots\n", result.gameSeconds, result.shots);
+            return result;
+        }
+        if (panelShown(dialogs->failedPanel)) {
+            result.gameSeconds = e.time().time - start;
+            range::GirlAnimations* walker = range::GirlAnimations::instance.get();
+            std::string why = walker && walker->moveState() == 3 ? "the walker was hit"
+                              : levelplay::TimeController::isTimeOver ? "the time ran out"
+                                                                      : "the magazine ran empty";
+            out << fmt::format("  lost after {:.1f} s of game time: {}\n", result.gameSeconds, why);
+            return lose(why);
+        }
+        gun = rifle::findActiveRifle(e);
+        levelplay::ObjectiveHandler* tracker = levelplay::ObjectiveHandler::instance.get();
+        if (inFlight.get() == nullptr && !target.empty()) {
+            // The last bullet is gone: say what it met.
+            std::string met = s.hits().empty() ? "nothing" : s.hits().front();
+            const int left = tracker ? tracker->Enemies : 0;
+            out << fmt::format("  shot {} at {}: hit {}, {} bottle{} left\n", result.shots, target, met, left,
+                               left == 1 ? "" : "s");
+            target.clear();
+        }
+        // Wait for the intro to hand the objectives over, for the bolt, and for the last bullet to land.
+        if (gun && tracker && tracker->Started && target.empty() && gun->canFire() && e.time().timeScale > 0.f) {
+            std::vector<range::BreakableObject*> standing = standingBottles(e);
+            const glm::vec3 eye = gun->muzzleTransform().position();
+            std::sort(standing.begin(), standing.end(), [&](auto* a, auto* b) {
+                return glm::distance(aimPoint(*a), eye) < glm::distance(aimPoint(*b), eye);
+            });
+            for (range::BreakableObject* bottle : standing) {
+                if (!lineOfFire(e, *bottle, false).empty()) continue;
+                s.hits().clear();
+                const int before = gun->shotsFired;
+                if (!rifle::fireActiveRifle(e).empty() || gun->shotsFired == before) break;
+                ++result.shots;
+                inFlight = gun->lastBullet;
+                target = fmt::format("{} {}", bottle->gameObject().name, vec(aimPoint(*bottle)));
+                break;
+            }
+        }
+        e.frame(dt);
+    }
+    result.gameSeconds = e.time().time - start;
+    out << fmt::format("  gave up after {:.0f} real seconds\n", kLevelRealSeconds);
+    return lose("no result after " + fmt::format("{:.0f}", kLevelRealSeconds) + " real seconds");
+}
+
+// Plays first..last in one session; after a win it clicks next while that leads to the following level.
+std::vector<LevelOutcome> playRange(Session& s, int first, int last, float dt, std::ostream& out, std::ostream& err,
+                                    bool stopAtLoss) {
+    std::vector<LevelOutcome> outcomes;
+    bool loaded = false;
+    for (int level = first; level <= last; ++level) {
+        if (!loaded && !s.enterLevel(level, err)) {
+            outcomes.push_back({level, false, "the gameplay scene did not start", 0.0, 0});
+            break;
+        }
+        LevelOutcome outcome = playLevel(s, level, dt, out);
+        outcomes.push_back(outcome);
+        loaded = false;
+        if (!outcome.won) {
+            if (stopAtLoss) break;
+            continue;
+        }
+        if (level == last || level + 1 > kLastLevelReachedByNext) continue;
+        // The success dialog's next button stores the next level and reloads the scene.
+        engine::Engine& e = s.e();
+        if (!clickWhenReady(e, "successNext", dt, 60) || !e.sceneChangePending()) continue;
+        for (int i = 0; i < 10 && e.sceneChangePending(); ++i) e.frame(dt);
+        loaded = !e.sceneChangePending() && e.activeSceneName() == kGameplayScene &&
+                 e.store().getInt(levelplay::keys::CurrentLevel) == level + 1;
+        if (loaded) out << fmt::format("  next: level {}\n", level + 1);
+    }
+    return outcomes;
+}
+
+} // namespace
+
+std::optional<std::pair<int, int>> parseLevelRange(const std::string& text) {
+    static const std::regex pattern(R"(^\s*(\d{1,2})\s*(?:-\s*(\d{1,2}))?\s*$)");
+    std::smatch m;
+    if (!std::regex_match(text, m, pattern)) return std::nullopt;
+    int a = std::stoi(m[1]);
+    int b = m[2].matched ? std::stoi(m[2]) : a;
+    if (a < 1 || b > kLevelCount || a > b) return std::nullopt;
+    return std::make_pair(a, b);
+}
+
+int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
+    Session s;
+    if (!s.open(options.scenesDir, options.dataDir, options.seed, err)) return 2;
+    auto outcomes = playRange(s, options.firstLevel, options.lastLevel, options.frameSeconds, out, err, false);
+    int won = static_cast<int>(std::count_if(outcomes.begin(), outcomes.end(), [](auto& o) { return o.won; }));
+    const int played = options.lastLevel - options.firstLevel + 1;
+    out << fmt::format("{} of {} levels won\n", won, played);
+    return won == played ? 0 : 1;
+}
+
+// ---------------------------------------------------------------- validate
+
+namespace {
+
+// The level data rules of the gameplay scene, for level n built in the session. Empty when they hold.
+std::string checkLevelData(Session& s, int n, float dt, std::string& summary) {
+    engine::Engine& e = s.e();
+    e.frame(dt);
+    if (e.findObjectsOfType<range::GirlAnimations>().size() != 1) return "the level needs exactly one walker (GirlAnimations)";
+    for (const char* tag : {"path01", "path02"})
+        if (!e.findWithTag(tag)) return fmt::format("no \"{}\" marker for the walker", tag);
+
+    std::vector<range::BreakableObject*> bottles = standingBottles(e);
+    for (range::BreakableObject* b : bottles) {
+        GameObject& go = b->gameObject();
+        if (go.tag != "BreakableGlass" || !go.getComponent<engine::BoxCollider>() || !go.getComponent<engine::MeshRenderer>() ||
+            !go.getComponent<bullettime::BulletTarget>())
+            return fmt::format("bottle {} needs the tag BreakableGlass, a box collider, a mesh renderer and a bullet target",
+                               vec(aimPoint(*b)));
+    }
+    const int count = static_cast<int>(bottles.size());
+    levelplay::ObjectiveHandler* tracker = levelplay::ObjectiveHandler::instance.get();
+    if (!tracker || static_cast<int>(tracker->AllObjectives.size()) < n || tracker->AllObjectives[n - 1].All.empty())
+        return "no objective for this level";
+    const levelplay::Objective& objective = tracker->AllObjectives[n - 1].All[0];
+    if (objective.type != levelplay::ObjectiveTypes::Kill) return "its first objective is not a Kill objective";
+    const int objectiveCount = static_cast<int>(objective.AsociatedObjects.size());
+    const std::string text = objectiveText();
+    std::smatch m;
+    static const std::regex shoot(R"(^Shoot (\d+) bottles$)");
+    if (!std::regex_match(text, m, shoot)) return fmt::format("objective text \"{}\" does not say how many bottles", text);
+    const int textCount = std::stoi(m[1]);
+    if (count != objectiveCount || count != textCount)
+        return fmt::format("{} bottles stand, the objective counts {}, the text says {}", count, objectiveCount, textCount);
+
+    rifle::Rifle* gun = rifle::findActiveRifle(e);
+    if (!gun) return "no active rifle";
+    if (gun->magazineCount <= count) return fmt::format("the magazine holds {} for {} bottles", gun->magazineCount, count);
+    const int limit = timeLimit(e, n);
+    const float needed = std::max(kMinimumLimit, kSecondsPerBottle * static_cast<float>(count));
+    if (static_cast<float>(limit) < needed) return fmt::format("{} s is too little time for {} bottles", limit, count);
+
+    // Every bottle must be in reach at some moment while the walker goes her way: sample a full round of hers.
+    if (!clickWhenReady(e, "playButton", dt, 120)) return "the play button never took a click";
+    std::vector<range::BreakableObject*> waiting = bottles;
+    std::string lastBlocker;
+    const float step = 0.1f;
+    for (float t = 0.f; t < 60.f && !waiting.empty(); t += step) {
+        std::erase_if(waiting, [&](range::BreakableObject* b) {
+            std::string blocker = lineOfFire(e, *b, true);
+            if (!blocker.empty()) lastBlocker = blocker;
+            return blocker.empty();
+        });
+        e.frame(step);
+    }
+    if (!waiting.empty())
+        return fmt::format("the bottle at {} can never be hit from the player's spot (in the way: {})",
+                           vec(aimPoint(*waiting.front())), lastBlocker);
+    summary = fmt::format("{} bottles, {} cartridges, {} s", count, gun->magazineCount, limit);
+    return "";
+}
+
+} // namespace
+
+int runValidate(const fs::path& scenesDir, std::ostream& out, std::ostream& err) {
+    const float dt = 1.f / 60.f;
+    Session s;
+    if (!s.open(scenesDir, std::nullopt, 1, err)) return 2;
+    for (const std::string& name : s.e().buildList()) {
+        std::string error;
+        auto scene = engine::loadSceneFile(s.e(), scenesDir / (name + ".json"), error);
+        if (!scene) {
+            out << "FAIL  scene " << name << ": " << error << "\n";
+            return 1;
+        }
+        out << "ok    scene " << name << " (" << scene->objects().size() << " objects, " << scene->templates().size()
+            << " templates)\n";
+    }
+    if (s.e().buildIndexOf(kGameplayScene) < 0) {
+        out << "FAIL  " << kGameplayScene << " is not in the scene list\n";
+        return 1;
+    }
+    for (int n = 1; n <= kLevelCount; ++n) {
+        std::string summary;
+        std::string problem = s.enterLevel(n, err) ? checkLevelData(s, n, dt, summary) : "the gameplay scene did not start";
+        if (problem.empty()) {
+            s.e().random().seed(static_cast<unsigned long long>(n));
+            std::ostringstream playByPlay;
+            auto outcome = playRange(s, n, n, dt, playByPlay, err, true);
+            if (outcome.empty() || !outcome[0].won)
+                problem = "the bot lost it: " + (outcome.empty() ? std::string("it did not start") : outcome[0].reason) +
+                          "\n" + playByPlay.str();
+            else
+                summary += fmt::format("; won by the bot in {:.1f} s of game time with {} shots", outcome[0].gameSeconds,
+                                       outcome[0].shots);
+        }
+        if (!problem.empty()) {
+            out << fmt::format("FAIL  level {}: {}\n", n, problem);
+            return 1;
+        }
+        out << fmt::format("ok    level {}: {}\n", n, summary);
+    }
+    out << "every scene loads and every level can be won\n";
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <utility>
+
+// The bot that plays the sniper levels headless, as a player would: it clicks play, aims and fires the rifle
+// through the same calls as the scripted run's aim and fire steps, never while the walker is in the line of
+// fire, and clicks next after a win.
+struct AutoplayOptions {
+    // Folder with build.json and the scene files.
+    std::filesystem::path scenesDir;
+    // Folder for the store; a fresh temporary one (removed afterwards) when unset, so that a player's own
+    // progress is never touched.
+    std::optional<std::filesystem::path> dataDir;
+    unsigned long long seed = 1;
+    int firstLevel = 1;
+    int lastLevel = 24;
+    // Real seconds per frame.
+    float frameSeconds = 1.f / 60.f;
+};
+
+// How one level went.
+struct LevelOutcome {
+    int level = 0;
+    bool won = false;
+    // Why it was lost (empty when won).
+    std::string reason;
+    double gameSeconds = 0.0;
+    int shots = 0;
+};
+
+// "A-B" or "N" within 1..24; nullopt for anything else.
+std::optional<std::pair<int, int>> parseLevelRange(const std::string& text);
+
+// Plays the levels and writes the play-by-play to `out`; 0 when every level was won, 1 when one was lost,
+// 2 when the game could not be started (the reason goes to `err`).
+int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err);
+
+// Loads every scene of the build list, checks the range's level data and proves each level winnable with the
+// bot; one line per level, and a non-zero exit naming the first problem.
+int runValidate(const std::filesystem::path& scenesDir, std::ostream& out, std::ostream& err);
