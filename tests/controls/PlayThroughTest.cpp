@@ -22,37 +22,8 @@ Json readJson(const fs::path& file) {
     return Json::parse(in);
 }
 
-Json* objectWithId(Json& scene, const std::string& id) {
-    for (auto& o : scene["objects"])
-        if (o.value("id", "") == id) return &o;
-    return nullptr;
-}
-
-// The sniper range scene with the controls fragment applied.
-Json sceneWithControls() {
-    Json scene = readJson(fs::path(SR_DATA_DIR) / "GamePlay_KT7.json");
-    const Json fragment = readJson(fs::path(SR_TESTS_DIR) / "controls" / "GamePlay_KT7.controls.json");
-    for (auto it = fragment["components"].begin(); it != fragment["components"].end(); ++it) {
-        Json* o = objectWithId(scene, it.key());
-        if (!o) throw std::runtime_error("the scene has no object '" + it.key() + "'");
-        for (auto& c : it.value()) (*o)["components"].push_back(c);
-    }
-    for (auto it = fragment["fields"].begin(); it != fragment["fields"].end(); ++it) {
-        Json* o = objectWithId(scene, it.key());
-        if (!o) throw std::runtime_error("the scene has no object '" + it.key() + "'");
-        for (auto f = it.value().begin(); f != it.value().end(); ++f) {
-            bool found = false;
-            for (auto& c : (*o)["components"])
-                if (c["type"] == f.key()) {
-                    c.update(f.value());
-                    found = true;
-                }
-            if (!found) throw std::runtime_error("'" + it.key() + "' has no " + f.key());
-        }
-    }
-    for (auto& o : fragment["objects"]) scene["objects"].push_back(o);
-    return scene;
-}
+// The sniper range scene, controls included (tools/add_controls.py put them there).
+Json sceneWithControls() { return readJson(fs::path(SR_DATA_DIR) / "GamePlay_KT7.json"); }
 
 enum class Path { Mouse, Touch };
 

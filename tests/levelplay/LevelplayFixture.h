@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/headless/ScriptRunner.h"
+#include "controls/ControlsTypes.h"
 #include "engine/Engine.h"
 #include "engine/EngineTypes.h"
 #include "engine/SceneLoader.h"
@@ -9,6 +10,7 @@
 #include "kits/bullettime/BulletTimeTypes.h"
 #include "kits/rifle/Rifle.h"
 #include "kits/rifle/RifleTypes.h"
+#include "kits/touch/TouchTypes.h"
 #include "levelplay/GlobalScripts.h"
 #include "levelplay/LevelplayTypes.h"
 #include "physics/PhysicsWorld.h"
@@ -38,6 +40,8 @@ inline void registerAll(engine::TypeRegistry& reg) {
     services::registerTypes(reg);
     levelplay::registerTypes(reg);
     range::registerTypes(reg);
+    touch::registerTypes(reg);
+    controls::registerTypes(reg);
 }
 
 inline void prepare(engine::Engine& e) {
