@@ -97,7 +97,8 @@ void WindowRig::frames(int n, float seconds) {
 
 ScriptShots runScriptInWindow(const engine::Json& script, std::function<void(engine::TypeRegistry&)> registerTypes,
                               std::function<void(engine::Engine&)> prepare, bool window, std::filesystem::path folder,
-                              std::filesystem::path scenesDir) {
+                              std::filesystem::path scenesDir,
+                              std::function<void(headless::ScriptOptions&)> configure) {
     ScriptShots result;
     headless::ScriptOptions options;
     options.scenesDir = scenesDir.empty() ? std::filesystem::path(SR_DATA_DIR) : scenesDir;
@@ -111,6 +112,7 @@ ScriptShots runScriptInWindow(const engine::Json& script, std::function<void(eng
     sdl::ScriptWindow shown(window, hidden);
     shown.folder = folder.empty() ? options.dataDir : folder;
     shown.attach(options);
+    if (configure) configure(options);
     std::ostringstream out, err;
     result.exitCode = headless::runScriptJson(script, "test script", options, out, err);
     result.windowOpened = shown.opened();

@@ -2,6 +2,7 @@
 
 // Helpers for tests that draw into a real (hidden) window and look at the pixels.
 
+#include "backend/headless/ScriptRunner.h"
 #include "backend/sdl/Image.h"
 #include "backend/sdl/SdlBackend.h"
 #include "engine/Engine.h"
@@ -60,9 +61,11 @@ struct ScriptShots {
     std::vector<sdl::Image> shots;
 };
 // `scenesDir` defaults to data/.
+// `configure` (optional) adds to the run's options last (the game's script verbs).
 ScriptShots runScriptInWindow(const engine::Json& script, std::function<void(engine::TypeRegistry&)> registerTypes,
                               std::function<void(engine::Engine&)> prepare = {}, bool window = true,
-                              std::filesystem::path folder = {}, std::filesystem::path scenesDir = {});
+                              std::filesystem::path folder = {}, std::filesystem::path scenesDir = {},
+                              std::function<void(headless::ScriptOptions&)> configure = {});
 
 // A folder with a scene list of just these scenes of data/ (for scenes that are not in the game's list).
 std::filesystem::path sceneListOf(const std::vector<std::string>& scenes);

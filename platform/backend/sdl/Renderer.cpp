@@ -4,8 +4,10 @@
 #include "engine/Engine.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
+#include "engine/procedural/Figure.h"
 
 #include <glm/gtc/matrix_access.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
@@ -244,7 +246,20 @@ std::vector<glm::vec3> smoothNormals(const engine::Mesh& mesh) {
     return n;
 }
 
+FrameDresser& defaultDresser() {
+    static FrameDresser dresser;
+    return dresser;
+}
+
 } // namespace
+
+void Renderer::setDefaultDresser(FrameDresser dresser) { defaultDresser() = std::move(dresser); }
+
+glm::vec2 Renderer::breathSway(double seconds) {
+    // A breath every four seconds lifts and lowers the view; a slower drift wanders sideways.
+    const double breath = seconds * (2.0 * 3.14159265358979 / 4.0);
+    return {static_cast<float>(0.05 * std::sin(breath * 0.5 + 1.0)), static_cast<float>(0.08 * std::sin(breath))};
+}
 
 Renderer::~Renderer() {
     for (auto& [k, m] : meshes_) releaseMesh(m);
@@ -405,9 +420,31 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
     engine::Camera* camera = viewCamera(engine);
     if (!camera) return;
     const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
-    const glm::mat4 view = camera->view();
-    const glm::mat4 viewProj = camera->projection(aspect) * view;
+    dressing_ = {};
+    aimOffset_ = glm::vec2(0.f);
+    if (const FrameDresser& dress = dresser_ ? dresser_ : defaultDresser()) dress(engine, *camera, dressing_);
+    const glm::mat4 projection = camera->projection(aspect);
+    glm::mat4 view = camera->view();
+    if (dressing_.scope) {
+        // The breath turns the picture a little; the true line of sight moves off the centre with it, and the
+        // scope's reticle follows it there, so the reticle never lies about where the bullet goes.
+        const glm::vec2 sway = glm::radians(breathSway(engine.time().realtimeSinceStartup));
+        const glm::mat4 turn = glm::rotate(glm::rotate(glm::mat4(1.f), sway.y, glm::vec3(1, 0, 0)), sway.x, glm::vec3(0, 1, 0));
+        const glm::mat4 plain = view;
+        view = turn * view;
+        const glm::vec3 ahead = camera->transform().position() + camera->transform().forward() * 100.f;
+        const glm::vec4 clip = projection * view * glm::vec4(ahead, 1.f);
+        const glm::vec4 centre = projection * plain * glm::vec4(ahead, 1.f);
+        if (clip.w > 1e-6f && centre.w > 1e-6f) {
+            const glm::vec2 d = glm::vec2(clip) / clip.w - glm::vec2(centre) / centre.w;
+            aimOffset_ = {d.x * 0.5f * static_cast<float>(size.x), -d.y * 0.5f * static_cast<float>(size.y)};
+        }
+    }
+    const glm::mat4 viewProj = projection * view;
     const glm::vec3 eye = camera->transform().position();
+    // World units per pixel at one unit of distance.
+    const float pixelAngle = 2.f * std::tan(glm::radians(std::clamp(camera->fieldOfView, 0.1f, 179.f)) * 0.5f) /
+                             static_cast<float>(size.y);
     drawSky(sky, viewProj, eye);
 
     // Collect what the camera sees.
@@ -429,6 +466,7 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
     std::vector<Caster> casters;
     for (engine::MeshRenderer* r : engine.findObjectsOfType<engine::MeshRenderer>()) {
         if (!r->enabled || !r->mesh) continue;
+        if (std::find(dressing_.hidden.begin(), dressing_.hidden.end(), r) != dressing_.hidden.end()) continue;
         const GpuMesh* mesh = meshFor(r->mesh);
         if (!mesh) continue;
         const glm::mat4 model = r->transform().localToWorld();
@@ -444,6 +482,7 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
             ++stats_.culled;
             continue;
         }
+        if (addFigure(engine, *r, model, distance, defaultMaterial)) continue;
         for (size_t p = 0; p < mesh->parts.size(); ++p) {
             if (mesh->parts[p].second == 0) continue;
             const engine::Material* m = r->materialFor(p);
@@ -538,14 +577,42 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
         glDepthMask(GL_TRUE);
     }
     glDisable(GL_CULL_FACE);
-    drawParticles(engine, viewProj, view, sky, eye);
+    drawParticles(engine, viewProj, view, sky, eye, pixelAngle);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glUseProgram(0);
 }
 
+bool Renderer::addFigure(engine::Engine& engine, const engine::MeshRenderer& r, const glm::mat4& model, float distance,
+                         const engine::Material* fallback) {
+    const procedural::Figure* figure = procedural::findFigure(r.mesh->name);
+    // A part mesh on its own is drawn as it is; only the whole figure is posed.
+    if (!figure || figure->name != r.mesh->name) return false;
+    const procedural::FigureClock clock = procedural::figureClockOf(r.gameObject());
+    const std::vector<procedural::PartPose> poses = procedural::poseFigure(*figure, clock.state, clock.seconds);
+    bool any = false;
+    for (size_t i = 0; i < figure->parts.size() && i < poses.size(); ++i) {
+        const procedural::FigurePart& part = figure->parts[i];
+        const GpuMesh* mesh = meshFor(engine.assets().find<engine::Mesh>(part.mesh));
+        if (!mesh) continue;
+        const glm::mat4 partModel =
+            model * glm::translate(glm::mat4(1.f), poses[i].position) * glm::mat4_cast(poses[i].rotation);
+        for (size_t p = 0; p < mesh->parts.size(); ++p) {
+            if (mesh->parts[p].second == 0) continue;
+            const engine::Material* m = nullptr;
+            if (p < part.materials.size()) m = engine.assets().find<engine::Material>(part.materials[p]).get();
+            if (!m) m = r.materialFor(0);
+            if (!m) m = fallback;
+            (m->transparent ? transparent_ : opaque_).push_back(Item{mesh, p, m, partModel, distance});
+            any = true;
+        }
+    }
+    // Without its part meshes the figure stands in its rest pose.
+    return any;
+}
+
 void Renderer::drawParticles(engine::Engine& engine, const glm::mat4& viewProj, const glm::mat4& view,
-                             const engine::SkyMaterial& sky, glm::vec3 eye) {
+                             const engine::SkyMaterial& sky, glm::vec3 eye, float pixelAngle) {
     particleVertices_.clear();
     // Camera axes in world space, to face every sprite towards the eye.
     const glm::mat3 inv = glm::transpose(glm::mat3(view));
@@ -561,6 +628,34 @@ void Renderer::drawParticles(engine::Engine& engine, const glm::mat4& viewProj, 
                                          {pos.x, pos.y, pos.z, c[0], c[1], p.color.r, p.color.g, p.color.b, p.color.a * life});
             }
             ++stats_.particles;
+        }
+    }
+    for (const FrameDressing::Trail& t : dressing_.trails) {
+        const glm::vec3 along = t.head - t.tail;
+        if (glm::length(along) < 1e-5f) continue;
+        // Each end is as wide as the world width asks, but at least the pixels asked at its distance.
+        auto halfWidth = [&](glm::vec3 at) {
+            return 0.5f * std::max(t.width, t.minPixels * pixelAngle * glm::length(at - eye));
+        };
+        auto sideAt = [&](glm::vec3 at) {
+            glm::vec3 side = glm::cross(along, at - eye);
+            const float len = glm::length(side);
+            return len > 1e-9f ? side / len : right;
+        };
+        const glm::vec3 st = sideAt(t.tail) * halfWidth(t.tail), sh = sideAt(t.head) * halfWidth(t.head);
+        const glm::vec3 quad[6] = {t.tail - st, t.tail + st, t.head + sh, t.tail - st, t.head + sh, t.head - sh};
+        const float across[6] = {-1, 1, 1, -1, 1, -1};
+        const float fade[6] = {0, 0, 1, 0, 1, 1};
+        for (int k = 0; k < 6; ++k)
+            particleVertices_.insert(particleVertices_.end(), {quad[k].x, quad[k].y, quad[k].z, across[k] * 0.6f, 0.f,
+                                                               t.color.r, t.color.g, t.color.b, t.color.a * fade[k]});
+    }
+    for (const FrameDressing::Glow& g : dressing_.glows) {
+        const float half = 0.5f * std::max(g.size, g.minPixels * pixelAngle * glm::length(g.position - eye));
+        for (auto& c : corners) {
+            glm::vec3 pos = g.position + right * (c[0] * half) + up * (c[1] * half);
+            particleVertices_.insert(particleVertices_.end(),
+                                     {pos.x, pos.y, pos.z, c[0], c[1], g.color.r, g.color.g, g.color.b, g.color.a});
         }
     }
     if (particleVertices_.empty()) return;

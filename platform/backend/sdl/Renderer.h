@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,34 @@ struct RenderStats {
     int particles = 0;
 };
 
+// What the game adds to or takes from the plain scene for one frame. The renderer knows no game or kit types; the
+// app installs a dresser that fills this from them.
+struct FrameDressing {
+    // The scope is up on the view camera: the view sways slightly with the breath.
+    bool scope = false;
+    // Renderers left out of this frame (the player's rifle while the scope is up).
+    std::vector<const engine::MeshRenderer*> hidden;
+    // Glowing streaks that fade from `head` back to `tail` (a bullet's trail), drawn facing the eye.
+    struct Trail {
+        glm::vec3 tail{0.f}, head{0.f};
+        engine::Color color{1.f, 0.85f, 0.5f, 0.9f};
+        // World units across, but never thinner than `minPixels` on screen.
+        float width = 0.02f;
+        float minPixels = 3.f;
+    };
+    std::vector<Trail> trails;
+    // Soft glowing dots (the bullet itself, which would be a speck of a pixel from afar).
+    struct Glow {
+        glm::vec3 position{0.f};
+        engine::Color color{1.f, 0.9f, 0.6f, 1.f};
+        // World units across, but never smaller than `minPixels` on screen.
+        float size = 0.05f;
+        float minPixels = 10.f;
+    };
+    std::vector<Glow> glows;
+};
+using FrameDresser = std::function<void(engine::Engine&, const engine::Camera& view, FrameDressing&)>;
+
 // Draws the scene as the highest-depth enabled camera sees it: the sky gradient, meshes lit per pixel by the
 // sun with contact darkening under objects and distance fog, glass see-through and sorted back to front, and
 // particles as soft sprites. Parts that share a mesh and a material go out in one instanced call (glass only
@@ -51,6 +80,16 @@ public:
     // The camera the frame is drawn from: the enabled camera on an active object with the highest depth (ties
     // go to the main camera, then to the first found); null when there is none.
     static engine::Camera* viewCamera(engine::Engine& engine);
+
+    // The dresser every renderer uses unless it was given its own (the app installs the game's once).
+    static void setDefaultDresser(FrameDresser dresser);
+    void setDresser(FrameDresser dresser) { dresser_ = std::move(dresser); }
+    // The last frame's dressing, and where the true line of sight of the view camera fell on the screen while
+    // the scope swayed: pixels from the frame's centre, x right, y down (zero without a scope).
+    const FrameDressing& dressing() const { return dressing_; }
+    glm::vec2 aimOffset() const { return aimOffset_; }
+    // Turn of the view, degrees (x yaw, y pitch), of the breathing sway at real time `seconds`.
+    static glm::vec2 breathSway(double seconds);
 
 private:
     struct GpuMesh {
@@ -73,7 +112,10 @@ private:
     void drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye);
     void setMaterial(engine::Engine& engine, const engine::Material& m);
     void drawParticles(engine::Engine& engine, const glm::mat4& viewProj, const glm::mat4& view,
-                       const engine::SkyMaterial& sky, glm::vec3 eye);
+                       const engine::SkyMaterial& sky, glm::vec3 eye, float pixelAngle);
+    // Posed parts of a figure mesh, or false when the mesh is not a whole figure.
+    bool addFigure(engine::Engine& engine, const engine::MeshRenderer& r, const glm::mat4& model, float distance,
+                   const engine::Material* fallback);
     void releaseMesh(GpuMesh& m);
 
     GLuint meshProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
@@ -86,6 +128,9 @@ private:
     std::vector<Item> opaque_, transparent_;
     std::vector<glm::mat4> instances_;
     std::vector<float> particleVertices_;
+    FrameDresser dresser_;
+    FrameDressing dressing_;
+    glm::vec2 aimOffset_{0.f};
 };
 
 } // namespace sdl

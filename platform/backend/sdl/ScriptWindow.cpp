@@ -11,6 +11,8 @@ namespace sdl {
 ScriptWindow::ScriptWindow(bool window, WindowOptions options) : window_(window), options_(std::move(options)) {
     options_.liveInput = false;
     options_.vsync = false;
+    // A scripted run keeps the script's window whatever a saved setting says.
+    options_.rememberFullscreen = false;
 }
 
 ScriptWindow::~ScriptWindow() = default;

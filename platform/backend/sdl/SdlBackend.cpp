@@ -7,6 +7,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Store.h"
 #include "engine/Input.h"
 #include "engine/InputMapping.h"
 
@@ -176,7 +177,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    bool fullscreen = options.fullscreen;
+    if (options.rememberFullscreen && engine.store().getInt(kFullscreenKey, 0) != 0) fullscreen = true;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const glm::ivec2 size = glm::max(options.size, glm::ivec2(1));
     s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
     if (!s.window) {
@@ -288,6 +291,7 @@ void SdlBackend::present() {
         io.MousePos = ImVec2(m.x, m.y);
     }
     ImGui::NewFrame();
+    s.painter->scopeOffset = s.renderer->aimOffset();
     s.painter->draw(*s.engine, ImGui::GetBackgroundDrawList(), frame);
     s.inspector.draw(*s.engine);
     ImGui::Render();
@@ -514,7 +518,12 @@ bool SdlBackend::screenshot(const std::filesystem::path& file, std::string& erro
 }
 
 void SdlBackend::setFullscreen(bool on) {
-    SDL_SetWindowFullscreen(s_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (SDL_SetWindowFullscreen(s_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        s_->engine->log().warning(std::string("window: cannot change fullscreen (") + SDL_GetError() + ")");
+    if (s_->options.rememberFullscreen) {
+        // Saved with the rest of the store when the game quits or loses focus.
+        s_->engine->store().setInt(kFullscreenKey, on ? 1 : 0);
+    }
 }
 
 bool SdlBackend::fullscreen() const { return (SDL_GetWindowFlags(s_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
@@ -526,6 +535,7 @@ bool SdlBackend::inspectorOpen() const { return s_->inspector.open; }
 glm::ivec2 SdlBackend::frameSize() const { return s_->target.size(); }
 
 const RenderStats& SdlBackend::stats() const { return s_->renderer->stats(); }
+Renderer& SdlBackend::renderer() { return *s_->renderer; }
 
 std::string SdlBackend::glRenderer() const {
     SDL_GL_MakeCurrent(s_->window, s_->gl);

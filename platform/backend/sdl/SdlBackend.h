@@ -32,7 +32,13 @@ struct WindowOptions {
     bool liveInput = true;
     // Installs OpenAL sound (default on).
     bool sound = true;
+    // Keeps the fullscreen choice in the engine's store under kFullscreenKey: a saved choice of fullscreen opens
+    // the window fullscreen, and every change (F11, setFullscreen) is saved. Default on; tests turn it off.
+    bool rememberFullscreen = true;
 };
+
+// Store key of the window's fullscreen setting: int 1 fullscreen, 0 windowed.
+inline constexpr const char* kFullscreenKey = "WindowFullscreen";
 
 // The game in a window: SDL2 window and devices, an OpenGL 3.3 core context (through epoxy), the 3D renderer,
 // the UI and GUI pass drawn with Dear ImGui, the F2 inspector and OpenAL sound. It hooks itself into the
@@ -63,6 +69,7 @@ public:
     // Writes the last frame as PNG.
     bool screenshot(const std::filesystem::path& file, std::string& error);
 
+    // Fills the screen or goes back to a window; saved in the store when the options say so.
     void setFullscreen(bool on);
     bool fullscreen() const;
     void toggleInspector();
@@ -71,6 +78,8 @@ public:
     // Pixels of the drawn frame.
     glm::ivec2 frameSize() const;
     const RenderStats& stats() const;
+    // The 3D renderer (its last frame's dressing and sway, a dresser of its own).
+    Renderer& renderer();
     // "llvmpipe (LLVM 15...)", the GL driver's name, and its version text.
     std::string glRenderer() const;
 

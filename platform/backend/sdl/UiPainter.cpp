@@ -24,6 +24,25 @@ void drawImage(ImDrawList* list, GLuint texture, const engine::Rect& r, ImVec2 u
 }
 
 // A radial cut from twelve o'clock, clockwise, covering `fill` of the turn.
+// The scope picture is round: it keeps its square shape whatever the screen's, centred (plus the sway), and the
+// rest of the screen is as black as the picture's edge.
+constexpr const char* kScopePicture = "ScopeOverlay";
+
+void drawScope(ImDrawList* list, GLuint texture, const engine::Rect& r, glm::vec2 offset) {
+    const float side = std::min(r.w, r.h);
+    const float x0 = r.x + (r.w - side) * 0.5f + offset.x, y0 = r.y + (r.h - side) * 0.5f + offset.y;
+    const ImU32 black = IM_COL32(0, 0, 0, 255);
+    const float rx1 = r.x + r.w, ry1 = r.y + r.h;
+    list->PushClipRect(ImVec2(r.x, r.y), ImVec2(rx1, ry1), true);
+    if (x0 > r.x) list->AddRectFilled(ImVec2(r.x, r.y), ImVec2(x0, ry1), black);
+    if (x0 + side < rx1) list->AddRectFilled(ImVec2(x0 + side, r.y), ImVec2(rx1, ry1), black);
+    if (y0 > r.y) list->AddRectFilled(ImVec2(x0, r.y), ImVec2(x0 + side, y0), black);
+    if (y0 + side < ry1) list->AddRectFilled(ImVec2(x0, y0 + side), ImVec2(x0 + side, ry1), black);
+    list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), ImVec2(x0, y0),
+                   ImVec2(x0 + side, y0 + side), ImVec2(0, 1), ImVec2(1, 0), IM_COL32_WHITE);
+    list->PopClipRect();
+}
+
 void drawRadial(ImDrawList* list, GLuint texture, const engine::Rect& r, float fill, ImU32 color) {
     const int segments = std::max(2, static_cast<int>(std::ceil(64 * fill)));
     const ImVec2 c(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
@@ -205,7 +224,12 @@ void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list) {
             drawText(list, fonts_, {r.x + 4, r.y + 2, r.w - 8, r.h - 4}, d.text, px, color, anchor);
         } else if (d.kind == "texture") {
             GLuint tex = textures_.get(engine.assets().find<engine::Texture>(d.text));
-            if (tex) drawImage(list, tex, r, ImVec2(0, 1), ImVec2(1, 0), IM_COL32_WHITE);
+            if (!tex) continue;
+            if (d.text == kScopePicture) {
+                drawScope(list, tex, r, scopeOffset);
+                continue;
+            }
+            drawImage(list, tex, r, ImVec2(0, 1), ImVec2(1, 0), IM_COL32_WHITE);
         }
     }
 }

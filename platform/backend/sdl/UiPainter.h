@@ -49,6 +49,10 @@ public:
     // The element under the pointer that takes it (for tests): the button or slider hit, else null.
     engine::Component* targetAt(glm::vec2 at) const;
 
+    // Pixels (x right, y down) the scope picture sits off the centre of the rect it is drawn in: the renderer's
+    // breathing sway moves the true line of sight there.
+    glm::vec2 scopeOffset{0.f};
+
 private:
     struct Hit {
         engine::Rect rect;  // top-left origin

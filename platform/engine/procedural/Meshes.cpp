@@ -6,6 +6,7 @@
 
 #include "engine/MathConventions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace procedural {
@@ -245,10 +246,12 @@ void addScenery(AssetRegistry& r) {
 
 // ---- ground ----------------------------------------------------------------------------------------------------------
 
-// Flat where the range stands (within ~10 m of the origin), rising into the scenery beyond.
+// Flat where the range stands: along the lane from the shooter at the origin to the tables and the walker's path
+// 23 to 27 m ahead (+z), and within ~11 m of it, rising into the scenery beyond.
 float rangeMask(float x, float z) {
-    float d = std::sqrt(x * x + z * z);
-    return engine::smoothStep(0.f, 1.f, (d - 10.f) / 15.f);
+    const float along = std::clamp(z, -5.f, 32.f);
+    float d = std::sqrt(x * x + (z - along) * (z - along));
+    return engine::smoothStep(0.f, 1.f, (d - 11.f) / 12.f);
 }
 
 void addTerrain(AssetRegistry& r) {

@@ -105,6 +105,8 @@ void Rifle::update() {
 
 void Rifle::onGUI() {
     if (!showOverlay) return;
+    // Another camera has the screen (an action camera following the bullet): nothing to aim through.
+    if (engine::Camera* cam = camera.get(); cam && !cam->enabled) return;
     engine::Gui& gui = engine().gui();
     float w = static_cast<float>(gui.screenWidth()), h = static_cast<float>(gui.screenHeight());
     if (zooming && scopeOverlay) gui.texture({0.f, 0.f, w, h}, scopeOverlay);
