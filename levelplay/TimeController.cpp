@@ -30,7 +30,11 @@ void TimeController::start() {
 std::string TimeController::formatTime(float secondsLeft) {
     const int s = static_cast<int>(secondsLeft) % 60;
     const int m = static_cast<int>(std::fabs(secondsLeft / 60.f));
-    return "0" + std::to_string(m) + ":" + (s <= 9 ? "0" + std::to_string(s) : std::to_string(s));
+    std::string text = "0";
+    text += std::to_string(m);
+    text += s <= 9 ? ":0" : ":";
+    text += std::to_string(s);
+    return text;
 }
 
 void TimeController::update() {
