@@ -88,15 +88,18 @@ std::shared_ptr<engine::Mesh> gridMesh() {
 }
 
 // The shattering itself (10,000 pieces with renderers, colliders and bodies), timed alone; the frame after it
-// (the wall removed, the pieces' first physics step) is reported as step_ms.
+// (the wall removed, the pieces' first physics step) is reported as step_ms, and leaving the scene with the
+// pieces in it as leave_ms.
 void BM_DivideMesh10k(benchmark::State& state) {
     Game g;
     engine::Engine& e = g.e;
     auto mesh = gridMesh();
-    double stepSeconds = 0.0;
+    double stepSeconds = 0.0, leaveSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
+        auto l0 = std::chrono::steady_clock::now();
         e.enterScene(std::make_unique<engine::Scene>());
+        leaveSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - l0).count();
         engine::GameObject* go = e.createObject("Wall");
         go->addComponent<engine::MeshRenderer>()->mesh = mesh;
         auto* shatter = go->addComponent<range::ExplodeMesh>();
@@ -110,6 +113,9 @@ void BM_DivideMesh10k(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["step_ms"] = benchmark::Counter(stepSeconds * 1000.0 / static_cast<double>(state.iterations()));
+    // The first entry left an empty scene.
+    if (state.iterations() > 1)
+        state.counters["leave_ms"] = benchmark::Counter(leaveSeconds * 1000.0 / static_cast<double>(state.iterations() - 1));
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_DivideMesh10k)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -37,6 +37,10 @@ void ExplodeMesh::DivideMesh() {
     // Only x of the local scale, on every axis: right for an evenly scaled object.
     const float scale = self.localScale.x;
 
+    // The pieces fly apart through one another rather than jostling: thousands of neighbours touching each
+    // other would make the first steps crawl. They still meet the ground and everything else.
+    const unsigned pieceGroup = physics::attach(e).newIgnoreGroup();
+
     size_t badTriangles = 0, trailingIndices = 0;
     for (size_t s = 0; s < mesh.submeshes.size(); ++s) {
         const std::vector<unsigned>& tris = mesh.submeshes[s];
@@ -76,6 +80,7 @@ void ExplodeMesh::DivideMesh() {
             box->center = (piece->vertices[0] + piece->vertices[1] + piece->vertices[2]) / 3.f;
             box->size = glm::max((hi - lo) * 0.3f, glm::vec3(0.01f));
             auto* body = go->addComponent<engine::Rigidbody>();
+            body->ignoreGroup = pieceGroup;
             body->addExplosionForce(100.f, origin, 100.f);
             body->addTorque(up * static_cast<float>(e.random().range(-10, 10)));
             body->useGravity = false;

@@ -202,7 +202,7 @@ void CharacterController::describe(TypeBuilder<CharacterController>& t) {
 
 Rigidbody::Rigidbody(const Rigidbody& o)
     : Component(o), mass(o.mass), drag(o.drag), angularDrag(o.angularDrag), isKinematic(o.isKinematic),
-      useGravity(o.useGravity), constraints(o.constraints) {}
+      useGravity(o.useGravity), constraints(o.constraints), ignoreGroup(o.ignoreGroup) {}
 
 Rigidbody::~Rigidbody() {
     if (link_.world) link_.world->remove(*this);

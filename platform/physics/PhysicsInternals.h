@@ -16,6 +16,7 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -70,16 +71,28 @@ struct Entry {
     std::vector<std::unique_ptr<btCollisionShape>> children;
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
     bool inWorld = false;
+    bool queued = false;    // built, waiting in Impl::queued to enter the Bullet world at the next sync
+    size_t queueIndex = 0;
     bool dirty = true;
     Pose pose;           // lone entries and kinematic bodies: the pose last given to Bullet; dynamic: last written
+    // Body entries: where the Bullet body (its centre of mass) sits in the object's frame. A body whose one
+    // collider is off its object's pivot turns and is pushed about that collider's centre, not the pivot.
+    btTransform com = btTransform::getIdentity();
     glm::vec3 offset{0.f};  // lone entries: the collider's centre, scaled, in the object's frame
     // Settings as applied to the Bullet body.
     float mass = -1.f, drag = -1.f, angularDrag = -1.f;
     bool kinematic = false, gravity = true, active = false;
+    unsigned ignoreGroup = 0;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     size_t index = 0;  // in Impl::bodies or Impl::lones
 
     btRigidBody* body() const { return static_cast<btRigidBody*>(object.get()); }
+    // The Bullet pose of a body entry for an object pose, and back.
+    btTransform bodyPose(const Pose& p) const { return btPose(p) * com; }
+    Pose objectPose(const btTransform& t) const {
+        btTransform o = t * com.inverse();
+        return {gl(o.getOrigin()), gl(o.getRotation())};
+    }
 };
 
 // What a collider was built with; a difference means a rebuild.
@@ -123,10 +136,17 @@ struct Event {
 
 // Lets pairs through only where something can happen: a dynamic body is involved, or a trigger meets something
 // that moves. Static-static and kinematic-static solid pairs never reach the narrow phase.
+// Bodies of one ignore group (the pieces of a shattered mesh) are told apart first, from the group kept in the
+// Bullet object itself: thousands of them meet one another in the bounds tree at every step.
 struct PairFilter : btOverlapFilterCallback {
+    static unsigned groupOf(const Rigidbody& rb) {
+        auto* e = static_cast<const Entry*>(rb.link_.entry);
+        return e ? e->ignoreGroup : 0u;
+    }
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
         auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        if (o0->getUserIndex() > 0 && o0->getUserIndex() == o1->getUserIndex()) return false;
         auto* a = static_cast<Entry*>(o0->getUserPointer());
         auto* b = static_cast<Entry*>(o1->getUserPointer());
         if (!a || !b) {
@@ -138,6 +158,10 @@ struct PairFilter : btOverlapFilterCallback {
         Rigidbody* ba = a->rb ? a->rb : a->follows;
         Rigidbody* bb = b->rb ? b->rb : b->follows;
         if (ba && ba == bb) return false;
+        if (ba && bb) {
+            unsigned ga = groupOf(*ba), gb = groupOf(*bb);
+            if (ga != 0 && ga == gb) return false;
+        }
         if (a->kind == Kind::Dynamic || b->kind == Kind::Dynamic) return true;
         if (a->kind == Kind::Static && b->kind == Kind::Static) return false;
         return a->trigger || b->trigger;
@@ -163,8 +187,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Entry>> bodies;
     std::vector<std::unique_ptr<Entry>> lones;
     std::vector<ColliderRec*> pending;
+    std::vector<Entry*> queued;
     unsigned long long bodyGeneration = 0;
     unsigned long long nextColliderId = 0;
+    unsigned lastIgnoreGroup = 0;
     long long syncedFrame = -1;
     long long stepCount = 0, syncedStep = -1;
     bool structureChanged = true;
@@ -178,18 +204,53 @@ struct PhysicsWorld::Impl {
 
     ~Impl() { clear(); }
 
+    void unqueue(Entry& e) {
+        if (!e.queued) return;
+        e.queued = false;
+        size_t i = e.queueIndex;
+        if (i + 1 != queued.size()) {
+            queued[i] = queued.back();
+            queued[i]->queueIndex = i;
+        }
+        queued.pop_back();
+    }
+
     void removeFromWorld(Entry& e) {
+        unqueue(e);
         if (!e.inWorld) return;
         if (e.rb) world.removeRigidBody(e.body());
         else world.removeCollisionObject(e.object.get());
         e.inWorld = false;
     }
 
+    // Objects enter the Bullet world at the next sync, all those of a frame together (see insertQueued).
     void addToWorld(Entry& e) {
-        if (e.inWorld || !e.object) return;
-        if (e.rb) world.addRigidBody(e.body());
-        else world.addCollisionObject(e.object.get());
-        e.inWorld = true;
+        if (e.inWorld || e.queued || !e.object) return;
+        e.queued = true;
+        e.queueIndex = queued.size();
+        queued.push_back(&e);
+    }
+
+    // Bullet grows its bounds tree by greedy insertion: objects made in spatial order (the pieces of a shattered
+    // mesh, row by row) build a chain instead of a tree, and every later insertion and bounds update walks it.
+    // A large batch goes in in a fixed scrambled order, which keeps the tree shallow; small ones in their order.
+    void insertQueued() {
+        if (queued.empty()) return;
+        constexpr size_t kScrambleFrom = 64;
+        if (queued.size() >= kScrambleFrom) {
+            unsigned long long state = 0x9E3779B97F4A7C15ull;
+            for (size_t i = queued.size() - 1; i > 0; --i) {
+                state = state * 6364136223846793005ull + 1442695040888963407ull;
+                std::swap(queued[i], queued[static_cast<size_t>((state >> 33) % (i + 1))]);
+            }
+        }
+        for (Entry* e : queued) {
+            e->queued = false;
+            if (e->rb) world.addRigidBody(e->body());
+            else world.addCollisionObject(e->object.get());
+            e->inWorld = true;
+        }
+        queued.clear();
     }
 
     void destroyObject(Entry& e) {
@@ -360,14 +421,18 @@ struct PhysicsWorld::Impl {
         e.dirty = false;
         Transform& bt_ = rb.transform();
         Pose bodyPose = worldPose(bt_);
-        e.compound = !(e.parts.size() == 1 && &e.parts[0]->collider->gameObject() == &rb.gameObject() &&
-                       e.parts[0]->built.shape.center == glm::vec3(0.f));
+        // One collider on the body's own object: its shape alone, the body centred on it (a compound of one
+        // child would be slower to collide, and would put the centre of mass at the pivot).
+        e.compound = !(e.parts.size() == 1 && &e.parts[0]->collider->gameObject() == &rb.gameObject());
+        e.com = btTransform::getIdentity();
         if (!e.compound) {
             const Built& b = e.parts[0]->built;
             e.shape = makeShape(b.shape, b.scale, true, e);
+            if (e.shape) e.com.setOrigin(bt(b.shape.center * b.scale));
         }
         if (e.compound || !e.shape) {
             e.compound = true;
+            e.com = btTransform::getIdentity();
             auto comp = std::make_unique<btCompoundShape>(true, static_cast<int>(e.parts.size()));
             std::vector<ColliderRec*> kept;
             for (ColliderRec* part : e.parts) {
@@ -392,7 +457,7 @@ struct PhysicsWorld::Impl {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.shape.get(), inertiaOf(e, mass));
         e.object = std::make_unique<btRigidBody>(info);
         e.object->setUserPointer(&e);
-        e.body()->setWorldTransform(btPose(bodyPose));
+        e.body()->setWorldTransform(e.bodyPose(bodyPose));
         e.body()->setLinearVelocity(bt(v));
         e.body()->setAngularVelocity(bt(w));
         e.pose = bodyPose;
@@ -413,12 +478,16 @@ struct PhysicsWorld::Impl {
     void applySettings(Entry& e) {
         Rigidbody& rb = *e.rb;
         bool active = rb.gameObject().activeInHierarchy() && !rb.gameObject().isTemplate();
-        bool changedKind = e.mass < 0.f || e.kinematic != rb.isKinematic || e.active != active;
+        // A new ignore group re-enters the world too, so that pairs made under the old one are dropped or found.
+        bool changedKind = e.mass < 0.f || e.kinematic != rb.isKinematic || e.active != active ||
+                           e.ignoreGroup != rb.ignoreGroup;
         if (!changedKind && e.mass == rb.mass && e.gravity == rb.useGravity && e.constraints == rb.constraints &&
             e.drag == rb.drag && e.angularDrag == rb.angularDrag)
             return;
         btRigidBody* body = e.body();
         if (changedKind) removeFromWorld(e);
+        e.ignoreGroup = rb.ignoreGroup;
+        body->setUserIndex(rb.ignoreGroup > 0 && rb.ignoreGroup <= unsigned(INT_MAX) ? static_cast<int>(rb.ignoreGroup) : -1);
         float mass = std::max(std::isfinite(rb.mass) ? rb.mass : 1.f, 1e-4f);
         if (rb.isKinematic) {
             body->setMassProps(0.f, btVector3(0, 0, 0));
@@ -442,7 +511,7 @@ struct PhysicsWorld::Impl {
         if (rb.useGravity) body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         else body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         if (changedKind && active) {
-            if (e.kind == Kind::Kinematic) e.pose = worldPose(rb.transform()), body->setWorldTransform(btPose(e.pose));
+            if (e.kind == Kind::Kinematic) e.pose = worldPose(rb.transform()), body->setWorldTransform(e.bodyPose(e.pose));
             addToWorld(e);
         }
         body->setGravity(rb.useGravity ? bt(gravity) : btVector3(0, 0, 0));
@@ -477,12 +546,12 @@ struct PhysicsWorld::Impl {
                 if (p == e->pose) continue;
                 // Only the pose: Bullet derives the kinematic velocity from the last one, so the move pushes.
                 e->pose = p;
-                e->body()->setWorldTransform(btPose(p));
+                e->body()->setWorldTransform(e->bodyPose(p));
                 world.updateSingleAabb(e->body());
             } else if (!nearlySame(p, e->pose)) {
                 // Code moved a dynamic body: it jumps there.
                 e->pose = p;
-                btTransform t = btPose(p);
+                btTransform t = e->bodyPose(p);
                 e->body()->setWorldTransform(t);
                 e->body()->setInterpolationWorldTransform(t);
                 e->body()->activate(true);
@@ -493,6 +562,7 @@ struct PhysicsWorld::Impl {
 
     void sync() {
         syncStructure();
+        insertQueued();
         syncPoses();
         syncedFrame = engine.time().frameCount;
         syncedStep = stepCount;
@@ -500,16 +570,17 @@ struct PhysicsWorld::Impl {
 
     // Queries see code moves once per frame and per step (and after any collider came or went).
     void syncForQuery() {
-        if (structureChanged || syncedFrame != engine.time().frameCount || syncedStep != stepCount) sync();
+        if (structureChanged || !queued.empty() || syncedFrame != engine.time().frameCount || syncedStep != stepCount)
+            sync();
     }
 
     void writeBack() {
         for (auto& e : bodies) {
             if (!e->inWorld || e->kind != Kind::Dynamic || !e->body()->isActive()) continue;
-            const btTransform& t = e->body()->getWorldTransform();
+            const Pose p = e->objectPose(e->body()->getWorldTransform());
             Transform& tr = e->rb->transform();
-            tr.setPosition(gl(t.getOrigin()));
-            tr.setRotation(gl(t.getRotation()));
+            tr.setPosition(p.position);
+            tr.setRotation(p.rotation);
             e->pose = worldPose(tr);
         }
     }
@@ -634,7 +705,26 @@ struct PhysicsWorld::Impl {
         return (static_cast<unsigned>(layerMask) >> layer) & 1u;
     }
 
+    // Drops every overlapping pair in one pass. Bullet takes an object's pairs out by scanning all pairs, so
+    // removing thousands of objects one by one with their pairs in place costs objects × pairs.
+    void dropAllPairs() {
+        struct DropAll : btOverlapCallback {
+            bool processOverlap(btBroadphasePair&) override { return true; }
+        } drop;
+        broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&drop, &dispatcher);
+    }
+
     void clear() {
+        for (Entry* e : queued) e->queued = false;
+        queued.clear();
+        dropAllPairs();
+        // Bullet finds a body to remove by a linear search of its moving bodies: taking always the first makes
+        // the search end at once.
+        for (auto& bodiesInWorld = world.getNonStaticRigidBodies(); bodiesInWorld.size() > 0;) {
+            btRigidBody* b = bodiesInWorld[0];
+            world.removeRigidBody(b);
+            if (auto* e = static_cast<Entry*>(b->getUserPointer())) e->inWorld = false;
+        }
         for (auto& r : colliders) {
             r->collider->link_.reset();
         }

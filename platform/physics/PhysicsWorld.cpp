@@ -41,7 +41,17 @@ void PhysicsWorld::step(float seconds) {
     for (const Event& ev : events) m.deliver(ev);
 }
 
-int PhysicsWorld::objectCount() const { return impl_->world.getNumCollisionObjects(); }
+int PhysicsWorld::objectCount() const {
+    impl_->insertQueued();
+    return impl_->world.getNumCollisionObjects();
+}
+
+int PhysicsWorld::pairCount() const {
+    impl_->insertQueued();
+    return impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
+}
+
+unsigned PhysicsWorld::newIgnoreGroup() { return ++impl_->lastIgnoreGroup; }
 
 void PhysicsWorld::add(Collider& c) {
     if (c.link_.world == this) return;

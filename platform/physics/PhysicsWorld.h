@@ -75,6 +75,10 @@ public:
 
     // Objects in the simulation (bodies and standalone colliders), for tests and the inspector.
     int objectCount() const;
+    // Pairs of objects whose bounds overlap and that may touch (what the narrow phase looks at), for tests.
+    int pairCount() const;
+    // A fresh, never used value for Rigidbody::ignoreGroup.
+    unsigned newIgnoreGroup();
 
     // Used by the physics components themselves.
     void add(Collider& c);

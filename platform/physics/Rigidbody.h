@@ -63,6 +63,9 @@ public:
     // Gravity pulls it (default on).
     bool useGravity = true;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    // Bodies sharing a non-zero ignore group never touch one another, though each still meets everything else
+    // (the pieces of one shattered object); 0 (default): no group. Take one from PhysicsWorld::newIgnoreGroup.
+    unsigned ignoreGroup = 0;
 
     // Units per second, world space.
     glm::vec3 velocity() const;

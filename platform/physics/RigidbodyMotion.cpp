@@ -110,12 +110,12 @@ void Rigidbody::addExplosionForce(float strength, glm::vec3 centre, float radius
 
 glm::vec3 Rigidbody::position() const {
     const btRigidBody* b = builtBody(*this);
-    return b ? gl(b->getWorldTransform().getOrigin()) : transform().position();
+    return b ? static_cast<const Entry*>(link_.entry)->objectPose(b->getWorldTransform()).position : transform().position();
 }
 
 glm::quat Rigidbody::rotation() const {
     const btRigidBody* b = builtBody(*this);
-    return b ? gl(b->getWorldTransform().getRotation()) : transform().rotation();
+    return b ? static_cast<const Entry*>(link_.entry)->objectPose(b->getWorldTransform()).rotation : transform().rotation();
 }
 
 bool Rigidbody::isSleeping() const {

@@ -79,14 +79,18 @@ TEST_F(ExplodeMeshTest, CubeBecomesTwelveWeightlessTwoSidedPiecesAndIsGone) {
     EXPECT_TRUE(ref) << "the shattered object stays until the end of the frame";
     frames(1);
     EXPECT_FALSE(ref);
-    // Thrown away from the pivot, and not falling.
+    // Thrown away from the pivot, each through its own triangle's centre, and not falling; the pieces pass
+    // through one another instead of pairing up.
     frames(5);
     for (GameObject* p : named("Tri")) {
         auto* body = p->getComponent<Rigidbody>();
-        glm::vec3 away = p->transform().position() - glm::vec3(3, 1, 5);
-        EXPECT_GT(glm::length(body->velocity()), 0.f) << p->name;
-        EXPECT_GE(glm::dot(body->velocity(), away), 0.f) << p->name;
+        const auto& v = p->getComponent<MeshRenderer>()->mesh->vertices;
+        // The piece spins, so its triangle's centre is placed by the shattered object's rotation.
+        glm::vec3 through = fromEuler({0, 90, 0}) * ((v[0] + v[1] + v[2]) / 3.f);
+        ASSERT_GT(glm::length(body->velocity()), 0.f) << p->name;
+        EXPECT_GT(glm::dot(glm::normalize(body->velocity()), glm::normalize(through)), 0.999f) << p->name;
     }
+    EXPECT_EQ(physics::attach(e).pairCount(), 0);
 }
 
 TEST_F(ExplodeMeshTest, PiecesAreNumberedPerSubmeshWithTheirSubmeshMaterial) {
