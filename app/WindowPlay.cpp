@@ -31,13 +31,15 @@ void installGameDressing() {
         for (bullettime::Bullet* b : eng.findObjectsOfType<bullettime::Bullet>()) {
             if (!b->enabled() || b->stopped || !b->gameObject().activeInHierarchy()) continue;
             const glm::vec3 head = b->transform().position();
-            dress.glows.push_back({head});
+            // Tracer orange: it must stand out against both the sky and the sand.
+            dress.glows.push_back({head, {1.f, 0.55f, 0.15f, 1.f}});
             // A streak of a few metres behind it, shorter just after the muzzle.
             const float length = std::min(b->distanceFlown, 6.f);
             if (length <= 0.01f) continue;
             sdl::FrameDressing::Trail trail;
             trail.head = head;
             trail.tail = head - b->direction() * length;
+            trail.color = {1.f, 0.5f, 0.1f, 0.85f};
             dress.trails.push_back(trail);
         }
     });

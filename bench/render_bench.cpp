@@ -35,7 +35,13 @@ struct Level {
     std::unique_ptr<sdl::SdlBackend> backend;
     std::string error;
 
+    // Seconds spent on each stage of getting there.
+    double typesAndAssets = 0.0, window = 0.0, scene = 0.0;
+
     Level() {
+        using Clock = std::chrono::steady_clock;
+        auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
+        auto t = Clock::now();
         // Kit-wide and app-wide state starts afresh, as at a launch (the benchmark makes several levels).
         rifle::Rifle::zooming = false;
         rifle::Rifle::showOverlay = true;
@@ -47,6 +53,8 @@ struct Level {
         engine->loadBuildList(SR_DATA_DIR);
         engine->input().setScreenSize(kScreen);
         prepareGameEngine(*engine);
+        typesAndAssets = since(t);
+        t = Clock::now();
         sdl::WindowOptions options;
         options.size = kScreen;
         options.hidden = true;
@@ -55,12 +63,15 @@ struct Level {
         options.sound = false;
         options.rememberFullscreen = false;
         backend = sdl::SdlBackend::open(*engine, options, error);
+        window = since(t);
         if (!backend) return;
+        t = Clock::now();
         prepareLevelStart(engine->store(), 1);
         if (!engine->enterSceneNow(kLevelScene)) {
             error = "cannot enter " + std::string(kLevelScene);
             backend.reset();
         }
+        scene = since(t);
     }
     bool start() {
         for (int i = 0; i < 3; ++i) engine->frame(kFrame);
@@ -117,6 +128,7 @@ BENCHMARK(BM_RangeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime
 // From nothing to the first frame of level 1 on screen: types, engine, the art made by code, window, GL context,
 // shaders, font atlas, the scene, one frame.
 void BM_StartupToFirstFrame(benchmark::State& state) {
+    double assetsMs = 0, windowMs = 0, sceneMs = 0, frameMs = 0, drawMs = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         Level level;
@@ -124,11 +136,32 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
             state.SkipWithError(("no window: " + level.error).c_str());
             return;
         }
+        // The 3D drawing's share of the first frame (meshes uploaded, shaders first used), timed around the
+        // renderer's hook.
+        std::chrono::steady_clock::time_point drawStart;
+        auto& render = level.engine->hooks().render;
+        render.insert(render.begin(), [&] { drawStart = std::chrono::steady_clock::now(); });
+        render.push_back([&] {
+            level.backend->finish();
+            drawMs += std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStart).count() * 1e3;
+        });
+        auto frameStart = std::chrono::steady_clock::now();
         level.engine->frame(kFrame);
         level.backend->finish();
-        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        assetsMs += level.typesAndAssets * 1e3;
+        windowMs += level.window * 1e3;
+        sceneMs += level.scene * 1e3;
+        frameMs += std::chrono::duration<double>(end - frameStart).count() * 1e3;
     }
+    // Mean milliseconds of each stage.
+    const double n = static_cast<double>(state.iterations());
+    state.counters["typesAndArtMs"] = assetsMs / n;
+    state.counters["windowMs"] = windowMs / n;
+    state.counters["sceneMs"] = sceneMs / n;
+    state.counters["firstFrameMs"] = frameMs / n;
+    state.counters["firstDrawMs"] = drawMs / n;
 }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

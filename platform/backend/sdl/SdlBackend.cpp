@@ -34,6 +34,10 @@ struct DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
     DriverAllocations() { __lsan_disable(); }
     ~DriverAllocations() { __lsan_enable(); }
+#else
+    // Nothing to do without the leak checker; declared so that a guard on the stack counts as used.
+    DriverAllocations() {}
+    ~DriverAllocations() {}
 #endif
 };
 
