@@ -114,6 +114,12 @@ void GameManager_KT7::OnTapPause() {
     if (d) d->Dia_Paused();
 }
 
+void GameManager_KT7::onApplicationFocus(bool focused) {
+    // Time stands still behind the play button and under every dialog; the 0.001 before the success dialog is
+    // left alone too, so only a level in play (slow motion included) pauses.
+    if (!focused && GamePlayed && engine().time().timeScale > 0.01f) OnTapPause();
+}
+
 void GameManager_KT7::OnTapResume() {
     engine().time().timeScale = 1.f;
     if (GameDialogs_KT7* d = dialogs(engine())) d->Dia_Resume();

@@ -41,6 +41,8 @@ public:
     void awake() override;
     void start() override;
     void onApplicationQuit() override;
+    // A running level pauses when the window loses focus, so it never plays on unseen.
+    void onApplicationFocus(bool focused) override;
 
     // Entry points of the other behaviours.
     void OnFail();

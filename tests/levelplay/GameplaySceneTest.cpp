@@ -152,6 +152,20 @@ TEST_F(GameplaySceneTest, StartingPlaySoundsTheRangeAndMutesTheRainExceptOnLevel
     }
 }
 
+TEST_F(GameplaySceneTest, LosingFocusPausesALevelInPlayOnly) {
+    enterLevel(1, 0);
+    e.frame(0.02f);
+    engine::GameObject* paused = e.findObjectOfType<levelplay::GameDialogs_KT7>()->pausedPanel.get();
+    ASSERT_NE(paused, nullptr);
+    e.focusChanged(false);  // behind the play button: nothing to pause
+    EXPECT_FALSE(paused->activeSelf());
+    e.findObjectOfType<levelplay::GameManager_KT7>()->StartGame();
+    for (int i = 0; i < 10; ++i) e.frame(0.02f);
+    e.focusChanged(false);
+    EXPECT_FLOAT_EQ(e.time().timeScale, 0.f);
+    EXPECT_TRUE(paused->activeSelf());
+}
+
 TEST_F(GameplaySceneTest, AnEmptyMagazineWithTargetsLeftFailsAtOnceAndOnlyOnce) {
     enterLevel(1, 0);
     e.frame(0.02f);  // the intro frame stops the clock behind the play button
