@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WorldLink.h"
+
 #include "engine/Assets.h"
 #include "engine/Bounds.h"
 #include "engine/Component.h"
@@ -61,14 +63,7 @@ public:
     static void describe(TypeBuilder<Collider>& t);
 
     // World bookkeeping; a copy starts outside every world.
-    struct Link {
-        Link() = default;
-        Link(const Link&) {}
-        Link& operator=(const Link&) { return *this; }
-        void reset() { world = nullptr, entry = nullptr; }
-        PhysicsWorld* world = nullptr;
-        void* entry = nullptr;
-    };
+    using Link = WorldLink;
     Link link_;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WorldLink.h"
+
 #include "engine/Component.h"
 
 #include <glm/glm.hpp>
@@ -101,14 +103,7 @@ public:
     static void describe(TypeBuilder<Rigidbody>& t);
 
     // World bookkeeping; a copy starts outside every world.
-    struct Link {
-        Link() = default;
-        Link(const Link&) {}
-        Link& operator=(const Link&) { return *this; }
-        void reset() { world = nullptr, entry = nullptr; }
-        PhysicsWorld* world = nullptr;
-        void* entry = nullptr;
-    };
+    using Link = WorldLink;
     Link link_;
 };
 
