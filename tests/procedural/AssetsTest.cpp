@@ -1,3 +1,4 @@
+#include "BuiltAssets.h"
 #include "engine/procedural/AssetNames.h"
 #include "engine/procedural/Environments.h"
 #include "engine/procedural/Procedural.h"
@@ -19,17 +20,6 @@
 using procedural::AssetKind;
 
 namespace {
-
-// The registry as the game has it: the engine's defaults, then everything of ours.
-const engine::AssetRegistry& built() {
-    static const engine::AssetRegistry registry = [] {
-        engine::AssetRegistry r;
-        r.addEngineDefaults();
-        procedural::buildAssets(r);
-        return r;
-    }();
-    return registry;
-}
 
 std::vector<std::string> namesOf(const engine::AssetRegistry& r, AssetKind kind) {
     switch (kind) {

@@ -1,3 +1,4 @@
+#include "BuiltAssets.h"
 #include "engine/procedural/Procedural.h"
 
 #include <gtest/gtest.h>
@@ -6,15 +7,6 @@
 #include <cmath>
 
 namespace {
-
-const engine::AssetRegistry& built() {
-    static const engine::AssetRegistry registry = [] {
-        engine::AssetRegistry r;
-        procedural::buildAssets(r);
-        return r;
-    }();
-    return registry;
-}
 
 TEST(Sounds, AreAudibleAndNeverClip) {
     auto names = built().names<engine::AudioClip>();

@@ -1,3 +1,4 @@
+#include "BuiltAssets.h"
 #include "engine/procedural/Figure.h"
 #include "engine/procedural/Procedural.h"
 
@@ -12,16 +13,6 @@
 #include <tuple>
 
 namespace {
-
-const engine::AssetRegistry& built() {
-    static const engine::AssetRegistry registry = [] {
-        engine::AssetRegistry r;
-        r.addEngineDefaults();
-        procedural::buildAssets(r);
-        return r;
-    }();
-    return registry;
-}
 
 std::shared_ptr<engine::Mesh> mesh(const std::string& name) {
     auto m = built().find<engine::Mesh>(name);
