@@ -96,7 +96,8 @@ obj("rifle", "SniperRifle", parent="view", position=(0.2, -0.15, 0.4), component
 obj("muzzle", "Muzzle", parent="rifle", position=(0, 0, 0.6))
 obj("actionCam", "ActionCamera", position=(0, 2, -3), components=[
     {"type": "Camera", "fieldOfView": 60, "depth": 1},
-    {"type": "ActionCamera", "presets": ["@follow:APCustom_BulletFollowPreset"]}])
+    # While it follows a shot the HUD, the crosshair and the touch controls make way for the picture.
+    {"type": "ActionCamera", "presets": ["@follow:APCustom_BulletFollowPreset"], "hideWhileInAction": ["@hud"]}])
 obj("follow", "BulletFollow", components=[
     {"type": "APCustom_BulletFollowPreset", "actionCamera": "@actionCam:ActionCamera"}])
 obj("bullet", "Bullet", into=templates, components=[
