@@ -13,7 +13,7 @@
 #include "engine/Input.h"
 #include "engine/Store.h"
 #include "engine/Ui.h"
-#include "kits/rifle/Rifle.h"
+#include "kits/rifle/RifleInputController.h"
 #include "levelplay/GlobalScripts.h"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +43,6 @@ struct Level {
         auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
         auto t = Clock::now();
         // Kit-wide and app-wide state starts afresh, as at a launch (the benchmark makes several levels).
-        rifle::Rifle::zooming = false;
         rifle::Rifle::showOverlay = true;
         levelplay::GlobalScripts::reset();
         installGameDressing();
@@ -120,7 +119,8 @@ void BM_RangeFrame(benchmark::State& state) {
     state.counters["meshesDrawn"] = level.backend->stats().meshesDrawn;
     state.counters["culled"] = level.backend->stats().culled;
     state.counters["peakRssMB"] = peakResidentMegabytes();
-    state.counters["scope"] = rifle::Rifle::zooming ? 1 : 0;
+    const rifle::Rifle* held = rifle::findActiveRifle(*level.engine);
+    state.counters["scope"] = held && held->zoomed() ? 1 : 0;
     state.SetLabel(scoped ? "level 1 through the scope" : "level 1, open view");
 }
 BENCHMARK(BM_RangeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -47,9 +47,8 @@ void registerActorTypes(engine::TypeRegistry& registry) {
     registry.add<circlefill>("circlefill");
     registry.add<APCustom_BulletFollowPreset, bullettime::ActionPreset>("APCustom_BulletFollowPreset");
     registry.add<ExplodeMesh>("ExplodeMesh");
-    // The hooks are program-wide and named, so installing them again replaces them.
+    // The hook is program-wide and named, so installing it again replaces it.
     installWalkerHitHook();
-    installScopeResetHook();
 }
 
 } // namespace range

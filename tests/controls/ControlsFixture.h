@@ -35,8 +35,6 @@ protected:
     }
 
     static void resetProgramState() {
-        rifle::Rifle::zooming = false;
-        rifle::Rifle::clearShotHooks();
         FPSInputControllerMobile::bulletCount = 0;
     }
 

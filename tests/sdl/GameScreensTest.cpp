@@ -27,7 +27,6 @@ float luminance(glm::vec3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * 
 
 sdltest::ScriptShots playGame(const Json& script) {
     // Kit-wide and app-wide state as at a launch, whatever ran before in this process.
-    rifle::Rifle::zooming = false;
     rifle::Rifle::showOverlay = true;
     levelplay::GlobalScripts::reset();
     installGameDressing();

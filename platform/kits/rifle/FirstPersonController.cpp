@@ -39,6 +39,7 @@ void FirstPersonController::awake() {
 
 void FirstPersonController::update() {
     float dt = engine().time().deltaTime;
+    if (engine().time().timeScale <= 0.f) return;
     if (lookInput != glm::vec2(0.f)) {
         yaw = signedAngle(yaw + lookInput.x * lookSpeed);
         pitch = std::clamp(pitch - lookInput.y * lookSpeed, minPitch, maxPitch);
