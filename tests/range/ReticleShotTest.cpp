@@ -160,11 +160,16 @@ TEST_P(ReticleShotTest, EveryBottleBreaksWithOneCartridgeWithTheReticleOnItsCent
         EXPECT_EQ(gun->magazineCount, cartridges - 1) << which << ": the press fired one cartridge";
         EXPECT_TRUE(runUntil([&] { return bottle->broken; }, 10.f)) << which;
         EXPECT_EQ(static_cast<int>(bottles.size() - standing().size()), ++broken) << which << ": that bottle alone";
-        // The shot's slow motion and camera are over before the next one.
+        // While the bullet camera has the screen, the HUD and the controls make way for it.
         auto* action = e->findObjectOfType<bullettime::ActionCamera>();
+        ASSERT_TRUE(action);
+        EXPECT_TRUE(action->actionRunning) << which;
+        EXPECT_FALSE(e->find("PlayHud")) << which;
+        // The shot's slow motion and camera are over before the next one.
         ASSERT_TRUE(runUntil([&] {
-            return (!action || !action->actionRunning) && (e->time().timeScale == 1.f || dialogs->successPanel->activeSelf());
+            return !action->actionRunning && (e->time().timeScale == 1.f || dialogs->successPanel->activeSelf());
         }, 15.f)) << which;
+        EXPECT_TRUE(e->find("PlayHud")) << which;
         EXPECT_EQ(gun->magazineCount, cartridges - 1) << which;
     }
     EXPECT_TRUE(runUntil([&] { return dialogs->successPanel->activeSelf(); }, 5.f)) << "the level is won";
