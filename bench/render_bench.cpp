@@ -100,14 +100,15 @@ void BM_RangeFrame(benchmark::State& state) {
     }
     const bool scoped = state.range(0) != 0;
     if (scoped) {
-        // As the player does: the scope slider up to its second step.
-        engine::GameObject* zoom = level.engine->find("ZoomSlider");
-        auto* slider = zoom ? zoom->getComponent<engine::UiSlider>() : nullptr;
-        if (!slider) {
-            state.SkipWithError("no scope slider in the level");
+        // As the player does: the scope up, two steps in.
+        rifle::WeaponHandle* handle = rifle::findWeaponHandle(*level.engine);
+        if (!handle) {
+            state.SkipWithError("no weapon handle in the level");
             return;
         }
-        slider->setValue(2.f);
+        handle->toggleScope();
+        handle->zoomStep(1);
+        handle->zoomStep(1);
         // Let the view settle on the scope step.
         for (int i = 0; i < 60; ++i) level.engine->frame(kFrame);
     }

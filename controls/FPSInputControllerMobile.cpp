@@ -122,7 +122,8 @@ bool FPSInputControllerMobile::followScope(rifle::WeaponHandle& gun) {
     zoom = gun.zooming;
     engine::UiSlider* s = slider.get();
     if (!s && missing("slider")) return false;
-    s->gameObject().setActive(zoom);
+    // A dialog over the range takes the scope picture away (the kit's overlay is off): the slider goes with it.
+    s->gameObject().setActive(zoom && rifle::Rifle::showOverlay);
     if (sliderScoped_ == zoom) return true;
     sliderScoped_ = zoom;
     // The slider shows the step the rifle is on (zoom off put it back on the first), so its next unit is the

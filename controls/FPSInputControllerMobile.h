@@ -28,7 +28,8 @@ public:
     TouchScreenVal1 touchZoom;
     // Configured with the others; jumping comes from the touch rig's "Jump" button.
     TouchScreenVal1 touchJump;
-    // The zoom slider, shown only while the scope is up; back on its first step whenever the scope goes down.
+    // The zoom slider, shown only while the scope is up (and the kit's overlay is on: no dialog over the range);
+    // back on its first step whenever the scope goes down.
     engine::Ref<engine::UiSlider> slider;
     // Carries the on-screen fire button.
     engine::Ref<engine::GameObject> bulletButton;

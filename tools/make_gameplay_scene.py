@@ -97,7 +97,7 @@ obj("muzzle", "Muzzle", parent="rifle", position=(0, 0, 0.6))
 obj("actionCam", "ActionCamera", position=(0, 2, -3), components=[
     {"type": "Camera", "fieldOfView": 60, "depth": 1},
     # While it follows a shot the HUD, the crosshair and the touch controls make way for the picture.
-    {"type": "ActionCamera", "presets": ["@follow:APCustom_BulletFollowPreset"], "hideWhileInAction": ["@hud"]}])
+    {"type": "ActionCamera", "presets": ["@follow:APCustom_BulletFollowPreset"], "hideWhileInAction": ["@hud", "@inAppIcon"]}])
 obj("follow", "BulletFollow", components=[
     {"type": "APCustom_BulletFollowPreset", "actionCamera": "@actionCam:ActionCamera"}])
 obj("bullet", "Bullet", into=templates, components=[
@@ -203,7 +203,10 @@ button("fireButton", "FIRE", "controls", [call("@player:WeaponHandle", "Fire")],
        ui_rect((1, 0), (1, 0), (-180, 0), (0, 120)))
 button("scopeButton", "SCOPE", "controls", [call("@player:WeaponHandle", "ToggleScope")],
        ui_rect((0, 0), (0, 0), (0, 0), (180, 60)))
-obj("zoomSlider", "ZoomSlider", parent="controls", components=[
+# The zoom slider raises the scope on a step; SniperZoom hides it while scoped (the scope's step slider is the
+# one on screen then), and its holder is what the touch-only controls show and hide.
+obj("zoomSliderHolder", "ZoomSliderHolder", parent="controls", components=[ui_rect((0, 0), (1, 1))])
+obj("zoomSlider", "ZoomSlider", parent="zoomSliderHolder", components=[
     ui_rect((0, 1), (1, 1), (0, -40), (0, 0)), {"type": "UiPanel", "color": [0.2, 0.2, 0.2, 0.8]},
     {"type": "UiSlider", "minValue": 0, "maxValue": 3, "wholeNumbers": True,
      "onValueChanged": [call("@zoom:SniperZoom", "SliderValue")]}])
@@ -214,8 +217,9 @@ obj("inAppIcon", "InAppIcon", parent="canvas", active=False, components=[
     ui_rect((0, 0), (0, 0), (20, 20), (84, 84)), {"type": "UiImage", "texture": "BottleIcon"}])
 obj("fade", "FadeImage", parent="canvas", active=False, components=[
     ui_rect((0, 0), (1, 1)), {"type": "UiImage", "color": [0, 0, 0, 0]}])
+# Beside the objective, not on the reticle: nothing may cover what the player aims at.
 obj("cam1", "ObjectiveMarker", parent="hud", components=[
-    ui_rect((0.5, 0.5), (0.5, 0.5), (-6, -6), (6, 6)), {"type": "UiImage", "color": [1, 0.2, 0.2, 0.9]}])
+    ui_rect((0, 1), (0, 1), (6, -46), (14, -38)), {"type": "UiImage", "color": [1, 0.2, 0.2, 0.9]}])
 obj("introText", "IntroText", parent="canvas", active=False, components=[
     ui_rect((0.5, 0.5), (0.5, 0.5), (-400, 180), (400, 240)), text("Break every bottle. Spare the walker.", 30)])
 

@@ -36,6 +36,7 @@ protected:
 
     static void resetProgramState() {
         FPSInputControllerMobile::bulletCount = 0;
+        rifle::Rifle::showOverlay = true;
     }
 
     void load(const std::string& objects) {

@@ -201,6 +201,9 @@ TEST_F(Bridge, TheSliderFollowsTheScopeDownAndTheNextStepStartsFromTheFirst) {
     EXPECT_FLOAT_EQ(slider.value(), 2.f) << "the slider shows the step the scope came up on";
     slider.setValue(3.f);
     EXPECT_EQ(gun().zoomIndex, 3);
+    rifle::Rifle::showOverlay = false;  // a result dialog took the scope picture away
+    frames(1);
+    EXPECT_FALSE(object("ZoomSlider").activeSelf());
 }
 
 TEST_F(Bridge, WhileTimeStandsStillNothingFiresTurnsOrScopes) {
