@@ -189,7 +189,8 @@ TEST_F(ScriptedRunTest, TheTimerCountsDownInGameTimeAndFailsTheLevelWhenItRunsOu
       {"frames": 1},
       {"probe": ["text:TimerText"]},
       {"until": "active:FailedPanel", "equals": true, "timeout": 11},
-      {"probe": ["text:TimeUpText", "active:TimeUpBox", "timeScale", "field:TimeController.isTimeOver", "events", "text:TimerText"]},
+      {"probe": ["text:TimeUpText", "active:TimeUpBox", "timeScale", "field:TimeController.isTimeOver", "events", "text:TimerText",
+                 "text:FailReason"]},
       {"seconds": 1},
       {"probe": ["events", "text:TimerText"]}
     ])");
@@ -203,7 +204,94 @@ TEST_F(ScriptedRunTest, TheTimerCountsDownInGameTimeAndFailsTheLevelWhenItRunsOu
     EXPECT_EQ(up["field:TimeController.isTimeOver"], true);
     EXPECT_EQ(count(up["events"], "GP_Fail_6"), 1);
     EXPECT_EQ(up["text:TimerText"], "00:00");
+    EXPECT_EQ(up["text:FailReason"], "Time's up");
     EXPECT_EQ(step(12)["events"], Json::array());
+}
+
+TEST_F(ScriptedRunTest, TheFailureDialogSaysWhyTheLevelWasLost) {
+    struct Case {
+        const char* how;
+        std::string steps;  // after play starts
+        const char* reason;
+    };
+    const std::string trigger = R"({"hold": "Fire1", "frames": 1}, {"seconds": 1.5})";
+    // Level 1's six cartridges into the dunes: the magazine runs dry with the bottles standing.
+    std::string allMissed = R"({"aim": "Cactus"})";
+    for (int shot = 0; shot < 6; ++shot) allMissed += ", " + trigger;
+    const Case cases[] = {
+        {"a shot at the walker", R"({"aim": "GirlData"}, )" + trigger, "You hit the walker"},
+        {"every cartridge missed", allMissed, "Out of cartridges"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        dir.clear();
+        play({{"CurrentLevel", 1}}, (std::string(R"([{"frames": 2}, {"click": "playButton"}, {"frames": 1}, )") + c.steps +
+                                     R"(, {"until": "active:FailedPanel", "equals": true, "timeout": 30},
+                                          {"probe": ["text:FailReason"]}])").c_str());
+        ASSERT_GE(lines.size(), 2u) << errors;
+        EXPECT_EQ(lines[lines.size() - 2]["text:FailReason"], c.reason);  // the closing probe
+        fs::remove_all(dir);
+    }
+}
+
+// Kills made while the intro still runs: the count drops at once, and the intro's end does not reset it.
+TEST_F(ScriptedRunTest, ABottleBrokenBeforeTheIntroEndsIsCountedOnce) {
+    play({{"CurrentLevel", 1}}, R"([
+      {"frames": 1},
+      {"probe": ["text:TargetsText"]},
+      {"frames": 1},
+      {"click": "playButton"},
+      {"frames": 1},
+      {"aim": "Bottle"},
+      {"hold": "Fire1", "frames": 1},
+      {"until": "count:tag=BreakableGlass", "equals": 2, "timeout": 5},
+      {"probe": ["text:TargetsText", "field:ObjectiveHandler.Started", "count:tag=BreakableGlass"]},
+      {"until": "field:ObjectiveHandler.Started", "equals": true, "timeout": 10},
+      {"frames": 1},
+      {"probe": ["text:TargetsText", "field:ObjectiveHandler.Started", "field:ObjectiveHandler.Progress", "active:SuccessPanel"]}
+    ])");
+    EXPECT_EQ(step(1)["text:TargetsText"], "3");
+    EXPECT_EQ(step(8)["field:ObjectiveHandler.Started"], false);
+    EXPECT_EQ(step(8)["count:tag=BreakableGlass"], 2);
+    EXPECT_EQ(step(8)["text:TargetsText"], "2");
+    EXPECT_EQ(step(11)["field:ObjectiveHandler.Started"], true);
+    EXPECT_EQ(step(11)["text:TargetsText"], "2");
+    EXPECT_EQ(step(11)["field:ObjectiveHandler.Progress"], 0);
+    EXPECT_EQ(step(11)["active:SuccessPanel"], false);
+}
+
+// Behind the play button there is no pause to take: the pause button (P and Escape press it) leaves the level
+// standing still behind the card. Once play has started the same button pauses and resumes.
+TEST_F(ScriptedRunTest, ThePauseKeyWaitsForPlay) {
+    play({{"CurrentLevel", 1}}, R"([
+      {"frames": 2},
+      {"probe": ["active:pauseButton", "time"]},
+      {"hold": "Pause", "frames": 1},
+      {"frames": 3},
+      {"hold": "Pause", "frames": 1},
+      {"seconds": 1},
+      {"probe": ["timeScale", "time", "active:PausedPanel", "active:StartPanel", "events"]},
+      {"click": "playButton"},
+      {"frames": 2},
+      {"hold": "Pause", "frames": 1},
+      {"frames": 3},
+      {"probe": ["timeScale", "active:PausedPanel"]},
+      {"hold": "Pause", "frames": 1},
+      {"frames": 3},
+      {"probe": ["timeScale", "active:PausedPanel", "active:StartPanel"]}
+    ])");
+    EXPECT_EQ(step(1)["active:pauseButton"], false);
+    const Json& behind = step(6);
+    EXPECT_EQ(behind["timeScale"], 0);
+    EXPECT_EQ(behind["time"], step(1)["time"]);
+    EXPECT_EQ(behind["active:PausedPanel"], false);
+    EXPECT_EQ(behind["active:StartPanel"], true);
+    EXPECT_EQ(count(behind["events"], "GP_Pause_0"), 0);
+    EXPECT_EQ(step(11)["timeScale"], 0);
+    EXPECT_EQ(step(11)["active:PausedPanel"], true);
+    EXPECT_EQ(step(14)["timeScale"], 1);
+    EXPECT_EQ(step(14)["active:PausedPanel"], false);
+    EXPECT_EQ(step(14)["active:StartPanel"], false);
 }
 
 TEST_F(ScriptedRunTest, EachResultDialogShowsOnceAndSendsItsEventOnce) {
