@@ -91,6 +91,9 @@ protected:
         m.motion.windowID = SDL_GetWindowID(window);
         m.motion.x = at.x;
         m.motion.y = at.y;
+        // The hand travels to the button.
+        m.motion.xrel = 60;
+        m.motion.yrel = 40;
         push(m);
         frames(1);
         mouseButton(true, at);
@@ -142,7 +145,7 @@ TEST_F(MouseInWindow, ClicksOnTheDialogsAreNoShotsAndACapturedPressIsTheTrigger)
     EXPECT_FALSE(backend->cursorCaptured()) << "the ready panel needs a free cursor";
     const engine::Json view = look();
     clickAt(centre("playButton"));
-    EXPECT_EQ(look(), view) << "taking the cursor turned the view";
+    EXPECT_EQ(look(), view) << "pointing at PLAY or taking the cursor turned the view";
     EXPECT_EQ(engine->time().timeScale, 1.f);
     EXPECT_FALSE(active("StartPanel"));
     EXPECT_EQ(cartridges(), full) << "the PLAY click fired";
@@ -152,7 +155,14 @@ TEST_F(MouseInWindow, ClicksOnTheDialogsAreNoShotsAndACapturedPressIsTheTrigger)
         EXPECT_TRUE(backend->cursorCaptured());
     }
     if (backend->cursorCaptured()) {
-        // Captured, the cursor is hidden and a press is the trigger wherever it is.
+        // Captured, the mouse aims, and a press is the trigger wherever the hidden cursor is.
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.windowID = SDL_GetWindowID(window);
+        m.motion.xrel = 30;
+        push(m);
+        frames(2);
+        EXPECT_NE(look(), view) << "the captured mouse does not aim";
         mouseButton(true, {640, 360});
         frames(1);
         mouseButton(false, {640, 360});
