@@ -5,6 +5,8 @@
 #include "engine/Audio.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
+#include "engine/InputMapping.h"
+#include "engine/UiPointer.h"
 #include "engine/Store.h"
 #include "engine/Ui.h"
 
@@ -32,10 +34,10 @@ struct StepError {
 };
 
 const std::set<std::string> kVerbs{"frames", "seconds", "until", "click", "slider", "call", "key", "hold",
-                                   "axis", "touches", "quit", "probe"};
+                                   "axis", "touches", "mouse", "wheel", "quit", "probe"};
 const std::set<std::string> kPlainProbes{"scene", "index", "frame", "time", "realtime", "timeScale",
                                          "events", "log", "audio", "gui"};
-const std::set<std::string> kSelectorProbes{"active", "text", "slider", "fill", "clickable", "pos", "euler", "anim"};
+const std::set<std::string> kSelectorProbes{"active", "text", "slider", "fill", "clickable", "pos", "euler", "anim", "rect"};
 
 Json vecJson(glm::vec3 v) { return Json::array({engine::floatJson(v.x), engine::floatJson(v.y), engine::floatJson(v.z)}); }
 
@@ -62,6 +64,10 @@ public:
         unsigned long long seed = options_.seed ? *options_.seed : script_.value("seed", 1ull);
         engine_->random().seed(seed);
         engine_->input().setScreenSize({screen_[0], screen_[1]});
+        // Mouse, key and touch steps enter where a window's device events do.
+        feed_ = std::make_unique<engine::InputFeed>(engine_->input());
+        feed_->setShared(true);
+        feed_->setUi(&engine_->uiPointer());
         if (options_.prepareEngine) options_.prepareEngine(*engine_);
 
         std::string first = script_.contains("scene") ? script_["scene"].get<std::string>()
@@ -145,7 +151,7 @@ private:
                     return "more than one verb ('" + verb + "' and '" + it.key() + "')";
                 if (verb.empty() || it.key() == "hold") verb = it.key();
             }
-        if (verb.empty()) return "no verb; expected one of frames, seconds, until, click, slider, call, key, hold, axis, touches, quit, probe";
+        if (verb.empty()) return "no verb; expected one of frames, seconds, until, click, slider, call, key, hold, axis, touches, mouse, wheel, quit, probe";
         auto allowOnly = [&](std::set<std::string> keys) -> std::string {
             keys.insert(verb);
             keys.insert("comment");
@@ -210,6 +216,20 @@ private:
                     !t["phase"].is_string() || !phases.count(t["phase"].get<std::string>()))
                     return "touches: each touch needs id, phase (began, moved, stationary, ended, cancelled), x and y";
             }
+            return allowOnly({});
+        }
+        if (verb == "mouse") {
+            static const std::set<std::string> actions{"down", "up", "click", "move"};
+            if (!v.is_string() || !actions.count(v.get<std::string>())) return "mouse: expected down, up, click or move";
+            if (!s.contains("x") || !isNumber(s["x"]) || !s.contains("y") || !isNumber(s["y"]))
+                return "mouse: needs \"x\" and \"y\" in pixels (origin bottom-left)";
+            static const std::set<std::string> buttons{"left", "right", "middle"};
+            if (s.contains("button") && (!s["button"].is_string() || !buttons.count(s["button"].get<std::string>())))
+                return "mouse: button is left, right or middle";
+            return allowOnly({"x", "y", "button"});
+        }
+        if (verb == "wheel") {
+            if (!isNumber(v)) return "wheel: expected notches (a number; positive turns away from the player)";
             return allowOnly({});
         }
         if (verb == "quit") {
@@ -338,6 +358,7 @@ private:
                 ++it;
             }
         }
+        feed_->flush();
         if (options_.beforeFrame) options_.beforeFrame(*engine_);
         if (engine_->quitRequested()) return;
         engine_->frame(dt_);
@@ -415,25 +436,25 @@ private:
             if (!engine_->callOperation(*target, op, arg)) throw StepError{"call: " + what + " could not run (see the log)"};
         } else if (s.contains("key")) {
             std::string key = s["key"].get<std::string>();
-            engine_->input().pressKey(key);
-            pending_.push_back({engine_->time().frameCount + 2, [key](engine::Input& in) { in.releaseKey(key); }});
+            feed_->key(key, true);
+            pending_.push_back({engine_->time().frameCount + 2, [this, key](engine::Input&) { feed_->key(key, false); }});
+        } else if (s.contains("mouse")) {
+            runMouse(s);
+        } else if (s.contains("wheel")) {
+            feed_->mouseWheel(s["wheel"].get<float>());
         } else if (s.contains("axis")) {
             engine_->input().setAxis(s["axis"].get<std::string>(), s["value"].get<float>());
         } else if (s.contains("touches")) {
-            std::vector<engine::Touch> touches;
+            // Each entry is a finger event as the screen reports it; a resting finger needs none.
             for (auto& t : s["touches"]) {
-                engine::Touch touch;
-                touch.fingerId = t["id"].get<int>();
                 std::string phase = t["phase"].get<std::string>();
-                touch.phase = phase == "began"        ? engine::TouchPhase::Began
-                              : phase == "moved"      ? engine::TouchPhase::Moved
-                              : phase == "stationary" ? engine::TouchPhase::Stationary
-                              : phase == "ended"      ? engine::TouchPhase::Ended
-                                                      : engine::TouchPhase::Canceled;
-                touch.position = {t["x"].get<float>(), t["y"].get<float>()};
-                touches.push_back(touch);
+                if (phase == "stationary") continue;
+                const engine::TouchPhase p = phase == "began"   ? engine::TouchPhase::Began
+                                             : phase == "moved" ? engine::TouchPhase::Moved
+                                             : phase == "ended" ? engine::TouchPhase::Ended
+                                                                : engine::TouchPhase::Canceled;
+                feed_->finger(t["id"].get<int>(), p, {t["x"].get<float>(), t["y"].get<float>()});
             }
-            engine_->input().setTouches(std::move(touches));
         } else if (s.contains("quit")) {
             engine_->quit();
         } else if (s.contains("probe")) {
@@ -443,6 +464,32 @@ private:
             for (auto& k : s["probe"]) line[k.get<std::string>()] = probe(k.get<std::string>());
             out_ << line.dump() << "\n";
         }
+    }
+
+    void runMouse(const Json& s) {
+        const std::string action = s["mouse"].get<std::string>();
+        const std::string name = s.value("button", std::string("left"));
+        const int button = name == "left" ? 0 : name == "right" ? 1 : 2;
+        const glm::vec2 at{s["x"].get<float>(), s["y"].get<float>()};
+        // A move carries its motion, as a pointer's does; a press lands where it is made.
+        feed_->mouseMoved(at, action == "move" ? at - mouseAt_ : glm::vec2(0.f));
+        mouseAt_ = at;
+        if (action == "down" || action == "click") feed_->mouseButton(button, true);
+        if (action == "up") feed_->mouseButton(button, false);
+        if (action == "click")
+            pending_.push_back({engine_->time().frameCount + 2, [this, button](engine::Input&) { feed_->mouseButton(button, false); }});
+    }
+
+    // The element's on-screen rect [x, y, w, h] (pixels, origin bottom-left), null when it is not on screen.
+    Json rectJson(engine::GameObject& go) {
+        auto* r = go.getComponent<engine::UiRect>();
+        if (!r || !go.activeInHierarchy() || go.isMarkedForRemoval()) return Json();
+        const glm::ivec2 screen = engine_->input().screenSize();
+        const engine::Rect rect = r->rectOnScreen(screen);
+        if (rect.w <= 0.f || rect.h <= 0.f || rect.x >= screen.x || rect.y >= screen.y || rect.x + rect.w <= 0.f ||
+            rect.y + rect.h <= 0.f)
+            return Json();
+        return Json::array({engine::floatJson(rect.x), engine::floatJson(rect.y), engine::floatJson(rect.w), engine::floatJson(rect.h)});
     }
 
     engine::OpArg toArg(const Json& j, engine::ArgKind kind) {
@@ -596,6 +643,7 @@ private:
         engine::GameObject* go = resolve(rest);
         if (!go) return Json();
         if (kind == "active") return go->activeInHierarchy();
+        if (kind == "rect") return rectJson(*go);
         if (kind == "pos") return vecJson(go->transform().position());
         if (kind == "euler") return vecJson(go->transform().eulerAngles());
         if (kind == "text") {
@@ -646,6 +694,8 @@ private:
     float dt_ = 1.f / 60.f;
     std::array<int, 2> screen_{1280, 720};
     std::vector<PendingInput> pending_;
+    std::unique_ptr<engine::InputFeed> feed_;
+    glm::vec2 mouseAt_{0.f};
     size_t eventsSeen_ = 0;
     int step_ = 0;
 };
