@@ -43,7 +43,7 @@ TEST_F(ItemPickerTest, StepsGoRoundTheRingAndAreRemembered) {
     };
     EXPECT_EQ(figuresShown(), std::vector<std::string>{"Recruit"});
     for (Step s : {Step{"Previous", 3}, Step{"Previous", 2}, Step{"Next", 3}, Step{"Next", 0}, Step{"Next", 1}}) {
-        click(s.button);
+        pointAndClick(s.button);
         EXPECT_EQ(shownItem(), s.item) << s.button;
         // Each item is a shooter standing there, named as its caption says.
         const std::vector<std::string> figures = figuresShown();
@@ -101,16 +101,16 @@ TEST_F(ItemPickerTest, UnlockedItemsAreClampedAndLockedOnesLeaveTheControlsAlone
 
 TEST_F(ItemPickerTest, ForwardLandsOnTheModeScreenAndBackOnTheMenuThatOpenedIt) {
     open("MainMenu_KT7");
-    click("Modes");
+    pointAndClick("Modes");
     frame();
     ASSERT_EQ(eng->activeSceneName(), "HorseSelection");
-    click("NextButton");
+    pointAndClick("NextButton");
     frame();
     EXPECT_EQ(eng->activeSceneName(), "MissionSelection");
-    click("Back");  // the mode screen's back returns to the picker
+    pointAndClick("Back");  // the mode screen's back returns to the picker
     frame();
     ASSERT_EQ(eng->activeSceneName(), "HorseSelection");
-    click("Back");
+    pointAndClick("Back");
     frame();
     EXPECT_EQ(eng->activeSceneName(), "MainMenu_KT7");
 }
