@@ -14,7 +14,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/Store.h"
 #include "engine/Ui.h"
-#include "engine/procedural/Procedural.h"
+#include "../procedural/BuiltAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -46,17 +46,6 @@ private:
     fs::path path_;
 };
 
-// The game's pictures, meshes and sounds, made once per test program and shared by every engine.
-inline const engine::AssetRegistry& gameAssets() {
-    static const engine::AssetRegistry registry = [] {
-        engine::AssetRegistry r;
-        r.addEngineDefaults();
-        procedural::buildAssets(r);
-        return r;
-    }();
-    return registry;
-}
-
 // The game's real front-end scenes, run headless with a store in a fresh folder. The range itself is replaced
 // by an empty stand-in scene, so that landing on it can be seen without its code.
 class FrontendTest : public ::testing::Test {
@@ -76,7 +65,7 @@ protected:
         std::ofstream(scenes.path() / "GamePlay_KT7.json") << R"({"objects": [{"id": "stand-in", "name": "Range"}]})";
         store = std::make_unique<engine::Store>(data.path() / "prefs.json", log);
         eng = std::make_unique<engine::Engine>(reg, log);
-        eng->assets() = gameAssets();
+        eng->assets() = built();  // the game's pictures, meshes and sounds, made once
         eng->setStore(store.get());
         EXPECT_TRUE(eng->loadBuildList(scenes.path()));
         feed = std::make_unique<engine::InputFeed>(eng->input());
