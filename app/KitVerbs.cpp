@@ -1,7 +1,6 @@
 #include "KitVerbs.h"
 
 #include "backend/headless/ScriptRunner.h"
-#include "backend/headless/Selectors.h"
 #include "engine/Engine.h"
 #include "engine/MeshRenderer.h"
 #include "kits/rifle/RifleInputController.h"

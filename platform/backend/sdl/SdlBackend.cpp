@@ -61,6 +61,8 @@ struct SdlBackend::State {
     bool cursorCaptured = false;
     // Motion in the events right after the capture changed is the cursor's warp, not the player's.
     bool skipMotion = false;
+    // The window system offers no relative mouse: the free cursor aims.
+    bool captureUnsupported = false;
     glm::vec2 stickNav{0.f};
     bool stickCentred = true;
     // Shared with the engine hooks: null once the backend is gone.
@@ -362,7 +364,9 @@ void SdlBackend::pumpEvents() {
             if (!live || e.motion.which == SDL_TOUCH_MOUSEID) break;
             glm::vec2 at = s.toFrame({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
             glm::vec2 scale = glm::vec2(s.drawableSize()) / glm::vec2(s.windowSize());
-            glm::vec2 motion = s.skipMotion || inspectorMouse ? glm::vec2(0.f) : glm::vec2(e.motion.xrel, -e.motion.yrel) * scale;
+            // A free cursor points at the dialogs; only a captured one (or one the game never captures) looks.
+            const bool looks = s.cursorCaptured || !s.feed->mapping().captureCursorWhileAiming || s.captureUnsupported;
+            glm::vec2 motion = s.skipMotion || inspectorMouse || !looks ? glm::vec2(0.f) : glm::vec2(e.motion.xrel, -e.motion.yrel) * scale;
             feed.mouseMoved(s.yUp(at), motion);
             break;
         }
@@ -462,7 +466,11 @@ void SdlBackend::updateCursorCapture() {
                       eng.time().timeScale > 0.f && !s.inspector.open &&
                       (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     if (want == s.cursorCaptured) return;
-    if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) != 0 && want) return;  // no relative mode here
+    if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) != 0 && want) {
+        if (!s.captureUnsupported) eng.log().warning(std::string("window: cannot capture the mouse (") + SDL_GetError() + "); the free cursor aims");
+        s.captureUnsupported = true;
+        return;
+    }
     s.cursorCaptured = want;
     s.feed->setCursorCaptured(want);
     // Whatever motion SDL piled up across the switch is the warp of the cursor, never a look.
