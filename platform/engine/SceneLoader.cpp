@@ -1,13 +1,12 @@
 #include "SceneLoader.h"
 
 #include "Engine.h"
+#include "JsonRead.h"
 #include "MathConventions.h"
 #include "TypeRegistry.h"
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace engine {
 
@@ -93,7 +92,11 @@ private:
         glm::vec3 v;
         for (int i = 0; i < 3; ++i) {
             expect(j[i].is_number(), path + "/" + std::to_string(i), "expected a number");
-            v[i] = j[i].get<float>();
+            try {
+                v[i] = jsonNumber<float>(j[i]);
+            } catch (const FieldError& e) {
+                throw LoadError{path + "/" + std::to_string(i), e.what()};
+            }
         }
         return v;
     }
@@ -122,7 +125,11 @@ private:
         }
         if (o.contains("layer")) {
             expect(o["layer"].is_number_integer(), path + "/layer", "expected a whole number");
-            go->layer = o["layer"].get<int>();
+            try {
+                go->layer = jsonNumber<int>(o["layer"]);
+            } catch (const FieldError& e) {
+                throw LoadError{path + "/layer", e.what()};
+            }
         }
         if (o.contains("active")) {
             expect(o["active"].is_boolean(), path + "/active", "expected true or false");
@@ -248,21 +255,18 @@ std::unique_ptr<Scene> loadSceneJson(Engine& engine, const Json& document, const
 }
 
 std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open the scene file";
+    std::string text, why;
+    if (!readWholeFile(file, text, why)) {
+        error = file.string() + ": cannot open the scene file: " + why;
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc;
-    try {
-        doc = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        error = file.string() + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+    JsonReadError bad;
+    auto doc = parseJson(text, bad);
+    if (!doc) {
+        error = file.string() + ": " + (bad.path.empty() ? "/" : bad.path) + ": " + bad.message();
         return nullptr;
     }
-    return loadSceneJson(engine, doc, file.string(), error);
+    return loadSceneJson(engine, *doc, file.string(), error);
 }
 
 } // namespace engine

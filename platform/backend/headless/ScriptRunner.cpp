@@ -5,6 +5,7 @@
 #include "engine/Audio.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
+#include "engine/JsonRead.h"
 #include "engine/Store.h"
 #include "engine/Ui.h"
 
@@ -12,7 +13,9 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <ostream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -663,21 +666,22 @@ int runScriptJson(const Json& script, const std::string& label, const ScriptOpti
 }
 
 int runScript(const std::filesystem::path& file, const ScriptOptions& options, std::ostream& out, std::ostream& err) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        err << file.string() << ": cannot open the script\n";
+    std::string text, why;
+    if (!engine::readWholeFile(file, text, why)) {
+        err << file.string() << ": cannot open the script: " << why << "\n";
         return BadScript;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json script;
-    try {
-        script = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        err << file.string() << ": not valid JSON at byte " << e.byte << ": " << e.what() << "\n";
+    engine::JsonReadError bad;
+    std::optional<Json> script = engine::parseJson(text, bad);
+    if (!script) {
+        // A fault under "/steps/3" is step 3's.
+        std::smatch step;
+        const bool inStep = std::regex_search(bad.path, step, std::regex("^/steps/(\\d+)"));
+        err << file.string() << ": " << (inStep ? "step " + step[1].str() + ": " : "") << bad.message()
+            << (bad.path.empty() ? "" : " (at " + bad.path + ")") << "\n";
         return BadScript;
     }
-    return runScriptJson(script, file.string(), options, out, err);
+    return runScriptJson(*script, file.string(), options, out, err);
 }
 
 void installQuitSignals() {
