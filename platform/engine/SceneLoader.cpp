@@ -18,6 +18,20 @@ struct LoadError {
     std::string reason;
 };
 
+// Names and texts quoted from a file may hold line breaks; the error stays one line with them written as
+// escapes.
+std::string oneLine(const std::string& message) {
+    std::string out;
+    out.reserve(message.size());
+    for (unsigned char c : message) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if ((c < 0x20 && c != '\t') || c == 0x7f) out += fmt::format("\\x{:02x}", c);
+        else out += static_cast<char>(c);
+    }
+    return out;
+}
+
 std::string describe(const Json& j) {
     std::string s = j.dump();
     return s.size() > 40 ? s.substr(0, 37) + "..." : s;
@@ -245,10 +259,10 @@ std::unique_ptr<Scene> loadSceneJson(Engine& engine, const Json& document, const
     try {
         Builder(engine, *scene).build(document);
     } catch (const LoadError& e) {
-        error = fileLabel + ": " + (e.path.empty() ? "/" : e.path) + ": " + e.reason;
+        error = oneLine(fileLabel + ": " + (e.path.empty() ? "/" : e.path) + ": " + e.reason);
         return nullptr;
     } catch (const std::exception& e) {
-        error = fileLabel + ": " + e.what();
+        error = oneLine(fileLabel + ": " + e.what());
         return nullptr;
     }
     return scene;
@@ -263,7 +277,7 @@ std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::filesystem::path
     JsonReadError bad;
     auto doc = parseJson(text, bad);
     if (!doc) {
-        error = file.string() + ": " + (bad.path.empty() ? "/" : bad.path) + ": " + bad.message();
+        error = oneLine(file.string() + ": " + (bad.path.empty() ? "/" : bad.path) + ": " + bad.message());
         return nullptr;
     }
     return loadSceneJson(engine, *doc, file.string(), error);

@@ -41,6 +41,9 @@ TEST_F(SceneFileTest, BadScenesAreRefusedWithFilePathAndReason) {
          "bad.json: /objects/0/transform/position: expected [x, y, z]"},
         {R"({"objects": [{"id": "a"}, {"id": "a"}]})", "bad.json: /objects/1/id: duplicate id 'a'"},
         {R"({"objects": 3})", "bad.json: /objects: expected a list of objects"},
+        // Quoted data keeps the error on one line.
+        {R"({"objects": [{"id": "a", "components": [{"type": "Ui\nText\u0001"}]}]})",
+         R"(bad.json: /objects/0/components/0/type: unknown component type 'Ui\nText\x01')"},
         // Numbers the field cannot hold are refused, not wrapped or turned into infinity.
         {R"({"objects": [{"id": "a", "transform": {"position": [0, 1e39, 0]}}]})",
          "bad.json: /objects/0/transform/position/1: number too large for a float"},
