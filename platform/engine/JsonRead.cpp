@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -114,24 +113,22 @@ std::optional<Json> parseJson(std::string_view text, JsonReadError& error) {
     return std::nullopt;
 }
 
-bool readWholeFile(const std::filesystem::path& file, std::string& text, std::string& error) {
+std::optional<std::string> readWholeFile(const std::filesystem::path& file, int& err) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (f == nullptr) {
-        error = std::strerror(errno);
-        return false;
+        err = errno;
+        return std::nullopt;
     }
-    text.clear();
+    std::string text;
     char chunk[16384];
     std::size_t n = 0;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
     const bool failed = std::ferror(f) != 0;
-    const int err = errno;
+    err = errno;
     std::fclose(f);
-    if (failed) {
-        error = std::strerror(err);
-        return false;
-    }
-    return true;
+    if (failed) return std::nullopt;
+    err = 0;
+    return text;
 }
 
 } // namespace engine

@@ -31,7 +31,7 @@ inline constexpr std::size_t kJsonMaxDepth = 256;
 // nesting past kJsonMaxDepth comes back in `error`; nothing is thrown.
 std::optional<Json> parseJson(std::string_view text, JsonReadError& error);
 
-// The whole file as bytes; false (with the system's reason in `error`) when it cannot be read.
-bool readWholeFile(const std::filesystem::path& file, std::string& text, std::string& error);
+// The whole file as bytes; nothing when it cannot be opened or read, with the system's error number in `err`.
+std::optional<std::string> readWholeFile(const std::filesystem::path& file, int& err);
 
 } // namespace engine

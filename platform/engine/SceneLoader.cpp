@@ -5,6 +5,7 @@
 #include "MathConventions.h"
 #include "TypeRegistry.h"
 
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -269,13 +270,14 @@ std::unique_ptr<Scene> loadSceneJson(Engine& engine, const Json& document, const
 }
 
 std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::filesystem::path& file, std::string& error) {
-    std::string text, why;
-    if (!readWholeFile(file, text, why)) {
-        error = file.string() + ": cannot open the scene file: " + why;
+    int err = 0;
+    const std::optional<std::string> text = readWholeFile(file, err);
+    if (!text) {
+        error = file.string() + ": cannot open the scene file: " + std::strerror(err);
         return nullptr;
     }
     JsonReadError bad;
-    auto doc = parseJson(text, bad);
+    auto doc = parseJson(*text, bad);
     if (!doc) {
         error = oneLine(file.string() + ": " + (bad.path.empty() ? "/" : bad.path) + ": " + bad.message());
         return nullptr;

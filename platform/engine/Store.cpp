@@ -142,27 +142,17 @@ Store::Store(std::filesystem::path file, Log& log) : file_(std::move(file)), log
 
 bool Store::load() {
     values_.clear();
-    std::FILE* f = std::fopen(file_.c_str(), "rb");
-    if (f == nullptr) {
-        if (errno == ENOENT) return true;
-        setAside(fmt::format("cannot open it: {}", errnoText(errno)));
-        return false;
-    }
-    std::string text;
-    char chunk[8192];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-    const bool readFailed = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);
-    if (readFailed) {
+    int err = 0;
+    const std::optional<std::string> text = readWholeFile(file_, err);
+    if (!text) {
+        if (err == ENOENT) return true;
         setAside(fmt::format("cannot read it: {}", errnoText(err)));
         return false;
     }
 
     decltype(values_) parsed;
     std::vector<DroppedValue> dropped;
-    if (auto reason = parseStore(text, parsed, dropped); !reason.empty()) {
+    if (auto reason = parseStore(*text, parsed, dropped); !reason.empty()) {
         setAside(reason);
         return false;
     }

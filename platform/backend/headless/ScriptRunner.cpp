@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -666,13 +667,14 @@ int runScriptJson(const Json& script, const std::string& label, const ScriptOpti
 }
 
 int runScript(const std::filesystem::path& file, const ScriptOptions& options, std::ostream& out, std::ostream& err) {
-    std::string text, why;
-    if (!engine::readWholeFile(file, text, why)) {
-        err << file.string() << ": cannot open the script: " << why << "\n";
+    int error = 0;
+    const std::optional<std::string> text = engine::readWholeFile(file, error);
+    if (!text) {
+        err << file.string() << ": cannot open the script: " << std::strerror(error) << "\n";
         return BadScript;
     }
     engine::JsonReadError bad;
-    std::optional<Json> script = engine::parseJson(text, bad);
+    std::optional<Json> script = engine::parseJson(*text, bad);
     if (!script) {
         // A fault under "/steps/3" is step 3's.
         std::smatch step;
