@@ -87,14 +87,20 @@ public:
             for (std::string line; std::getline(status, line);)
                 if (line.starts_with("SigCgt:") && (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1u)
                     return true;
-            int st = 0;
-            if (::waitpid(pid_, &st, WNOHANG) == pid_) {
-                status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -WTERMSIG(st);
-                return false;
-            }
+            if (ended()) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
+    }
+
+    // True once the process has ended (without waiting for it); seconds() then holds how long it ran.
+    bool ended() {
+        if (status_) return true;
+        int st = 0;
+        if (::waitpid(pid_, &st, WNOHANG) != pid_) return false;
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -WTERMSIG(st);
+        elapsed_ = std::chrono::steady_clock::now() - started_;
+        return true;
     }
 
     // The JSON lines the run printed.

@@ -97,7 +97,7 @@ TEST(KilledRunTest, EveryRestartFindsTheLastOrTheNextSavedState) {
     }
 
     std::mt19937 rng(20240611u);
-    std::uniform_real_distribution<double> moment(0.0, whole * 1.1);
+    std::uniform_real_distribution<double> moment(0.0, 1.1);
     Values before = Values::object();
     int killedMidway = 0;
     const int launches = 40;
@@ -109,13 +109,17 @@ TEST(KilledRunTest, EveryRestartFindsTheLastOrTheNextSavedState) {
         {
             GameProcess run(work.path(), data.path(), launch.script(firstLaunch), "launch");
             ASSERT_TRUE(run.started());
-            std::this_thread::sleep_for(std::chrono::duration<double>(moment(rng)));
+            const auto killAt = std::chrono::steady_clock::now() + std::chrono::duration<double>(moment(rng) * whole);
+            while (std::chrono::steady_clock::now() < killAt && !run.ended())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             run.kill();
             int status = run.wait();
             if (status == -SIGKILL) {
                 ++killedMidway;
             } else {
                 ASSERT_EQ(status, 0) << run.errors();
+                // Quicker than the timing run (the machine was busier then): aim later kills within this length.
+                whole = std::min(whole, run.seconds());
             }
         }
         ASSERT_FALSE(setAside(data.path())) << "a damaged store was found and moved aside";
