@@ -2,6 +2,9 @@
 
 #include "DemoBehaviours.h"
 
+#include "aircraft/AircraftTypes.h"
+#include "ambient/AmbientTypes.h"
+#include "ambient/FrameTimeToggle.h"
 #include "controls/ControlsTypes.h"
 
 #include "engine/EngineTypes.h"
@@ -31,10 +34,13 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     range::registerTypes(registry);
     touch::registerTypes(registry);
     controls::registerTypes(registry);
+    aircraft::registerTypes(registry);
+    ambient::registerTypes(registry);
 }
 
 void prepareGameEngine(engine::Engine& engine) {
     procedural::buildAssets(engine.assets());
     physics::attach(engine);
     levelplay::registerGlobals(engine);
+    ambient::installFrameTimeToggle(engine);
 }
