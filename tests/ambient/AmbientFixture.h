@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace ambient_test {
@@ -34,16 +35,15 @@ protected:
         return error;
     }
 
+    // The active object of that name; a test that names one that is not there fails.
     engine::GameObject& object(const std::string& name) {
-        engine::GameObject* go = e->find(name);
-        EXPECT_TRUE(go) << "no object " << name;
-        return *go;
+        if (engine::GameObject* go = e->find(name)) return *go;
+        throw std::runtime_error("no active object " + name);
     }
     template <typename T>
     T& component(const std::string& name) {
-        T* c = object(name).getComponent<T>();
-        EXPECT_TRUE(c) << name << " lacks the component";
-        return *c;
+        if (T* c = object(name).getComponent<T>()) return *c;
+        throw std::runtime_error(name + " has no such component");
     }
 
     void frames(int n, float dt) {
