@@ -208,7 +208,8 @@ void RERIVE_PLANE_SCRIPT::plane_camera_class() {
     engine::GameObject* rig = cameraRig_.get();
     if (!rig) return;
     rig->transform().setPosition(temp);
-    rig->transform().setEulerAngles({plane_rot_X, plane_rot_Y + right_stick_horizontal, plane_rot_Z + right_stick_vertical});
+    rig->transform().setEulerAngles(
+        {plane_rot_X, plane_rot_Y + right_stick_horizontal, plane_rot_Z + right_stick_vertical});
 }
 
 void RERIVE_PLANE_SCRIPT::onCollisionEnter(const engine::Collision&) { reset_plane(); }

@@ -7,8 +7,8 @@
 namespace aircraft {
 
 // Flies a jet with a twin-stick gamepad, or the keys bound to the same input names. Every frame it turns the
-// sticks and buttons into roll, pitch and yaw, a throttle with a speed envelope (once airborne the plane holds
-// at least 0.08 units a frame; it never goes faster than 0.5), the animator's poses (pitch, roll, yaw, exhaust
+// sticks and buttons into roll, pitch and yaw, a throttle with a speed envelope (once airborne the plane keeps to
+// about 0.08 units a frame at least; it never goes faster than 0.5), the animator's poses (pitch, roll, yaw, exhaust
 // flame, weapon bay, cannons, landing gear) and the engine sound's pitch, then puts the chase-camera rig on the
 // plane with the right stick swinging the view. The flight is kinematic and counted per frame, not per second:
 // the plane turns and flies faster at higher frame rates. Touching any collider puts it back at its start point.
@@ -35,7 +35,8 @@ public:
 
     // Where a collision puts the plane, level and stopped.
     static constexpr glm::vec3 kStartPoint{203.f, 55.f, 180.f};
-    // Units per frame along -x that count as flying; once airborne the plane never drops below it.
+    // Units per frame along -x that count as flying. Once airborne the envelope puts the speed back to it; letting
+    // go of both throttle buttons creeps it up by 0.0001 after that, so the plane flies on at 0.0799.
     static constexpr float kFlyingSpeed = -0.08f;
 
     void start() override;

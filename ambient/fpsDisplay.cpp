@@ -8,8 +8,9 @@ namespace ambient {
 void fpsDisplay::update() { deltaTime += (engine().time().deltaTime - deltaTime) * kSmoothing; }
 
 std::string fpsDisplay::text(float smoothedSeconds) {
-    return engine::formatCustom(smoothedSeconds * 1000.f, "0.0") + " ms (" + engine::formatCustom(1.f / smoothedSeconds, "0.") +
-           " fps)";
+    const std::string ms = engine::formatCustom(smoothedSeconds * 1000.f, "0.0");
+    const std::string fps = engine::formatCustom(1.f / smoothedSeconds, "0.");
+    return ms + " ms (" + fps + " fps)";
 }
 
 void fpsDisplay::onGUI() {

@@ -16,8 +16,10 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (auto& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") times_[r.run_name.str()] = r.GetAdjustedRealTime();
-            else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+            if (median) times_[r.run_name.str()] = r.GetAdjustedRealTime();
+            else if (single) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

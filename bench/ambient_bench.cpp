@@ -142,8 +142,10 @@ int main(int argc, char** argv) {
             std::printf("rotators: %.1f ns an object in the scene (target at most 10), %.1f ns in the plain loop, "
                         "scene / plain = %.2f (target at most 3)\n",
                         scene, plain, scene / plain);
-        const double two = perObject("turn/two axes"), one = perObject("turn/one axis"), prepared = perObject("turn/prepared");
+        const double two = perObject("turn/two axes"), one = perObject("turn/one axis");
+        const double prepared = perObject("turn/prepared");
         if (two > 0 && one > 0 && prepared > 0)
-            std::printf("Transform::rotate: %.1f ns about two axes, %.1f ns about one, %.1f ns prepared\n", two, one, prepared);
+            std::printf("Transform::rotate: %.1f ns about two axes, %.1f ns about one, %.1f ns prepared\n", two, one,
+                        prepared);
     });
 }

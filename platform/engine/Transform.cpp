@@ -145,8 +145,12 @@ void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
     // short product instead of three angle-axis turns and two full products.
     const int axis = eulerDegrees.x != 0.f ? 0 : (eulerDegrees.y != 0.f ? 1 : 2);
     const AxisTurn turn(axis, eulerDegrees[axis]);
-    if (space == Space::Self) rotate(turn);
-    else setRotation(rotateWorld(rotation(), turnedAbout(glm::quat(1.f, 0.f, 0.f, 0.f), axis, turn.cosHalf, turn.sinHalf)));
+    if (space == Space::Self) {
+        rotate(turn);
+        return;
+    }
+    const glm::quat delta = turnedAbout(glm::quat(1.f, 0.f, 0.f, 0.f), axis, turn.cosHalf, turn.sinHalf);
+    setRotation(rotateWorld(rotation(), delta));
 }
 
 void Transform::rotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {

@@ -41,7 +41,8 @@ TEST_F(PlaneTest, TouchingAnythingPutsThePlaneBackLevelStoppedAndNotFlying) {
             EXPECT_NEAR(x, 203.f, 0.01f);
             EXPECT_EQ(position().y, 55.f);
             EXPECT_EQ(position().z, 180.f);
-            EXPECT_GT(std::abs(glm::dot(object("RERIVE PLANE").transform().rotation(), glm::quat(1, 0, 0, 0))), 1.f - 1e-7f);
+            const glm::quat facing = object("RERIVE PLANE").transform().rotation();
+            EXPECT_GT(std::abs(glm::dot(facing, glm::quat(1, 0, 0, 0))), 1.f - 1e-7f);
             EXPECT_FALSE(flag("is_flying"));
             EXPECT_GT(number("forward_speed"), -0.01f);
             EXPECT_LT(number("forward_constant"), -0.1f) << "the throttle's build-up is kept";
@@ -65,7 +66,8 @@ TEST_F(PlaneTest, WalkingIntoTheHangarSwitchesFromFootToFlyingOnce) {
         {"id": "hud", "name": "Foot HUD"},
         {"id": "hangar", "name": "Hangar", "transform": {"position": [10, 1, 0]},
          "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 4, 4]},
-                        {"type": "PlaneHangar", "plane": "@plane", "cameraRig": "@rig", "onFoot": ["@player", "@hud"]}]}],
+                        {"type": "PlaneHangar", "plane": "@plane", "cameraRig": "@rig",
+                         "onFoot": ["@player", "@hud"]}]}],
       "templates": )" + planeTemplates + "}");
     EXPECT_EQ(countNamed(*e, "RERIVE PLANE"), 0);
     frames(5);

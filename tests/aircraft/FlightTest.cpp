@@ -198,15 +198,19 @@ TEST_F(PlaneTest, AtTimeScaleZeroThePlaneAndItsCameraStandStill) {
     const glm::vec3 at = position();
     const glm::quat facing = object("RERIVE PLANE").transform().rotation();
     const glm::vec3 rigAt = object("rerive plane main camera parent object").transform().position();
-    const engine::Json before = {state("forward_speed"), state("forward_constant"), state("dpad_down_select"),
-                                 state("xbutton_current"), state("exaustfloat"), state("delaytime_forcannonweapondoor")};
+    auto counters = [&] {
+        engine::Json all;
+        for (const char* f : {"forward_speed", "forward_constant", "dpad_down_select", "dpad_down_delaytime",
+                              "xbutton_current", "exaustfloat", "delaytime_forcannonweapondoor", "gyrotiming"})
+            all[f] = state(f);
+        return all;
+    };
+    const engine::Json before = counters();
     frames(60);
     EXPECT_EQ(position(), at);
     EXPECT_EQ(object("RERIVE PLANE").transform().rotation(), facing);
     EXPECT_EQ(object("rerive plane main camera parent object").transform().position(), rigAt);
-    const engine::Json after = {state("forward_speed"), state("forward_constant"), state("dpad_down_select"),
-                                state("xbutton_current"), state("exaustfloat"), state("delaytime_forcannonweapondoor")};
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(counters(), before);
     e->time().timeScale = 1.f;
     frame();
     EXPECT_NE(position(), at) << "and flies on when time runs again";

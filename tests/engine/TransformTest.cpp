@@ -41,8 +41,9 @@ TEST_F(TransformTurnTest, OneAxisTurnsMatchTheGeneralTurnInBothSpaces) {
         for (int axis = 0; axis < 3; ++axis)
             for (float a : angles)
                 for (Space space : {Space::Self, Space::World}) {
-                    SCOPED_TRACE(testing::Message() << "start " << start.x << "," << start.y << "," << start.z << " axis "
-                                                    << axis << " angle " << a << (space == Space::Self ? " self" : " world"));
+                    SCOPED_TRACE(testing::Message() << "start " << start.x << "," << start.y << "," << start.z
+                                                    << " axis " << axis << " angle " << a
+                                                    << (space == Space::Self ? " self" : " world"));
                     glm::vec3 euler(0.f);
                     euler[axis] = a;
                     const glm::quat q0 = fromEuler(start);
