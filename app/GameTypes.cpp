@@ -2,6 +2,9 @@
 
 #include "DemoBehaviours.h"
 
+#include "aircraft/AircraftTypes.h"
+#include "ambient/AmbientTypes.h"
+#include "ambient/FrameTimeToggle.h"
 #include "controls/ControlsTypes.h"
 
 #include "engine/EngineTypes.h"
@@ -31,6 +34,8 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     range::registerTypes(registry);
     touch::registerTypes(registry);
     controls::registerTypes(registry);
+    aircraft::registerTypes(registry);
+    ambient::registerTypes(registry);
 }
 
 void prepareGameEngine(engine::Engine& engine) {
@@ -39,4 +44,5 @@ void prepareGameEngine(engine::Engine& engine) {
     rifle::attach(engine);
     bullettime::attach(engine);
     levelplay::registerGlobals(engine);
+    ambient::installFrameTimeToggle(engine);
 }
