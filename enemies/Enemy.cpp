@@ -18,20 +18,18 @@ glm::vec3 normalizedOrZero(glm::vec3 v) {
     return length > 1e-5f ? v / length : glm::vec3(0.f);
 }
 
-engine::Animation* animationOf(const engine::Ref<engine::GameObject>& object) {
-    return object ? object->getComponent<engine::Animation>() : nullptr;
-}
-
 } // namespace
 
 void Enemy::start() {
     if (!Myself) Myself = &gameObject();
     characterController = gameObject().getComponent<engine::CharacterController>();
-    if (engine::Animation* anim = animationOf(Myself)) anim->playQueued(IdlePose);
+    collider_ = gameObject().getComponent<engine::Collider>();
+    animation_ = Myself->getComponent<engine::Animation>();
+    if (engine::Animation* anim = animation_.get()) anim->playQueued(IdlePose);
 }
 
 bool Enemy::GroundChecking() {
-    auto* collider = gameObject().getComponent<engine::Collider>();
+    engine::Collider* collider = collider_.get();
     if (!collider) return false;
     if (engine::CharacterController* cc = characterController.get(); cc && cc->isGrounded()) return true;
     engine::PhysicsWorld* world = physics::world(engine());
@@ -65,7 +63,7 @@ void Enemy::update() {
     glm::vec3 toTarget = normalizedOrZero(targetPosition - t.position());
     t.setRotation(engine::blend(t.rotation(), engine::lookRotation(toTarget), std::min(dt * 5.f, 1.f)));
 
-    engine::Animation* anim = animationOf(Myself);
+    engine::Animation* anim = animation_.get();
     if (state == 0) {
         if (anim) anim->crossFade(RunPose, 0.3f);
         moveDirection = glm::mix(moveDirection, toTarget, std::min(dt * Slip, 1.f));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Animation.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -51,6 +52,11 @@ public:
     void update() override;
 
     static void describe(engine::TypeBuilder<Enemy>& t);
+
+private:
+    // Found when it starts, so the per-frame steps need no look-ups.
+    engine::Ref<engine::Collider> collider_;
+    engine::Ref<engine::Animation> animation_;
 };
 
 } // namespace enemies
