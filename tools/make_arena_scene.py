@@ -86,8 +86,8 @@ def difficulty(k):
     g, l = divmod(k, 10)
     return {
         "kills": 5 + l + 2 * g,
-        "MaxEnemies": 3 + (l + g) // 3,
-        "SpawnSeconds": round(max(2.5, 6.0 - 0.35 * l - 0.5 * g), 2),
+        "MaxEnemies": 4 + (l + g) // 3,
+        "SpawnSeconds": round(max(1.5, 3.5 - 0.2 * l - 0.3 * g), 2),
         "EnemyHitPoints": 60 + 4 * l + 10 * g,
         "Sentries": min(6, (l + 2 * g) // 2),
         "Plane": g >= 1 or l >= 5,
@@ -136,7 +136,7 @@ for k, (x, z, r, length) in enumerate([(0, 38, 0, 8), (-12, 64, 90, 6), (16, 84,
                                        (22, 120, 90, 6), (-24, 142, 0, 10), (36, 48, 90, 8)]):
     prop(f"Wall{k}", "Cube", "Concrete", (x, 0.75, z), r, (length, 1.5, 0.5), box((1, 1, 1)))
 # Fence lines.
-for k, (x, z, r, n) in enumerate([(-40, 10, 90, 8), (44, 100, 90, 10), (-8, 170, 0, 12)]):
+for k, (x, z, r, n) in enumerate([(-44, 40, 90, 8), (44, 100, 90, 10), (-8, 170, 0, 12)]):
     for j in range(n):
         along = j * 2.0 - n + 1.0
         dx, dz = (0, along) if r == 90 else (along, 0)
@@ -421,7 +421,8 @@ obj("objectives", "ObjectiveHandler", components=[
 obj("combat", "GameManager", components=[{"type": "GameManager"}])
 obj("gameUI", "GameUI", components=[
     {"type": "AudioSource", "playOnAwake": False, "volume": 0.5},
-    {"type": "GameUI", "killedtext": "@killedText:UiText", "healthtext": "@healthText:UiText",
+    {"type": "HudSkin", "labelFontSize": 30, "buttonFontSize": 22},
+    {"type": "GameUI", "skin": "@gameUI:HudSkin", "killedtext": "@killedText:UiText", "healthtext": "@healthText:UiText",
      "Reloadingtext": "@reloadingText:UiText", "ammotext": "@ammoText:UiText", "Logo": "BottleIcon",
      "weaponicons": [f"@gunsIcon{k}" for k in range(4)], "buttonsound": "Click"}])
 obj("round", "ArenaRound", components=[

@@ -80,11 +80,11 @@ TEST_F(ArenaTest, TheLevelIndexSetsTheRoundAndTheEnvironmentItsSkyAndLeavingRetu
         const char* opener;
     };
     const Case cases[] = {
-        {10, 2, 3, "SkyNight", 7, 3, 1, true, "Free battle", "MissionSelection"},
-        {0, 0, 0, "SkyForest", 5, 3, 0, false, "Mission 1-1", "MissionOneSelection"},
-        {13, 0, 1, "SkyDusk", 10, 4, 2, true, "Mission 2-4", "MissionTwoSelection"},
-        {29, 0, 2, "SkySnow", 18, 6, 6, true, "Mission 3-10", "MissionThreeSelection"},
-        {39, 0, 9, "SkyNight", 20, 7, 6, true, "Mission 4-10", "MissionFourSelection"},
+        {10, 2, 3, "SkyNight", 7, 4, 1, true, "Free battle", "MissionSelection"},
+        {0, 0, 0, "SkyForest", 5, 4, 0, false, "Mission 1-1", "MissionOneSelection"},
+        {13, 0, 1, "SkyDusk", 10, 5, 2, true, "Mission 2-4", "MissionTwoSelection"},
+        {29, 0, 2, "SkySnow", 18, 7, 6, true, "Mission 3-10", "MissionThreeSelection"},
+        {39, 0, 9, "SkyNight", 20, 8, 6, true, "Mission 4-10", "MissionFourSelection"},
     };
     for (const Case& c : cases) {
         enterArena(c.index, c.mode, c.environment);
@@ -141,19 +141,25 @@ TEST(ArenaScript, FreeBattleLeadsIntoTheArenaWhereAShotThroughTheFireButtonKills
     fs::remove_all(dir);
     levelplay::GlobalScripts::reset();
     ASSERT_EQ(code, headless::RanToEnd) << err.str() << out.str();
-    std::map<std::string, Json> seen;
+    std::map<int, Json> steps;
     std::istringstream in(out.str());
     for (std::string line; std::getline(in, line);) {
         Json j = Json::parse(line);
         ASSERT_FALSE(j.contains("error")) << line;
-        for (auto it = j.begin(); it != j.end(); ++it) seen[it.key()] = it.value();
+        if (j.contains("step")) steps[j["step"].get<int>()] = j;
     }
-    EXPECT_EQ(seen["text:StartTitle"], "Free battle");
-    EXPECT_EQ(seen["global:CurrLevelIndex"], 10);
-    EXPECT_GE(seen["field:GameManager.Killed"].get<int>(), 1);
-    EXPECT_EQ(seen["field:GameManager.Score"].get<int>() % 250, 0);
-    EXPECT_EQ(seen["field:WeaponController.currentWeapon"], 1) << "Q stepped the gun carousel";
-    EXPECT_EQ(seen["scene"], "MissionSelection") << "HOME went back to the mode screen";
+    EXPECT_EQ(steps[4]["text:StartTitle"], "Free battle");
+    EXPECT_EQ(steps[4]["global:CurrLevelIndex"], 10);
+    EXPECT_EQ(steps[7]["timeScale"], 1.0) << "the click on PLAY started the round";
+    EXPECT_GE(steps[10]["field:GameManager.Killed"].get<int>(), 1);
+    EXPECT_EQ(steps[10]["text:KilledText"], "1/7");
+    // The click on the carousel's arrow stepped the gun and fired nothing.
+    EXPECT_EQ(steps[13]["field:WeaponController.currentWeapon"], 1);
+    EXPECT_EQ(steps[13]["field:FpsWeapon@Carbine.shotsFired"], 0);
+    EXPECT_EQ(steps[13]["field:FpsWeapon@Rifle.shotsFired"], steps[10]["field:FpsWeapon@Rifle.shotsFired"]);
+    EXPECT_EQ(steps[16]["field:WeaponController.currentWeapon"], 2) << "Q stepped it again";
+    EXPECT_EQ(steps[19]["active:PausedPanel"], true);
+    EXPECT_EQ(steps[22]["scene"], "MissionSelection") << "HOME went back to the mode screen";
 }
 
 } // namespace
