@@ -1,7 +1,7 @@
 // The arena under load: one headless frame with 1,000 soldiers roaming the terrain, each checking the ground and
 // moving its character controller every frame, beside the rest of the round (player, HUD, spawners, dialogs);
 // against the same crowd standing still, and the round with nobody in it.
-#include "app/GameTypes.h"
+#include "GameBench.h"
 
 #include "enemies/Enemy.h"
 #include "enemies/EnemySpawner1.h"
@@ -16,19 +16,7 @@
 
 namespace {
 
-struct Game {
-    Game() : e(withTypes(registry), log) {
-        log.echoToStderr = false;
-        prepareGameEngine(e);
-    }
-    static engine::TypeRegistry& withTypes(engine::TypeRegistry& r) {
-        registerGameTypes(r);
-        return r;
-    }
-    engine::TypeRegistry registry;
-    engine::Log log;
-    engine::Engine e;
-};
+using bench::Game;
 
 void BM_ArenaFrame(benchmark::State& state) {
     Game g;

@@ -1,6 +1,6 @@
 // The range under load: one headless frame of level 13 (ten bottles, the walker, the timer, the HUD and the
 // bullet camera), and shattering a 10,000-triangle mesh into pieces with bodies, plus the physics step after.
-#include "app/GameTypes.h"
+#include "GameBench.h"
 
 #include "engine/Engine.h"
 #include "engine/MeshRenderer.h"
@@ -19,19 +19,7 @@
 
 namespace {
 
-struct Game {
-    Game() : e(withTypes(registry), log) {
-        log.echoToStderr = false;
-        prepareGameEngine(e);
-    }
-    static engine::TypeRegistry& withTypes(engine::TypeRegistry& r) {
-        registerGameTypes(r);
-        return r;
-    }
-    engine::TypeRegistry registry;
-    engine::Log log;
-    engine::Engine e;
-};
+using bench::Game;
 
 void BM_Level13Frame(benchmark::State& state) {
     Game g;

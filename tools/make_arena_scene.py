@@ -8,34 +8,7 @@ plane, the heads-up display, the start card and the result dialogs. The difficul
 is a table here; the scene file is generated from it so that the kill counts of the objectives and the round's
 settings stay in step. Run it from the repository root after changing the tables.
 """
-import json
-import os
-
-objects = []
-templates = []
-
-
-def obj(id_, name=None, components=(), parent=None, position=None, rotation=None, scale=None, tag=None,
-        active=None, into=None):
-    o = {"id": id_, "name": name or id_}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if position is not None:
-        t["position"] = list(position)
-    if rotation is not None:
-        t["rotation"] = list(rotation)
-    if scale is not None:
-        t["scale"] = list(scale)
-    if t:
-        o["transform"] = t
-    if parent:
-        o["parent"] = parent
-    o["components"] = list(components)
-    (into if into is not None else objects).append(o)
-    return o
+from scene_builder import button, call, dialog, obj, row, templates, text, ui_rect, write_scene
 
 
 def mesh(name, material, materials=None):
@@ -52,30 +25,8 @@ def box(size, center=(0, 0, 0), trigger=False):
     return c
 
 
-def ui_rect(amin, amax, omin=(0, 0), omax=(0, 0)):
-    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax), "offsetMin": list(omin),
-            "offsetMax": list(omax)}
-
-
-def text(value, size=28, align="MiddleCenter", color=(1, 1, 1, 1)):
-    return {"type": "UiText", "text": value, "fontSize": size, "alignment": align, "color": list(color)}
-
-
 def panel(color):
     return {"type": "UiPanel", "color": list(color)}
-
-
-def call(target, op, arg=None):
-    b = {"target": target, "op": op}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
-def button(id_, label, parent, bindings, rect, extra=(), active=None, size=26):
-    obj(id_, components=[rect, panel((0.15, 0.2, 0.3, 0.95)), {"type": "UiButton", "onClick": bindings}, *extra],
-        parent=parent, active=active)
-    obj(id_ + "Label", components=[ui_rect((0, 0), (1, 1)), text(label, size)], parent=id_)
 
 
 # ---------------------------------------------------------------- difficulty
@@ -375,33 +326,26 @@ button("playButton", "PLAY", "startPanel", [call("@gameManager:GameManager_KT7",
        ui_rect((0.5, 0), (0.5, 0), (-110, 26), (110, 96)))
 
 
-def dialog(id_, name, title, color):
-    obj(id_, name, parent="canvas", active=False, components=[
-        ui_rect((0.5, 0.5), (0.5, 0.5), (-320, -200), (320, 200)), panel(color)])
-    obj(id_ + "Title", name + "Title", parent=id_, components=[
-        ui_rect((0, 1), (1, 1), (0, -100), (0, -20)), text(title, 44)])
-
-
-def row(i, n):
-    width, gap = 180, 20
-    total = n * width + (n - 1) * gap
-    x0 = -total / 2 + i * (width + gap)
-    return ui_rect((0.5, 0), (0.5, 0), (x0, 40), (x0 + width, 110))
-
-
 GM = "@gameManager:GameManager_KT7"
 ROUND = "@round:ArenaRound"
-dialog("successPanel", "SuccessPanel", "Field Cleared", (0.05, 0.25, 0.1, 0.92))
-button("successHome", "HOME", "successPanel", [call(ROUND, "Leave")], row(0, 3), [{"type": "Success_Home"}])
-button("successRestart", "RESTART", "successPanel", [call(GM, "OnTapRestart")], row(1, 3), [{"type": "Success_Restart"}])
-button("successNext", "NEXT", "successPanel", [call(ROUND, "NextRound")], row(2, 3), [{"type": "Success_Next"}])
-dialog("failedPanel", "FailedPanel", "You Fell", (0.3, 0.06, 0.06, 0.92))
-button("failHome", "HOME", "failedPanel", [call(ROUND, "Leave")], row(0, 2), [{"type": "Fail_Home"}])
-button("failRestart", "RESTART", "failedPanel", [call(GM, "OnTapRestart")], row(1, 2), [{"type": "Fail_Restart"}])
-dialog("pausedPanel", "PausedPanel", "Paused", (0.08, 0.1, 0.18, 0.92))
-button("pauseHome", "HOME", "pausedPanel", [call(ROUND, "Leave")], row(0, 3), [{"type": "pause_Home"}])
-button("pauseRestart", "RESTART", "pausedPanel", [call(GM, "OnTapRestart")], row(1, 3), [{"type": "pause_restart"}])
-button("pauseResume", "RESUME", "pausedPanel", [call(GM, "OnTapResume")], row(2, 3), [{"type": "pause_resume"}])
+# The result and pause dialogs: their buttons, each with its binding and its dialog button behaviour.
+DIALOGS = [
+    ("successPanel", "SuccessPanel", "Field Cleared", (0.05, 0.25, 0.1, 0.92),
+     [("successHome", "HOME", call(ROUND, "Leave"), "Success_Home"),
+      ("successRestart", "RESTART", call(GM, "OnTapRestart"), "Success_Restart"),
+      ("successNext", "NEXT", call(ROUND, "NextRound"), "Success_Next")]),
+    ("failedPanel", "FailedPanel", "You Fell", (0.3, 0.06, 0.06, 0.92),
+     [("failHome", "HOME", call(ROUND, "Leave"), "Fail_Home"),
+      ("failRestart", "RESTART", call(GM, "OnTapRestart"), "Fail_Restart")]),
+    ("pausedPanel", "PausedPanel", "Paused", (0.08, 0.1, 0.18, 0.92),
+     [("pauseHome", "HOME", call(ROUND, "Leave"), "pause_Home"),
+      ("pauseRestart", "RESTART", call(GM, "OnTapRestart"), "pause_restart"),
+      ("pauseResume", "RESUME", call(GM, "OnTapResume"), "pause_resume")]),
+]
+for pid, name, title, color, buttons in DIALOGS:
+    dialog(pid, name, title, color)
+    for i, (bid, label, binding, kind) in enumerate(buttons):
+        button(bid, label, pid, [binding], row(i, len(buttons)), [{"type": kind}])
 
 # ---------------------------------------------------------------- the round's spine
 obj("killTally", "KillTally", active=False, components=[])
@@ -444,13 +388,4 @@ obj("shortcuts", "Shortcuts", components=[
     {"type": "ButtonShortcut", "buttonName": "Submit",
      "buttons": ["@playButton:UiButton", "@pauseResume:UiButton", "@successNext:UiButton", "@failRestart:UiButton"]}])
 
-scene = {
-    "comment": "The free-play arena. Generated by tools/make_arena_scene.py.",
-    "sky": SKIES[0],
-    "objects": objects,
-    "templates": templates,
-}
-root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-with open(os.path.join(root, "data", "GamePlay.json"), "w") as f:
-    json.dump(scene, f, indent=1)
-    f.write("\n")
+write_scene("GamePlay.json", "The free-play arena. Generated by tools/make_arena_scene.py.", SKIES[0])

@@ -1,6 +1,7 @@
 #include "CombatFixture.h"
 
 #include "kits/aircombat/DamageReceiver.h"
+#include "kits/aircombat/PlayerController.h"
 #include "kits/fps/FpsCharacter.h"
 #include "kits/fps/FpsPlayer.h"
 #include "kits/fps/FpsWeapon.h"
@@ -87,6 +88,7 @@ TEST_F(FpsKit, ASoldierShootsOnlyAPlayerInTheOpenAndTheDeadPlayerLogsThenFailsOn
     ASSERT_TRUE(player.dead);
     EXPECT_EQ(logCount("Dieeeeeeeeeeeeeeeeeeeeeee"), 1);
     EXPECT_TRUE(exists("Player")) << "the player keeps its object";
+    EXPECT_FALSE(component<aircombat::PlayerController>("Player").active) << "and fires no more";
     frames(49);
     EXPECT_EQ(tally(), 0) << "finaldie waits 1 second of game time";
     frames(2);

@@ -1,6 +1,7 @@
 #include "FpsPlayer.h"
 
 #include "kits/aircombat/DamageReceiver.h"
+#include "kits/aircombat/PlayerController.h"
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -22,6 +23,8 @@ int FpsPlayer::health() const {
 
 void FpsPlayer::OnDead(engine::GameObject*) {
     dead = true;
+    // The dead hold no trigger either.
+    if (auto* trigger = gameObject().getComponent<aircombat::PlayerController>()) trigger->active = false;
     engine().log().info("Dieeeeeeeeeeeeeeeeeeeeeee");
     invoke("finaldie", 1.f);
 }

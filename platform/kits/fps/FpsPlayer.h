@@ -13,8 +13,8 @@ namespace fps {
 
 // The first-person player: reads look ("Mouse X", "Mouse Y"), walking ("Horizontal", "Vertical") and "Jump" into
 // its walking controller, aims down the sight while "Fire2" is held, and dies when its damage receiver runs out
-// of hit points (it keeps its object, so the camera stays). While time stands still, or once it is dead, the
-// controls do nothing.
+// of hit points (it keeps its object, so the camera stays; its player controller stops firing). While time stands
+// still, or once it is dead, the controls do nothing.
 class FpsPlayer : public aircombat::DeathHook {
 public:
     // By default the one on this object.
