@@ -22,22 +22,12 @@ void BM_ArenaFrame(benchmark::State& state) {
     Game g;
     engine::Engine& e = g.e;
     const int crowd = static_cast<int>(state.range(0));
-    if (!e.loadBuildList(SR_DATA_DIR)) {
-        state.SkipWithError("no scene list");
-        return;
-    }
     levelplay::GlobalScripts::CurrLevelIndex = 0;
-    if (!e.enterSceneNow("GamePlay")) {
-        state.SkipWithError("the arena did not load");
+    if (std::string problem = g.enterAndPlay("GamePlay"); !problem.empty()) {
+        state.SkipWithError(problem.c_str());
         return;
     }
     const float dt = 1.f / 60.f;
-    for (int i = 0; i < 3; ++i) e.frame(dt);
-    engine::GameObject* play = e.find("playButton");
-    if (!play || !play->getComponent<engine::UiButton>()->click()) {
-        state.SkipWithError("no play button");
-        return;
-    }
     // The crowd is placed here, so the spawners add nobody, and nothing shoots the player.
     for (auto* spawner : e.findObjectsOfType<enemies::EnemySpawner1>()) spawner->MaxObject = 0;
     engine::GameObject* original = e.activeScene()->findTemplate("enemy");

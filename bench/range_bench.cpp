@@ -24,23 +24,13 @@ using bench::Game;
 void BM_Level13Frame(benchmark::State& state) {
     Game g;
     engine::Engine& e = g.e;
-    if (!e.loadBuildList(SR_DATA_DIR)) {
-        state.SkipWithError("no scene list");
-        return;
-    }
     e.store().setInt("CurrentLevel", 13);
     levelplay::GlobalScripts::CurrLevelIndex = 12;
-    if (!e.enterSceneNow("GamePlay_KT7")) {
-        state.SkipWithError("the gameplay scene did not load");
+    if (std::string problem = g.enterAndPlay("GamePlay_KT7"); !problem.empty()) {
+        state.SkipWithError(problem.c_str());
         return;
     }
     const float dt = 1.f / 60.f;
-    for (int i = 0; i < 3; ++i) e.frame(dt);
-    engine::GameObject* play = e.find("playButton");
-    if (!play || !play->getComponent<engine::UiButton>()->click()) {
-        state.SkipWithError("no play button");
-        return;
-    }
     // Past the intro: the walker walks, the clock runs, the HUD counts.
     for (int i = 0; i < 180; ++i) e.frame(dt);
     auto* timer = e.findObjectOfType<levelplay::TimeController>();
