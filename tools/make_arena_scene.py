@@ -183,7 +183,8 @@ GUNS = [
 for gid, name, scale, material, settings in GUNS:
     obj(gid, name, parent="view", position=(0.17, -0.19, 0.34), scale=tuple(0.75 * v for v in scale), components=[
         mesh("Rifle", material), {"type": "AudioSource", "playOnAwake": False, "volume": 0.7},
-        {"type": "FpsWeapon", "fireSound": "Gunshot", "impactEffect": "@impact", "aimFrom": "@view", **settings}])
+        {"type": "FpsWeapon", "fireSound": "Gunshot", "impactEffect": "@impact", "aimFrom": "@view",
+         "onFinalDie": [call("@gameDialogs:GameDialogs_KT7", "Dia_Failed")], **settings}])
 
 # Two scouts come running at the player from straight ahead: the first targets of a round (they decide for
 # themselves after 15 seconds).
