@@ -306,9 +306,12 @@ carousel("guns", "weapontoggler1", "GUN", [g[1].upper() for g in GUNS], -300, 0,
 SIGHTS = [("IRON SIGHT", 45.0), ("RED DOT", 32.0), ("SCOPE 4x", 16.0)]
 carousel("sights", "weapontoggler", "SIGHT", [s[0] for s in SIGHTS], 20, 320,
          lambda k: call("@player:FpsPlayer", "SetAimFieldOfView", SIGHTS[k][1]))
-button("menuButton", "MENU", "controls", [call("@gameUI:GameUI", "SetMode", 2)],
+# The pause and menu buttons show only while the round runs (the level controller and the dialogs switch them):
+# behind the start card either would let the round run on behind it.
+obj("playButtons", "PlayButtons", parent="canvas", components=[ui_rect((0, 0), (1, 1))])
+button("menuButton", "MENU", "playButtons", [call("@gameUI:GameUI", "SetMode", 2)],
        ui_rect((0, 1), (0, 1), (24, -150), (144, -100)), size=22)
-button("pauseButton", "II", "canvas", [call("@gameManager:GameManager_KT7", "OnTapPause")],
+button("pauseButton", "II", "playButtons", [call("@gameManager:GameManager_KT7", "OnTapPause")],
        ui_rect((1, 1), (1, 1), (-100, -160), (-30, -100)))
 
 # The start card: what the round asks, the controls, and the play button.
@@ -355,7 +358,7 @@ objective_levels = [{"All": [{"type": 1, "AsociatedObjects": [{"AObject": "@kill
 obj("gameDialogs", "GameDialogs", components=[
     {"type": "AudioSource", "playOnAwake": False},
     {"type": "GameDialogs_KT7", "successPanel": "@successPanel", "failedPanel": "@failedPanel",
-     "pausedPanel": "@pausedPanel", "GameControls": "@controls", "PauseBtn": "@pauseButton",
+     "pausedPanel": "@pausedPanel", "GameControls": "@controls", "PauseBtn": "@playButtons",
      "mobileControls": "@controls", "lvlComplete": "Success", "lvlFail": "Failure", "buttonSound": "Click"}])
 obj("gameManager", "LevelController", components=[
     {"type": "AudioSource", "playOnAwake": False},

@@ -150,7 +150,9 @@ TEST(ArenaScript, FreeBattleLeadsIntoTheArenaWhereAShotThroughTheFireButtonKills
     }
     EXPECT_EQ(steps[4]["text:StartTitle"], "Free battle");
     EXPECT_EQ(steps[4]["global:CurrLevelIndex"], 10);
+    EXPECT_EQ(steps[4]["active:menuButton"], false) << "no menu behind the start card";
     EXPECT_EQ(steps[7]["timeScale"], 1.0) << "the click on PLAY started the round";
+    EXPECT_EQ(steps[7]["active:menuButton"], true);
     EXPECT_GE(steps[10]["field:GameManager.Killed"].get<int>(), 1);
     EXPECT_EQ(steps[10]["text:KilledText"], "1/7");
     // The click on the carousel's arrow stepped the gun and fired nothing.
