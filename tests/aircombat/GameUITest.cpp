@@ -3,6 +3,7 @@
 #include "kits/aircombat/DamageReceiver.h"
 #include "kits/aircombat/PlayerController.h"
 #include "levelplay/GameManager.h"
+#include "levelplay/GameManager_KT7.h"
 #include "levelplay/GameUI.h"
 
 #include "engine/Gui.h"
@@ -42,7 +43,7 @@ protected:
         load(kRound);
         frames(2);
         // The level controller holds time behind its play button; the round is under way here.
-        e->time().timeScale = 1.f;
+        component<levelplay::GameManager_KT7>("Controller").StartTheGamePlay();
         frames(1);
     }
     levelplay::GameUI& hud() { return component<levelplay::GameUI>("Hud"); }
