@@ -114,7 +114,7 @@ glm::vec3 aimPoint(range::BreakableObject& bottle) {
 
 bool within(const engine::Transform& t, const engine::Transform& root) { return &t == &root || t.isChildOf(root); }
 
-// Whether a shot at the bottle now would meet it: aims the rifle at it, then follows the muzzle's ray. Other
+// Whether a shot at the bottle now would meet it: aims the reticle at it, then follows the shot's line. Other
 // bottles may be treated as passable (validate asks whether a bottle can be reached once those in front of it
 // are gone). Empty when the line is clear, else what is in the way.
 std::string lineOfFire(engine::Engine& e, range::BreakableObject& bottle, bool otherBottlesPassable) {
@@ -122,9 +122,9 @@ std::string lineOfFire(engine::Engine& e, range::BreakableObject& bottle, bool o
     if (!gun) return "no active rifle";
     const glm::vec3 point = aimPoint(bottle);
     if (std::string problem = rifle::aimActiveRifle(e, point); !problem.empty()) return problem;
-    const glm::vec3 origin = gun->muzzleTransform().position();
+    const glm::vec3 origin = gun->shotLine().origin;
     const float distance = glm::length(point - origin);
-    if (distance < 1e-3f) return "the bottle sits on the muzzle";
+    if (distance < 1e-3f) return "the bottle sits where the shot starts";
     engine::PhysicsWorld& world = physics::attach(e);
     world.syncTransforms();
     const engine::Transform& shooterRoot = *gun->transform().root();
@@ -308,7 +308,7 @@ LevelOutcome playLevel(Session& s, int level, float dt, std::ostream& out) {
         // Wait for the intro to hand the objectives over, for the bolt, and for the last bullet to land.
         if (gun && tracker && tracker->Started && target.empty() && gun->canFire() && e.time().timeScale > 0.f) {
             std::vector<range::BreakableObject*> standing = standingBottles(e);
-            const glm::vec3 eye = gun->muzzleTransform().position();
+            const glm::vec3 eye = gun->shotLine().origin;
             std::sort(standing.begin(), standing.end(), [&](auto* a, auto* b) {
                 return glm::distance(aimPoint(*a), eye) < glm::distance(aimPoint(*b), eye);
             });

@@ -100,7 +100,7 @@ void FPSInputControllerMobile::update() {
             engine::GameObject* notice = NoBullet.get();
             if (!notice && missing("NoBullet")) return;
             notice->setActive(true);
-            invoke("SetFalse", 2.f);
+            startRoutine(hideNoticeLater());
         } else {
             gun->fire();
             engine::UiText* text = showBullet.get();
@@ -132,6 +132,11 @@ bool FPSInputControllerMobile::followScope(rifle::WeaponHandle& gun) {
     lastvalue = zoom && r ? r->zoomIndex : 0;
     s->setValue(static_cast<float>(lastvalue));
     return true;
+}
+
+engine::Routine FPSInputControllerMobile::hideNoticeLater() {
+    co_await engine::waitRealSeconds(2.0);
+    SetFalse();
 }
 
 void FPSInputControllerMobile::SetFalse() {

@@ -3,6 +3,7 @@
 #include "TouchScreenVal1.h"
 
 #include "engine/Component.h"
+#include "engine/Routine.h"
 #include "engine/TypeRegistry.h"
 #include "engine/Ui.h"
 #include "kits/rifle/FirstPersonController.h"
@@ -48,6 +49,8 @@ public:
 
     // Hides the no-bullets notice.
     void SetFalse();
+    // Hides the notice after 2 s of real time, so it goes even while time stands still (a result dialog).
+    engine::Routine hideNoticeLater();
     // Applies the slider's whole-number position to the scope, one zoom step per unit.
     void changeZoom();
     // Enables the on-screen fire button on bulletButton.

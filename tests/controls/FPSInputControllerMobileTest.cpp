@@ -116,6 +116,19 @@ TEST_F(Bridge, FireWithNoBulletsShowsTheNoticeAndEachPressHidesItTwoSecondsLater
     EXPECT_EQ(gun().shotsFired, 0);
 }
 
+TEST_F(Bridge, TheNoBulletsNoticeHidesInRealTimeWhileTimeStandsStill) {
+    loadBridge(0);
+    clickFire1();
+    frames(1, 0.05f);
+    ASSERT_TRUE(noticeShown());
+    // The level ends on the empty magazine: its dialog stops the clock.
+    e->time().timeScale = 0.f;
+    frames(30, 0.05f);
+    EXPECT_TRUE(noticeShown());
+    frames(12, 0.05f);
+    EXPECT_FALSE(noticeShown());
+}
+
 TEST_F(Bridge, FireWithBulletsFiresOnceAndShowsWhatIsLeft) {
     loadBridge(3);
     clickFire1();
