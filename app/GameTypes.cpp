@@ -6,17 +6,21 @@
 #include "ambient/AmbientTypes.h"
 #include "ambient/FrameTimeToggle.h"
 #include "controls/ControlsTypes.h"
+#include "enemies/EnemiesTypes.h"
 
 #include "engine/EngineTypes.h"
 #include "engine/procedural/Procedural.h"
 #include "frontend/FrontendTypes.h"
+#include "levelplay/CombatTypes.h"
 #include "levelplay/GlobalScripts.h"
 #include "levelplay/LevelplayTypes.h"
 #include "range/RangeTypes.h"
 #include "services/StartupTypes.h"
 #include "services/VantorAds.h"
 #include "engine/TypeRegistry.h"
+#include "kits/aircombat/AirCombatTypes.h"
 #include "kits/bullettime/BulletTimeTypes.h"
+#include "kits/fps/FpsTypes.h"
 #include "kits/rifle/RifleTypes.h"
 #include "kits/touch/TouchTypes.h"
 #include "physics/PhysicsWorld.h"
@@ -36,6 +40,10 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     controls::registerTypes(registry);
     aircraft::registerTypes(registry);
     ambient::registerTypes(registry);
+    aircombat::registerTypes(registry);
+    fps::registerTypes(registry);
+    levelplay::registerCombatTypes(registry);
+    enemies::registerTypes(registry);
 }
 
 void prepareGameEngine(engine::Engine& engine) {
