@@ -48,6 +48,8 @@ void installGameDressing() {
 void prepareLevelStart(engine::Store& store, int level) {
     store.setInt(levelplay::keys::CurrentLevel, level);
     if (store.getInt(levelplay::keys::LevelOpen, 1) < level) store.setInt(levelplay::keys::LevelOpen, level);
+    // Skipping the main menu skips its first-launch volume too; without it the level would start mute.
+    if (!store.hasKey(levelplay::keys::SoundValue)) store.setFloat(levelplay::keys::SoundValue, 1.f);
     // What the level selection sets beside the store when a level is picked.
     levelplay::GlobalScripts::CurrLevelIndex = level - 1;
 }

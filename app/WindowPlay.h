@@ -25,8 +25,8 @@ struct WindowPlayOptions {
 
 // The scene `play --level` goes to.
 inline constexpr const char* kLevelScene = "GamePlay_KT7";
-// Sets the store up to play `level` (1-based) as the level selection would: "CurrentLevel" to it, "LevelOpen" to at
-// least it, and the run's level index.
+// Sets the store up to play `level` (1-based) as the main menu and the level selection would: "CurrentLevel" to it,
+// "LevelOpen" to at least it, "SoundValue" to full volume when absent, and the run's level index.
 void prepareLevelStart(engine::Store& store, int level);
 
 // Teaches every window's renderer what the game's kits mean for the picture: the scope's sway and the hidden

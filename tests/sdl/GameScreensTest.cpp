@@ -42,18 +42,21 @@ sdltest::ScriptShots playGame(const Json& script) {
         ASSERT_EQ((run).shots.size(), static_cast<size_t>(n)) << (run).err;                                           \
     } while (0)
 
-TEST(GameScreens, PlayingALevelDirectlyUnlocksItWithoutLockingOthers) {
+TEST(GameScreens, PlayingALevelDirectlySetsTheStoreUpAsTheFrontEndWould) {
     struct Case {
         int open, level, wantOpen;
+        float volume, wantVolume;  // volume < 0: a first launch, no volume stored
     };
-    for (const Case& c : {Case{0, 5, 5}, Case{9, 3, 9}, Case{4, 4, 4}}) {
+    for (const Case& c : {Case{0, 5, 5, -1.f, 1.f}, Case{9, 3, 9, 0.f, 0.f}, Case{4, 4, 4, 0.25f, 0.25f}}) {
         engine::Log log;
         log.echoToStderr = false;
         engine::Store store({}, log);
         if (c.open) store.setInt("LevelOpen", c.open);
+        if (c.volume >= 0.f) store.setFloat("SoundValue", c.volume);
         prepareLevelStart(store, c.level);
         EXPECT_EQ(store.getInt("CurrentLevel"), c.level);
         EXPECT_EQ(store.getInt("LevelOpen"), c.wantOpen) << "open " << c.open << ", level " << c.level;
+        EXPECT_FLOAT_EQ(store.getFloat("SoundValue", -1.f), c.wantVolume) << "the player's own volume stays";
         EXPECT_EQ(levelplay::GlobalScripts::CurrLevelIndex, c.level - 1);
     }
     levelplay::GlobalScripts::reset();

@@ -1,8 +1,18 @@
+#include "GameTypes.h"
+#include "WindowPlay.h"
+
 #include "backend/sdl/OpenAlDevice.h"
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+#include "levelplay/GlobalScripts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -21,8 +31,8 @@ TEST(OpenAlSound, MissingDeviceRunsSilentlyAndSaysSoOnce) {
     engine::AudioClip clip = tone(100);
     engine::SoundSourceKey key{1, "Speaker"};
     device.play(key, clip, 1.f, 1.f, true);
-    device.oneShot(key, clip, 1.f, 1.f);
-    device.adjust(key, 2.f, 0.5f);
+    device.oneShot(key, clip, 1.f, 1.f, 1.f);
+    device.adjust(key, 2.f, 0.5f, false);
     device.setMasterVolume(0.3f);
     device.update();
     device.stop(key);
@@ -44,7 +54,7 @@ TEST(OpenAlSound, VoicesPerSourceAndOneShotsOnTheirOwn) {
     device.play(a, longClip, 1.f, 1.f, false);
     device.play(a, longClip, 1.5f, 0.5f, true);  // replaces A's voice
     device.play(b, longClip, 1.f, 1.f, false);
-    device.oneShot(a, longClip, 1.f, 1.f);
+    device.oneShot(a, longClip, 1.f, 1.f, 1.f);
     EXPECT_EQ(device.liveSources(), 3u);
     device.stop(a);  // the voice and its one-shot
     EXPECT_EQ(device.liveSources(), 1u);
@@ -55,6 +65,65 @@ TEST(OpenAlSound, VoicesPerSourceAndOneShotsOnTheirOwn) {
     EXPECT_EQ(device.liveSources(), 0u);
     EXPECT_TRUE(log.captured().empty());
     (void)blip;
+}
+
+// A voice set to loop after it started keeps sounding past its clip's end, and one turned off ends.
+TEST(OpenAlSound, APlayingVoiceFollowsLaterLooping) {
+    engine::Log log;
+    log.echoToStderr = false;
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    sdl::OpenAlDevice device(log);
+    if (!device.audible()) GTEST_SKIP() << "no OpenAL output device here";
+    engine::AudioClip blip = tone(44100 / 20);
+    engine::SoundSourceKey looped{1, "Breath"}, plain{2, "Wind"}, stopped{3, "Rain"};
+    device.play(looped, blip, 1.f, 1.f, false);
+    device.play(plain, blip, 1.f, 1.f, false);
+    device.play(stopped, blip, 1.f, 1.f, true);
+    device.adjust(looped, 1.f, 0.8f, true);
+    device.adjust(stopped, 1.f, 0.8f, false);
+    // The output runs in real time on its own thread: wait for the plain voice to end, however busy the machine.
+    for (int i = 0; i < 300 && (device.voiceSounding(plain) || device.voiceSounding(stopped)); ++i) usleep(10000);
+    EXPECT_FALSE(device.voiceSounding(plain));
+    EXPECT_FALSE(device.voiceSounding(stopped)) << "looping turned off: the round plays out and ends";
+    EXPECT_TRUE(device.voiceSounding(looped));
+    device.adjust(looped, 1.f, 0.8f, false);
+    for (int i = 0; i < 300 && device.voiceSounding(looped); ++i) usleep(10000);
+    EXPECT_FALSE(device.voiceSounding(looped));
+    EXPECT_TRUE(log.captured().empty());
+}
+
+// Playing a level straight away: the store is set up as the front end would leave it, so the level is not
+// mute, and the breathing and wind the range starts go on looping on the device long past their clips' ends.
+TEST(RangeSound, BreathAndWindGoOnSoundingOnceALevelPlays) {
+    levelplay::GlobalScripts::reset();
+    engine::TypeRegistry registry;
+    registerGameTypes(registry);
+    engine::Log log;
+    log.echoToStderr = false;
+    engine::Engine e(registry, log);
+    ASSERT_TRUE(e.loadBuildList(SR_DATA_DIR));
+    prepareGameEngine(e);
+    prepareLevelStart(e.store(), 1);
+    ASSERT_TRUE(e.enterSceneNow("GamePlay_KT7"));
+    for (int i = 0; i < 3; ++i) e.frame(0.02f);  // the ready card shows
+    engine::GameObject* play = e.find("playButton");
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->getComponent<engine::UiButton>()->click());
+    EXPECT_FLOAT_EQ(e.audio().masterVolume(), 1.f);
+
+    std::map<std::string, engine::SoundEvent> last;
+    for (int i = 0; i < 100; ++i) {  // ten seconds: both clips are shorter
+        e.frame(0.1f);
+        for (auto& ev : e.audio().recorder()->takeEvents()) last[ev.object] = ev;
+    }
+    for (const char* object : {"Player", "Canvas"}) {
+        SCOPED_TRACE(object);
+        ASSERT_TRUE(last.count(object));
+        EXPECT_NE(last[object].kind, "stop");
+        EXPECT_TRUE(last[object].loop) << "the device last heard it " << last[object].kind << " without looping";
+        EXPECT_TRUE(e.find(object)->getComponent<engine::AudioSource>()->isPlaying());
+    }
+    levelplay::GlobalScripts::reset();
 }
 
 } // namespace
