@@ -13,6 +13,7 @@
 #include "kits/rifle/Rifle.h"
 #include "kits/rifle/RifleInputController.h"
 #include "levelplay/GlobalScripts.h"
+#include "services/AddressOpener.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,6 +65,8 @@ bool displayAvailable() {
 
 std::optional<int> playInWindow(const WindowPlayOptions& options) {
     installGameDressing();
+    // A player is at the screen: store pages open on the desktop.
+    services::setOpener(services::openWithDesktop);
     sdl::WindowOptions window;
     window.fullscreen = options.fullscreen;
     if (!options.windowed.empty()) {

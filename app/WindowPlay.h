@@ -36,7 +36,7 @@ void installGameDressing();
 // True when a display looks reachable (X11 or Wayland, or SDL told where to go).
 bool displayAvailable();
 
-// Plays in a window until the player quits. Without a window (no display, no OpenGL 3.3) it prints one line
+// Plays in a window until the player quits; store pages open on the desktop. Without a window (no display, no OpenGL 3.3) it prints one line
 // saying why and returns nothing, so the caller can fall back to the headless show.
 std::optional<int> playInWindow(const WindowPlayOptions& options);
 

@@ -9,11 +9,15 @@
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "services/AddressOpener.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,11 +37,26 @@ headless::ScriptOptions scriptOptions(const std::optional<std::string>& dataDir,
     return options;
 }
 
-// The headless show for machines with no display: the demo script, played and printed.
+// The headless show for machines with no display: the demo script, played and printed. Without --data-dir it
+// plays in a fresh temporary folder, so the player's own progress is neither read nor changed.
 int runHeadlessDemo(const std::optional<std::string>& dataDir, std::optional<unsigned long long> seed) {
     auto script = scenesDir() / "scripts" / "demo.json";
+    std::optional<std::string> folder = dataDir;
+    std::string scratch;
+    if (!folder) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sniper-range-show-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::cerr << "cannot make a temporary data folder for the headless show\n";
+            return 1;
+        }
+        scratch = pattern;
+        folder = scratch;
+    }
     std::cerr << "Playing " << script.filename().string() << " headless; each line is one probe of the game.\n";
-    return headless::runScript(script, scriptOptions(dataDir, seed), std::cout, std::cerr);
+    int code = headless::runScript(script, scriptOptions(folder, seed), std::cout, std::cerr);
+    std::error_code ignored;
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+    return code;
 }
 
 } // namespace
@@ -85,6 +104,9 @@ int main(int argc, char** argv) {
     }
 
     headless::installQuitSignals();
+    // Nobody is at the screen in these runs: store pages are recorded on standard error, never opened. Play in a
+    // window opens them on the desktop.
+    services::setOpener(services::recordingOpener(std::cerr));
     if (*script) return runScriptMaybeWindowed(scriptFile, scriptOptions(dataDir, seed), scriptWindow);
     if (*validate) return runValidate(scenesDir(), std::cout, std::cerr);
     if (*autoplay) {
