@@ -216,7 +216,7 @@ obj("fade", "FadeImage", parent="canvas", active=False, components=[
 obj("cam1", "ObjectiveMarker", parent="hud", components=[
     ui_rect((0.5, 0.5), (0.5, 0.5), (-6, -6), (6, 6)), {"type": "UiImage", "color": [1, 0.2, 0.2, 0.9]}])
 obj("introText", "IntroText", parent="canvas", active=False, components=[
-    ui_rect((0.5, 0.5), (0.5, 0.5), (-400, 180), (400, 240)), text("Break every bottle. Spare the walker.", 30)])
+    ui_rect((0.5, 0.5), (0.5, 0.5), (-340, 250), (340, 300)), text("Break every bottle. Spare the walker.", 30)])
 
 # The start card: the level's caption and the play button, hidden once play starts.
 obj("startPanel", "StartPanel", parent="canvas", active=False, components=[

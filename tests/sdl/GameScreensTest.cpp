@@ -91,12 +91,12 @@ TEST(GameScreens, MainMenuAndLevelSelection) {
     }
     {
         SCOPED_TRACE("level selection");
-        const glm::vec3 open = sdltest::meanColour(selection, part(selection, 0.09f, 0.19f, 0.22f, 0.34f));
-        const glm::vec3 locked = sdltest::meanColour(selection, part(selection, 0.26f, 0.19f, 0.39f, 0.34f));
+        const glm::vec3 open = sdltest::meanColour(selection, part(selection, 0.24f, 0.19f, 0.32f, 0.34f));
+        const glm::vec3 locked = sdltest::meanColour(selection, part(selection, 0.35f, 0.19f, 0.43f, 0.34f));
         // Level 1 is open and stands out from the locked, greyed tiles.
         EXPECT_GT(luminance(open), luminance(locked) + 15.f);
         EXPECT_GT(open.z, open.x + 15.f);
-        EXPECT_GT(sdltest::shareBrighterThan(selection, part(selection, 0.13f, 0.21f, 0.18f, 0.32f), 200.f), 0.012f)
+        EXPECT_GT(sdltest::shareBrighterThan(selection, part(selection, 0.26f, 0.21f, 0.30f, 0.32f), 200.f), 0.012f)
             << "the open tile's number";
         EXPECT_GT(sdltest::shareBrighterThan(selection, part(selection, 0.35f, 0.04f, 0.65f, 0.13f), 200.f), 0.012f)
             << "the title";
