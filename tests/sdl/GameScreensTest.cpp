@@ -7,7 +7,6 @@
 #include "WindowPlay.h"
 
 #include "engine/Store.h"
-#include "kits/rifle/Rifle.h"
 #include "levelplay/GlobalScripts.h"
 
 #include <string>
@@ -26,10 +25,7 @@ Region part(const sdl::Image& image, float x0, float y0, float x1, float y1) {
 float luminance(glm::vec3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
 
 sdltest::ScriptShots playGame(const Json& script) {
-    // Kit-wide and app-wide state as at a launch, whatever ran before in this process.
-    rifle::Rifle::zooming = false;
-    rifle::Rifle::showOverlay = true;
-    levelplay::GlobalScripts::reset();
+    sdltest::freshLaunch();
     installGameDressing();
     return sdltest::runScriptInWindow(script, registerGameTypes, prepareGameEngine, true, {}, {},
                                       [](headless::ScriptOptions& o) { addKitVerbs(o); });

@@ -9,7 +9,6 @@
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "engine/Ui.h"
-#include "kits/rifle/Rifle.h"
 #include "levelplay/GlobalScripts.h"
 
 #include <fmt/format.h>
@@ -34,24 +33,11 @@ std::vector<engine::UiRect*> canvasElements(engine::Engine& e) {
     return out;
 }
 
-// Kit-wide and app-wide state as at a launch, whatever ran before in this process.
-void freshLaunch() {
-    rifle::Rifle::zooming = false;
-    rifle::Rifle::showOverlay = true;
-    levelplay::GlobalScripts::reset();
-}
-
 TEST(ScreenSizes, EveryElementOfEveryScreenLiesOnTheScreenAndReadsAtEachSize) {
-    freshLaunch();
-    engine::TypeRegistry registry;
-    registerGameTypes(registry);
-    engine::Log log;
-    log.echoToStderr = false;
-    engine::Engine e(registry, log);
-    ASSERT_TRUE(e.loadBuildList(SR_DATA_DIR));
-    prepareGameEngine(e);
-    prepareLevelStart(e.store(), 1);
+    sdltest::HeadlessGame game;
+    engine::Engine& e = *game.engine;
     const std::vector<std::string> scenes = e.buildList();
+    ASSERT_FALSE(scenes.empty());
     for (const std::string& scene : scenes) {
         ASSERT_TRUE(e.enterSceneNow(scene)) << scene;
         for (glm::ivec2 size : kSizes) {
@@ -68,7 +54,6 @@ TEST(ScreenSizes, EveryElementOfEveryScreenLiesOnTheScreenAndReadsAtEachSize) {
             }
         }
     }
-    levelplay::GlobalScripts::reset();
 }
 
 // One screen of the game, reached from a fresh launch with the store set up for level 1.
@@ -106,7 +91,7 @@ TEST(ScreenSizes, TheScreensShowWholeInLandscapePortraitAndLarge) {
     for (glm::ivec2 size : kSizes) {
         for (const Screen& screen : screens) {
             SCOPED_TRACE(std::string(screen.name) + " at " + sizeName(size));
-            freshLaunch();
+            sdltest::freshLaunch();
             sdltest::WindowRig rig(size, registerGameTypes);
             SR_REQUIRE_WINDOW(rig);
             prepareGameEngine(*rig.engine);

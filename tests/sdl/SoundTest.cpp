@@ -1,15 +1,14 @@
-#include "GameTypes.h"
-#include "WindowPlay.h"
+#include "WindowTestSupport.h"
 
 #include "backend/sdl/OpenAlDevice.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
-#include "levelplay/GlobalScripts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -41,14 +40,22 @@ TEST(OpenAlSound, MissingDeviceRunsSilentlyAndSaysSoOnce) {
     EXPECT_NE(log.captured()[0].find("silently"), std::string::npos);
 }
 
-TEST(OpenAlSound, VoicesPerSourceAndOneShotsOnTheirOwn) {
+// A device on OpenAL Soft's null output, which plays into nothing in real time. The driver list is read once per
+// process, so this only takes when no other test touched OpenAL first (ctest runs each test on its own).
+class NullOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log.echoToStderr = false;
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        device = std::make_unique<sdl::OpenAlDevice>(log);
+        if (!device->audible()) GTEST_SKIP() << "no OpenAL output device here";
+    }
     engine::Log log;
-    log.echoToStderr = false;
-    // OpenAL Soft's null output plays into nothing. The driver list is read once per process, so this only takes
-    // when no other test touched OpenAL first (ctest runs each test on its own).
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    sdl::OpenAlDevice device(log);
-    if (!device.audible()) GTEST_SKIP() << "no OpenAL output device here";
+    std::unique_ptr<sdl::OpenAlDevice> device;
+};
+
+TEST_F(NullOutput, VoicesPerSourceAndOneShotsOnTheirOwn) {
+    sdl::OpenAlDevice& device = *this->device;
     engine::AudioClip longClip = tone(44100 * 5), blip = tone(10);
     engine::SoundSourceKey a{1, "A"}, b{2, "B"};
     device.play(a, longClip, 1.f, 1.f, false);
@@ -68,12 +75,8 @@ TEST(OpenAlSound, VoicesPerSourceAndOneShotsOnTheirOwn) {
 }
 
 // A voice set to loop after it started keeps sounding past its clip's end, and one turned off ends.
-TEST(OpenAlSound, APlayingVoiceFollowsLaterLooping) {
-    engine::Log log;
-    log.echoToStderr = false;
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    sdl::OpenAlDevice device(log);
-    if (!device.audible()) GTEST_SKIP() << "no OpenAL output device here";
+TEST_F(NullOutput, APlayingVoiceFollowsLaterLooping) {
+    sdl::OpenAlDevice& device = *this->device;
     engine::AudioClip blip = tone(44100 / 20);
     engine::SoundSourceKey looped{1, "Breath"}, plain{2, "Wind"}, stopped{3, "Rain"};
     device.play(looped, blip, 1.f, 1.f, false);
@@ -95,15 +98,8 @@ TEST(OpenAlSound, APlayingVoiceFollowsLaterLooping) {
 // Playing a level straight away: the store is set up as the front end would leave it, so the level is not
 // mute, and the breathing and wind the range starts go on looping on the device long past their clips' ends.
 TEST(RangeSound, BreathAndWindGoOnSoundingOnceALevelPlays) {
-    levelplay::GlobalScripts::reset();
-    engine::TypeRegistry registry;
-    registerGameTypes(registry);
-    engine::Log log;
-    log.echoToStderr = false;
-    engine::Engine e(registry, log);
-    ASSERT_TRUE(e.loadBuildList(SR_DATA_DIR));
-    prepareGameEngine(e);
-    prepareLevelStart(e.store(), 1);
+    sdltest::HeadlessGame game;
+    engine::Engine& e = *game.engine;
     ASSERT_TRUE(e.enterSceneNow("GamePlay_KT7"));
     for (int i = 0; i < 3; ++i) e.frame(0.02f);  // the ready card shows
     engine::GameObject* play = e.find("playButton");
@@ -123,7 +119,6 @@ TEST(RangeSound, BreathAndWindGoOnSoundingOnceALevelPlays) {
         EXPECT_TRUE(last[object].loop) << "the device last heard it " << last[object].kind << " without looping";
         EXPECT_TRUE(e.find(object)->getComponent<engine::AudioSource>()->isPlaying());
     }
-    levelplay::GlobalScripts::reset();
 }
 
 } // namespace

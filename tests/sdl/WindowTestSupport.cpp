@@ -1,8 +1,13 @@
 #include "WindowTestSupport.h"
 
+#include "GameTypes.h"
+#include "WindowPlay.h"
+
 #include "backend/sdl/ScriptWindow.h"
 #include "engine/EngineTypes.h"
 #include "engine/Input.h"
+#include "kits/rifle/Rifle.h"
+#include "levelplay/GlobalScripts.h"
 
 #include <unistd.h>
 
@@ -94,6 +99,24 @@ void WindowRig::frames(int n, float seconds) {
         engine->frame(seconds);
     }
 }
+
+void freshLaunch() {
+    rifle::Rifle::zooming = false;
+    rifle::Rifle::showOverlay = true;
+    levelplay::GlobalScripts::reset();
+}
+
+HeadlessGame::HeadlessGame(int level) {
+    freshLaunch();
+    registerGameTypes(registry);
+    log.echoToStderr = false;
+    engine = std::make_unique<engine::Engine>(registry, log);
+    engine->loadBuildList(SR_DATA_DIR);
+    prepareGameEngine(*engine);
+    prepareLevelStart(engine->store(), level);
+}
+
+HeadlessGame::~HeadlessGame() { levelplay::GlobalScripts::reset(); }
 
 ScriptShots runScriptInWindow(const engine::Json& script, std::function<void(engine::TypeRegistry&)> registerTypes,
                               std::function<void(engine::Engine&)> prepare, bool window, std::filesystem::path folder,
