@@ -3,11 +3,13 @@
 #include "kits/touch/OnScreenJoystick.h"
 
 #include "engine/Engine.h"
+#include "engine/UiPointer.h"
 
 void ButtonShortcut::update() {
     if (buttonName.empty() || !touch::OnScreenJoystick::getButtonDown(engine(), buttonName)) return;
     for (auto& ref : buttons)
-        if (engine::UiButton* b = ref.get(); b && b->clickable()) {
+        // A button behind a dialog is not pressed: the dialog in front holds the input.
+        if (engine::UiButton* b = ref.get(); b && b->clickable() && engine().uiPointer().reachable(*b)) {
             b->click();
             return;
         }

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Lets a named input button press an on-screen button: when it goes down, the first of the listed buttons that
-// can be clicked right now (shown and interactable) is clicked. So Escape pauses and resumes, and the gamepad's
+// can be clicked right now (shown, interactable and not behind a dialog) is clicked. So Escape pauses and resumes, and the gamepad's
 // south button presses whichever dialog button is up.
 class ButtonShortcut : public engine::Behaviour {
 public:

@@ -30,6 +30,9 @@ public:
     virtual void attached() {}
     // Called once when the component leaves the running world (removal or scene change).
     virtual void detached() {}
+    // One of the game's own on-screen controls (a touch button or stick drawn as UI): presses on its element go
+    // to the game, not the interface.
+    virtual bool isScreenControl() const { return false; }
 
 private:
     friend class GameObject;

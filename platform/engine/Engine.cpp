@@ -7,6 +7,7 @@
 #include "MathConventions.h"
 #include "SceneLoader.h"
 #include "Store.h"
+#include "UiPointer.h"
 
 #include <algorithm>
 #include <fstream>
@@ -80,6 +81,7 @@ Engine::Engine(TypeRegistry& registry, Log& log) : registry_(registry), log_(log
     if (!registry_.engineTypesAdded) registerEngineTypes(registry_);
     input_ = std::make_unique<Input>();
     gui_ = std::make_unique<Gui>(*input_);
+    uiPointer_ = std::make_unique<UiPointer>(*this);
     audio_ = std::make_unique<AudioSystem>();
     memoryStore_ = std::make_unique<Store>(std::filesystem::path(), log_);
     store_ = memoryStore_.get();

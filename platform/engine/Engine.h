@@ -20,6 +20,7 @@ namespace engine {
 
 class Input;
 class Gui;
+class UiPointer;
 class AudioSystem;
 class Store;
 
@@ -62,6 +63,8 @@ public:
     Random& random() { return random_; }
     Input& input() { return *input_; }
     Gui& gui() { return *gui_; }
+    // The retained UI's pointer and focus: which presses the interface takes (see UiPointer.h).
+    UiPointer& uiPointer() { return *uiPointer_; }
     AudioSystem& audio() { return *audio_; }
     // The persistent store; set by the app (tests may leave it unset, then a memory-only store is used).
     Store& store() { return *store_; }
@@ -182,6 +185,7 @@ private:
     Random random_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Gui> gui_;
+    std::unique_ptr<UiPointer> uiPointer_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Store> memoryStore_;
     Store* store_ = nullptr;

@@ -39,7 +39,9 @@ void Gui::beginPass() {
         mousePressSeen_ = false;
     }
 
-    for (const Touch& t : input_.touches()) {
+    std::vector<Touch> all = input_.touches();
+    all.insert(all.end(), input_.uiTouches().begin(), input_.uiTouches().end());
+    for (const Touch& t : all) {
         glm::vec2 at = toGui(t.position);
         if (t.phase == TouchPhase::Began) touchStarts_[t.fingerId] = at;
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) continue;

@@ -57,13 +57,17 @@ void Input::beginFrame() {
     buttons_.applyFrame();
     keys_.applyFrame();
     mouse_.applyFrame();
+    cursorWanted_ = false;
 
     if (touchesSet_) {
         touches_ = std::move(nextTouches_);
         nextTouches_.clear();
+        uiTouches_ = std::move(nextUiTouches_);
+        nextUiTouches_.clear();
         touchesSet_ = false;
         return;
     }
+    uiTouches_.clear();
     // No news from the source: fingers that lifted are gone, the rest rest where they were.
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : touches_) {

@@ -96,11 +96,22 @@ public:
     // Some key went down this frame.
     bool anyKeyDown() const;
 
-    // Touches of this frame, in the order the source gave them.
+    // The game's touches of this frame, in the order the source gave them. Fingers that came down on the
+    // interface are not among them (see uiTouches).
     int touchCount() const { return static_cast<int>(touches_.size()); }
     // The touch at index i, 0 <= i < touchCount().
     const Touch& touch(int i) const;
     const std::vector<Touch>& touches() const { return touches_; }
+    // Fingers of this frame that came down on an interface element: the GUI pass reads them, the game does not.
+    const std::vector<Touch>& uiTouches() const { return uiTouches_; }
+    // A finger has touched the screen since the game started (touch-only controls show from then on).
+    bool touchScreenSeen() const { return touchScreenSeen_; }
+
+    // A behaviour that reads the mouse as a look asks, every frame it wants it, for the cursor to be captured
+    // (hidden, relative motion); the window captures it while the game runs. Cleared by beginFrame().
+    void requestCursorCapture() { cursorWanted_ = true; }
+    // Some behaviour asked for the cursor in the frame that ran last.
+    bool cursorCaptureRequested() const { return cursorWanted_; }
 
     // Whole pixels (default 1280 x 720).
     glm::ivec2 screenSize() const { return screenSize_; }
@@ -126,6 +137,10 @@ public:
     // The touches of the next frame. Without a new list the touches carry over as stationary, minus the ones
     // that ended or were cancelled.
     void setTouches(std::vector<Touch> touches);
+    // The interface's fingers of the next frame (see uiTouches); replaced with every setTouches().
+    void setUiTouches(std::vector<Touch> touches) { nextUiTouches_ = std::move(touches); }
+    // A real finger was seen.
+    void noteTouchScreen() { touchScreenSeen_ = true; }
     // Takes effect at once.
     void setMousePosition(glm::vec2 pixels);
     void setScreenSize(glm::ivec2 pixels);
@@ -142,7 +157,11 @@ private:
     ButtonStates<int> mouse_;
     std::vector<Touch> touches_;
     std::vector<Touch> nextTouches_;
+    std::vector<Touch> uiTouches_;
+    std::vector<Touch> nextUiTouches_;
     bool touchesSet_ = false;
+    bool touchScreenSeen_ = false;
+    bool cursorWanted_ = false;
     glm::ivec2 screenSize_{1280, 720};
     glm::vec2 mousePosition_{0.f};
 };

@@ -1,5 +1,7 @@
 #include "InputMapping.h"
 
+#include "UiPointer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +14,7 @@ const InputMapping& InputMapping::standard() {
             {"W", "Vertical", 1.f},   {"S", "Vertical", -1.f},   {"Up", "Vertical", 1.f},   {"Down", "Vertical", -1.f},
             {"A", "Horizontal", -1.f}, {"D", "Horizontal", 1.f}, {"Left", "Horizontal", -1.f}, {"Right", "Horizontal", 1.f},
         };
-        m.keyButtons = {{"Space", "Jump"}, {"P", m.pauseButton}, {"Escape", m.pauseButton}};
+        m.keyButtons = {{"Space", "Jump"}, {"P", m.pauseButton}, {"Escape", m.pauseButton}, {"Return", m.submitButton}};
         m.mouseButtons = {{0, "Fire1"}, {1, "Fire2"}};
         // The plane reads the pad by these names.
         m.gamepadButtons = {
@@ -74,6 +76,18 @@ void InputFeed::hold(const std::string& button, bool down) {
     }
 }
 
+void InputFeed::setCursorCaptured(bool captured) {
+    if (captured == captured_) return;
+    captured_ = captured;
+    // A hidden cursor hovers over nothing; a press it began on the interface ends there without a click.
+    if (captured && ui_) {
+        ui_->cancel();
+        mouseOnUi_.clear();
+    }
+}
+
+bool InputFeed::confirmOnUi() { return ui_ && ui_->activateFocus(); }
+
 void InputFeed::key(const std::string& name, bool down) {
     // Key repeat arrives as more presses of a held key.
     if (down == keysHeld_.contains(name)) return;
@@ -83,6 +97,13 @@ void InputFeed::key(const std::string& name, bool down) {
     } else {
         keysHeld_.erase(name);
         input_.releaseKey(name);
+    }
+    if (name == mapping_.confirmKey) {
+        if (down && confirmOnUi()) keysOnUi_.insert(name);
+        if (keysOnUi_.contains(name)) {
+            if (!down) keysOnUi_.erase(name);
+            return;
+        }
     }
     for (auto& b : mapping_.keyButtons)
         if (b.key == name) hold(b.button, down);
@@ -97,16 +118,32 @@ void InputFeed::mouseButton(int button, bool down) {
         mouseHeld_.erase(button);
         input_.releaseMouse(button);
     }
+    if (down && !captured_ && ui_ && ui_->claimAt(mousePosition_).ui) {
+        // The interface's press: only the left button works its elements, but none of them shoots.
+        mouseOnUi_.insert(button);
+        if (button == 0) ui_->press(mousePosition_);
+        return;
+    }
+    if (mouseOnUi_.contains(button)) {
+        if (!down) {
+            mouseOnUi_.erase(button);
+            if (button == 0 && ui_) ui_->release(mousePosition_);
+        }
+        return;
+    }
     for (auto& b : mapping_.mouseButtons)
         if (b.mouseButton == button) hold(b.button, down);
-    if (mapping_.mouseAsTouch && button == 0) finger(kMouseFingerId, down ? TouchPhase::Began : TouchPhase::Ended, mousePosition_);
+    if (mapping_.mouseAsTouch && button == 0) gameFinger(kMouseFingerId, down ? TouchPhase::Began : TouchPhase::Ended, mousePosition_);
 }
 
 void InputFeed::mouseMoved(glm::vec2 position, glm::vec2 motion) {
     mousePosition_ = position;
-    mouseMotion_ += motion;
     input_.setMousePosition(position);
-    if (mapping_.mouseAsTouch && mouseHeld_.contains(0)) finger(kMouseFingerId, TouchPhase::Moved, position);
+    if (!captured_ && ui_) ui_->move(position);
+    // Dragging a slider or holding a button turns nothing.
+    if (mouseOnUi_.contains(0)) return;
+    mouseMotion_ += motion;
+    if (mapping_.mouseAsTouch && mouseHeld_.contains(0)) gameFinger(kMouseFingerId, TouchPhase::Moved, position);
 }
 
 void InputFeed::mouseWheel(float notches) { wheel_ += notches; }
@@ -128,6 +165,13 @@ void InputFeed::gamepadButton(GamepadButton control, bool down) {
     if (down == padHeld_.contains(control)) return;
     if (down) padHeld_.insert(control);
     else padHeld_.erase(control);
+    if (control == mapping_.confirmPadButton) {
+        if (down && confirmOnUi()) padOnUi_.insert(control);
+        if (padOnUi_.contains(control)) {
+            if (!down) padOnUi_.erase(control);
+            return;
+        }
+    }
     for (auto& b : mapping_.gamepadButtons)
         if (b.control == control) hold(b.button, down);
 }
@@ -139,6 +183,32 @@ InputFeed::Finger* InputFeed::findFinger(int id) {
 }
 
 void InputFeed::finger(int fingerId, TouchPhase phase, glm::vec2 position) {
+    input_.noteTouchScreen();
+    if (phase == TouchPhase::Began && ui_ && ui_->claimAt(position).ui) {
+        gameFinger(fingerId, phase, position);
+        findFinger(fingerId)->ui = true;
+        // One finger works the interface's pointer; another one landing on it is swallowed.
+        if (!uiFinger_) {
+            uiFinger_ = fingerId;
+            ui_->press(position);
+        }
+        return;
+    }
+    if (phase == TouchPhase::Began && uiFinger_ == fingerId) {
+        // Came down again elsewhere before its lift was reported: its press on the interface is over.
+        ui_->cancel();
+        uiFinger_.reset();
+    }
+    gameFinger(fingerId, phase, position);
+    if (ui_ && uiFinger_ == fingerId) {
+        if (phase == TouchPhase::Moved) ui_->move(position);
+        if (phase == TouchPhase::Ended) ui_->release(position);
+        if (phase == TouchPhase::Canceled) ui_->cancel();
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) uiFinger_.reset();
+    }
+}
+
+void InputFeed::gameFinger(int fingerId, TouchPhase phase, glm::vec2 position) {
     Finger* f = findFinger(fingerId);
     if (phase == TouchPhase::Began) {
         // A finger id that comes down again before its lift was reported starts over.
@@ -158,11 +228,15 @@ void InputFeed::finger(int fingerId, TouchPhase phase, glm::vec2 position) {
 
 void InputFeed::releaseAll() {
     for (std::string k : std::set<std::string>(keysHeld_)) key(k, false);
+    if (ui_ && !mouseOnUi_.empty()) ui_->cancel();
+    mouseOnUi_.clear();
     for (int b : std::set<int>(mouseHeld_)) mouseButton(b, false);
     for (GamepadButton b : std::set<GamepadButton>(padHeld_)) gamepadButton(b, false);
     for (auto& [control, value] : std::map<GamepadAxis, float>(padAxes_)) gamepadAxis(control, 0.f);
     for (auto& f : fingers_)
         if (!f.ended) f.canceled = true;
+    if (ui_ && uiFinger_) ui_->cancel();
+    uiFinger_.reset();
 }
 
 void InputFeed::flush() {
@@ -180,14 +254,21 @@ void InputFeed::flush() {
     axes[mapping_.mouseXAxis] += mouseMotion_.x * mapping_.mouseSensitivity;
     axes[mapping_.mouseYAxis] += mouseMotion_.y * mapping_.mouseSensitivity;
     axes[mapping_.scrollWheelAxis] += wheel_ * mapping_.wheelStep;
+    std::set<std::string> written;
     for (auto& [name, value] : axes) {
         if (!mapping_.isMotionAxis(name)) value = std::clamp(value, -1.f, 1.f);
+        // Shared, an axis this feed leaves at rest belongs to the other sources, once it is back at 0.
+        if (shared_ && value == 0.f && !axesWritten_.contains(name)) continue;
         input_.setAxis(name, value);
+        if (value != 0.f) written.insert(name);
     }
+    axesWritten_ = std::move(written);
     mouseMotion_ = glm::vec2(0.f);
     wheel_ = 0.f;
 
-    std::vector<Touch> touches;
+    if (shared_ && fingers_.empty() && !touchesWritten_) return;
+    touchesWritten_ = !fingers_.empty();
+    std::vector<Touch> touches, uiTouches;
     for (auto& f : fingers_) {
         Touch t = f.touch;
         t.deltaPosition = t.position - f.reported;
@@ -203,11 +284,12 @@ void InputFeed::flush() {
             t.phase = t.deltaPosition == glm::vec2(0.f) ? TouchPhase::Stationary : TouchPhase::Moved;
         }
         f.reported = t.position;
-        touches.push_back(t);
+        (f.ui ? uiTouches : touches).push_back(t);
     }
     std::erase_if(fingers_, [](const Finger& f) { return !f.began && (f.ended || f.canceled); });
     for (auto& f : fingers_) f.began = false;
     input_.setTouches(std::move(touches));
+    input_.setUiTouches(std::move(uiTouches));
 }
 
 } // namespace engine

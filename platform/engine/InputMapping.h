@@ -5,6 +5,8 @@
 #include <glm/glm.hpp>
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,8 +78,9 @@ struct InputMapping {
     float stickDeadZone = 0.15f;
     // Trigger travel (0..1) past which a trigger counts as pressed.
     float triggerThreshold = 0.5f;
-    // On desktop the left mouse button doubles as one finger.
-    bool mouseAsTouch = true;
+    // The left mouse button doubles as one finger of the game's touches (for trying touch pads with a mouse);
+    // default false: on desktop a click is a click, not also a tap on the pads.
+    bool mouseAsTouch = false;
     // Scope slider steps per notch of the wheel (the wheel also feeds scrollWheelAxis); default 1.
     float scopeSliderStepsPerNotch = 1.f;
     // The device layer captures the mouse (hidden, relative motion) while the game runs and lets it go whenever
@@ -90,6 +93,10 @@ struct InputMapping {
     std::string zoomInButton = "Zoom In";
     std::string zoomOutButton = "Zoom Out";
     std::string submitButton = "Submit";
+    // The key and the gamepad button that press the focused interface button; when one is focused the press is
+    // the interface's, else it is the game's (the key or button and what the table binds to it).
+    std::string confirmKey = "Return";
+    GamepadButton confirmPadButton = GamepadButton::South;
 
     // The game's table: WASD and the left stick move, the mouse and the right stick look, left and right mouse
     // buttons or triggers fire, Space or the south button jumps, P, Escape or Start pause, the shoulder buttons
@@ -105,14 +112,31 @@ struct InputMapping {
 // The finger id the mouse uses when it doubles as a touch.
 inline constexpr int kMouseFingerId = -1;
 
+class UiPointer;
+
 // Turns raw device events into the named controls of an Input through a mapping. The device backend calls the
 // event functions as its events arrive and flush() once per frame, before Input::beginFrame(). Positions and
 // motion are in pixels with y up; the backend flips its device's y first.
+//
+// Every press is decided here, once: with an interface attached (setUi), a mouse press, a finger or the
+// gamepad's submit that lands on an interface element that takes it goes to the interface only; it holds no
+// named button, is no finger of the game's touches and turns nothing. Only what the interface did not take
+// becomes the game's input. While the cursor is captured (hidden, the game aims with it) mouse presses are the
+// game's.
 class InputFeed {
 public:
     explicit InputFeed(Input& input, InputMapping mapping = InputMapping::standard());
 
     const InputMapping& mapping() const { return mapping_; }
+
+    // The interface that may take presses; null: every press is the game's.
+    void setUi(UiPointer* ui) { ui_ = ui; }
+    // The window captured the cursor (true) or let it go. A captured cursor works no interface element.
+    void setCursorCaptured(bool captured);
+    bool cursorCaptured() const { return captured_; }
+    // Other sources write the same Input (a script's axis and touches steps): flush() then writes only the axes
+    // and touches this feed's own events made.
+    void setShared(bool shared) { shared_ = shared; }
 
     void key(const std::string& name, bool down);
     void mouseButton(int button, bool down);
@@ -136,22 +160,38 @@ private:
         bool began = false;
         bool ended = false;
         bool canceled = false;
+        // Came down on the interface.
+        bool ui = false;
     };
 
     void hold(const std::string& button, bool down);
+    void gameFinger(int fingerId, TouchPhase phase, glm::vec2 position);
     Finger* findFinger(int id);
+    // The focused interface button took a confirm press (Return, the gamepad's south button).
+    bool confirmOnUi();
 
     Input& input_;
     InputMapping mapping_;
+    UiPointer* ui_ = nullptr;
+    bool captured_ = false;
+    bool shared_ = false;
     std::set<std::string> keysHeld_;
+    std::set<std::string> keysOnUi_;
     std::set<int> mouseHeld_;
+    std::set<int> mouseOnUi_;
     std::set<GamepadButton> padHeld_;
+    std::set<GamepadButton> padOnUi_;
     std::map<GamepadAxis, float> padAxes_;
     std::map<std::string, int> buttonHolders_;
     glm::vec2 mouseMotion_{0.f};
     glm::vec2 mousePosition_{0.f};
     float wheel_ = 0.f;
+    // Shared feeds: the axes set away from 0 at the last flush (they go back to 0 once), and whether touches were.
+    std::set<std::string> axesWritten_;
+    bool touchesWritten_ = false;
     std::vector<Finger> fingers_;
+    // The finger that works the interface's pointer, while one does.
+    std::optional<int> uiFinger_;
 };
 
 } // namespace engine

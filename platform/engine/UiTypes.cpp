@@ -1,5 +1,7 @@
 #include "UiTypes.h"
 
+#include "UiPointer.h"
+
 #include "Audio.h"
 #include "TypeRegistry.h"
 #include "Ui.h"
@@ -71,6 +73,7 @@ void registerUiTypes(TypeRegistry& registry) {
     registry.add<UiImage>("UiImage");
     registry.add<UiPanel>("UiPanel");
     registry.add<UiButton>("UiButton");
+    registry.add<UiPassThrough>("UiPassThrough");
     registry.add<UiSlider>("UiSlider");
     registry.add<AudioSource>("AudioSource");
 }

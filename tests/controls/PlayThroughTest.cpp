@@ -79,6 +79,13 @@ void addShot(Json& steps, Path path, int bottlesLeft, const Json* turn) {
 Json levelOneScript(Path path, const std::vector<Json>* turns) {
     Json steps = Json::array();
     steps.push_back({{"until", "active:playButton"}, {"equals", true}, {"timeout", 5}});
+    if (path == Path::Touch) {
+        // A touch player's first tap (here on the ready panel, which takes it) brings up the touch controls.
+        steps.push_back(touch("began", 640, 360));
+        steps.push_back({{"frames", 1}});
+        steps.push_back(touch("ended", 640, 360));
+        steps.push_back({{"frames", 1}});
+    }
     steps.push_back({{"click", "playButton"}});
     steps.push_back({{"seconds", 2}});
     for (int k = 0; k < 3; ++k) addShot(steps, path, 2 - k, turns ? &(*turns)[static_cast<size_t>(k)] : nullptr);

@@ -219,9 +219,11 @@ TEST(InputFeed, QuickTapShowsItsTouchDownBeforeItsLift) {
     EXPECT_EQ(in.touchCount(), 0);
 }
 
-TEST(InputFeed, MouseDoublesAsOneFinger) {
+TEST(InputFeed, MouseDoublesAsOneFingerWhenAsked) {
     Input in;
-    InputFeed feed(in);
+    engine::InputMapping mapping = engine::InputMapping::standard();
+    mapping.mouseAsTouch = true;
+    InputFeed feed(in, mapping);
     feed.mouseMoved({50.f, 60.f}, {0.f, 0.f});
     feed.mouseButton(0, true);
     feed.flush();

@@ -93,6 +93,21 @@ TEST_F(ScriptRunnerTest, MalformedScriptsExitTwoAndRunNothing) {
         R"({"scene": "Nowhere", "steps": []})",
         R"({"steps": [{"call": "NoSuchType.Op"}]})",
         R"({"dt": 0, "steps": []})",
+        // Nothing a script asks for may run forever or wrap around.
+        R"({"dt": 1e-30, "steps": []})",
+        R"({"screen": [100000, 720], "steps": []})",
+        R"({"prefs": {"Level": 4294967296}, "steps": []})",
+        R"({"prefs": {"Volume": 1e300}, "steps": []})",
+        R"({"steps": [{"frames": 99999999999}]})",
+        R"({"steps": [{"seconds": 1e12}]})",
+        R"({"steps": [{"hold": "Fire1", "frames": 0}]})",
+        R"({"steps": [{"until": "frame", "equals": -1, "timeout": 1e300}]})",
+        R"({"steps": [{"call": "UiText@Label.SetText", "arg": 9999999999}]})",
+        R"({"steps": [{"probe": ["text:UiButton.onClick[x]"]}]})",
+        R"({"steps": [{"click": "ButtonShortcut.buttons[12345678901]"}]})",
+        R"({"steps": [{"mouse": "click", "x": 10}]})",
+        R"({"steps": [{"mouse": "press", "x": 10, "y": 10}]})",
+        R"({"steps": [{"touches": [{"id": -1, "phase": "began", "x": 1, "y": 1}]}]})",
     };
     for (const char* script : scripts) {
         SCOPED_TRACE(script);
@@ -123,6 +138,32 @@ TEST_F(ScriptRunnerTest, FailingStepsExitOneNamingTheStep) {
             EXPECT_EQ(lines[0]["error"], c.error);
         }
     }
+}
+
+TEST_F(ScriptRunnerTest, ANumberBeyondADoubleNamesItsStep) {
+    std::ofstream(root / "huge.json") << R"({"steps": [{"frames": 1}, {"axis": "Horizontal", "value": 1e999}]})";
+    std::ostringstream o, e;
+    EXPECT_EQ(headless::runScript(root / "huge.json", options, o, e), 2);
+    EXPECT_NE(e.str().find("step 1"), std::string::npos) << e.str();
+    EXPECT_TRUE(o.str().empty());
+}
+
+TEST_F(ScriptRunnerTest, LogLinesWithBrokenTextPrintWithTheBadBytesEscaped) {
+    options.verbs["say"] = {nullptr, [](const Json&, engine::Engine& e) -> Json {
+                                e.log().info("bad \xff\xfe bytes, a cut \xc3 and \xe2\x82\xac fine");
+                                return Json();
+                            }};
+    ASSERT_EQ(run(R"({"steps": [{"say": true}, {"probe": ["log"]}]})"), 0) << err;
+    ASSERT_EQ(lines.size(), 2u);
+    const Json& logged = lines[0]["log"];
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "bad \\xFF\\xFE bytes, a cut \\xC3 and \xe2\x82\xac fine");
+}
+
+TEST_F(ScriptRunnerTest, UntilEndsAtItsTimeoutCountedInFrames) {
+    ASSERT_EQ(run(R"({"dt": 0.5, "steps": [{"until": "text:Label", "equals": "never", "timeout": 2}]})"), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0]["error"].get<std::string>().find("within 2"), std::string::npos) << lines[0];
 }
 
 TEST_F(ScriptRunnerTest, SameScriptAndSeedGiveTheSameOutput) {

@@ -61,6 +61,61 @@ TEST_F(ScriptedRunTest, TheSceneHoldsStillBehindThePlayButtonUntilItIsClicked) {
     EXPECT_EQ(step(6)["active:InAppIcon"], true);
 }
 
+// Where a UI object is on screen, from a first run: its centre in the script's pixels.
+Json centreOf(const Json& rect) {
+    return Json::array({rect[0].get<double>() + rect[2].get<double>() / 2, rect[1].get<double>() + rect[3].get<double>() / 2});
+}
+
+TEST_F(ScriptedRunTest, MouseClicksOnTheInterfaceWorkItAndSpendNoCartridge) {
+    play({{"CurrentLevel", 1}}, R"([
+      {"frames": 2},
+      {"probe": ["rect:playButton", "rect:PausedPanel", "rect:NoSuchObject"]},
+      {"click": "playButton"},
+      {"frames": 2},
+      {"probe": ["rect:pauseButton"]},
+      {"click": "pauseButton"},
+      {"frames": 2},
+      {"probe": ["rect:pauseResume"]}
+    ])");
+    ASSERT_TRUE(step(1)["rect:playButton"].is_array()) << step(1).dump();
+    EXPECT_TRUE(step(1)["rect:PausedPanel"].is_null()) << "not on screen before a pause";
+    EXPECT_TRUE(step(1)["rect:NoSuchObject"].is_null());
+    const Json play = centreOf(step(1)["rect:playButton"]), pause = centreOf(step(4)["rect:pauseButton"]),
+               resume = centreOf(step(7)["rect:pauseResume"]);
+
+    auto click = [](const Json& at) { return Json{{"mouse", "click"}, {"x", at[0]}, {"y", at[1]}}; };
+    Json steps = Json::array({
+        Json{{"frames", 2}},
+        Json{{"probe", {"field:FPSInputControllerMobile.bulletCount"}}},
+        click(play),
+        Json{{"frames", 3}},
+        Json{{"probe", {"timeScale", "active:StartPanel", "field:FPSInputControllerMobile.bulletCount"}}},
+        click(pause),
+        Json{{"frames", 3}},
+        Json{{"probe", {"timeScale", "active:PausedPanel", "field:FPSInputControllerMobile.bulletCount"}}},
+        click(resume),
+        Json{{"frames", 3}},
+        Json{{"probe", {"timeScale", "active:PausedPanel", "field:FPSInputControllerMobile.bulletCount"}}},
+        // A click on the open range is the trigger.
+        Json{{"mouse", "click"}, {"x", 640}, {"y", 360}},
+        Json{{"frames", 3}},
+        Json{{"probe", {"field:FPSInputControllerMobile.bulletCount"}}},
+    });
+    ASSERT_EQ(runScript({{"scene", "GamePlay_KT7"}, {"prefs", {{"CurrentLevel", 1}}}, {"steps", steps}}), headless::RanToEnd)
+        << errors;
+    const Json full = step(1)["field:FPSInputControllerMobile.bulletCount"];
+    EXPECT_EQ(step(4)["timeScale"], 1);
+    EXPECT_EQ(step(4)["active:StartPanel"], false);
+    EXPECT_EQ(step(4)["field:FPSInputControllerMobile.bulletCount"], full) << "the PLAY click fired";
+    EXPECT_EQ(step(7)["timeScale"], 0);
+    EXPECT_EQ(step(7)["active:PausedPanel"], true);
+    EXPECT_EQ(step(7)["field:FPSInputControllerMobile.bulletCount"], full) << "the pause click fired";
+    EXPECT_EQ(step(10)["timeScale"], 1);
+    EXPECT_EQ(step(10)["active:PausedPanel"], false);
+    EXPECT_EQ(step(10)["field:FPSInputControllerMobile.bulletCount"], full) << "the resume click fired";
+    EXPECT_EQ(step(13)["field:FPSInputControllerMobile.bulletCount"], full.get<int>() - 1);
+}
+
 TEST_F(ScriptedRunTest, PauseResumeAndATwiceTappedRestartThatReloadsOnce) {
     GlobalScripts::CurrLevelIndex = 1;
     play({{"CurrentLevel", 2}}, R"([

@@ -6,6 +6,7 @@
 #include "engine/Gui.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
+#include "engine/UiPointer.h"
 
 namespace {
 
@@ -126,10 +127,10 @@ TEST(UiDrawing, TinyWindowsKeepButtonsClickableWithFocusToo) {
     rig.backend->pointerRelease({160, 162});
     EXPECT_EQ(counter->clicks, 1);
     // The gamepad's way: the first push focuses a button, A clicks it.
-    EXPECT_FALSE(rig.backend->ui().activateFocus());
-    rig.backend->ui().moveFocus({0, 1});
-    ASSERT_NE(rig.backend->ui().focused(), nullptr);
-    EXPECT_TRUE(rig.backend->ui().activateFocus());
+    EXPECT_FALSE(rig.engine->uiPointer().activateFocus());
+    rig.engine->uiPointer().moveFocus({0, 1});
+    ASSERT_NE(rig.engine->uiPointer().focused(), nullptr);
+    EXPECT_TRUE(rig.engine->uiPointer().activateFocus());
     EXPECT_EQ(counter->clicks, 2);
 }
 

@@ -48,6 +48,16 @@ int runScript(const std::filesystem::path& file, const ScriptOptions& options, s
 int runScriptJson(const engine::Json& script, const std::string& label, const ScriptOptions& options,
                   std::ostream& out, std::ostream& err);
 
+// The object a selector of the script language names in the active scene (NAME, Type.field[i], #TAG, @Type;
+// see the README), or null. The app's verbs use it too.
+engine::GameObject* resolveSelector(engine::Engine& engine, const std::string& selector);
+// The first component of that type in the active scene, inactive objects included.
+engine::Component* firstOfType(engine::Engine& engine, const engine::TypeInfo& type);
+
+// Where a JSON text that does not parse gives up, as a prefix for the message: "step N (byte B): " inside a
+// script's steps, "byte B: " elsewhere.
+std::string whereJsonFails(const std::string& text);
+
 // SIGINT and SIGTERM set a flag that runs poll; the run then quits as the player's own quit would.
 void installQuitSignals();
 bool quitSignalled();

@@ -10,6 +10,7 @@
 #include "engine/Store.h"
 #include "engine/Input.h"
 #include "engine/InputMapping.h"
+#include "engine/UiPointer.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -56,9 +57,12 @@ struct SdlBackend::State {
     Inspector inspector;
     std::unique_ptr<engine::InputFeed> feed;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
-    // The finger that drives the UI pointer, while one is down.
-    SDL_FingerID uiFinger = 0;
-    bool uiFingerDown = false;
+    // The window holds the cursor (hidden, relative motion) while the game aims with it.
+    bool cursorCaptured = false;
+    // Motion in the events right after the capture changed is the cursor's warp, not the player's.
+    bool skipMotion = false;
+    // The window system offers no relative mouse: the free cursor aims.
+    bool captureUnsupported = false;
     glm::vec2 stickNav{0.f};
     bool stickCentred = true;
     // Shared with the engine hooks: null once the backend is gone.
@@ -243,6 +247,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
     }
     if (options.liveInput) engine.input().setScreenSize(frame);
     s.feed = std::make_unique<engine::InputFeed>(engine.input());
+    s.feed->setUi(&engine.uiPointer());
 
     if (options.sound) {
         auto device = std::make_unique<OpenAlDevice>(engine.log());
@@ -336,12 +341,12 @@ void SdlBackend::pumpEvents() {
             if (!live) break;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 feed.releaseAll();
-                s.painter->pointerCancel();
+                eng.uiPointer().cancel();
                 eng.focusChanged(false);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 eng.focusChanged(true);
-            } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
-                s.painter->pointerCancel();
+            } else if (e.window.event == SDL_WINDOWEVENT_LEAVE && !s.cursorCaptured) {
+                eng.uiPointer().cancel();
             }
             break;
         case SDL_KEYDOWN:
@@ -350,8 +355,7 @@ void SdlBackend::pumpEvents() {
             if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen());
             else if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F2) toggleInspector();
             if (!live || inspectorKeys) break;
-            if (down && e.key.keysym.sym == SDLK_TAB) s.painter->moveFocus({0.f, (e.key.keysym.mod & KMOD_SHIFT) ? -1.f : 1.f});
-            if (down && !e.key.repeat && e.key.keysym.sym == SDLK_RETURN) s.painter->activateFocus();
+            if (down && e.key.keysym.sym == SDLK_TAB) eng.uiPointer().moveFocus({0.f, (e.key.keysym.mod & KMOD_SHIFT) ? -1.f : 1.f});
             const char* name = SDL_GetKeyName(e.key.keysym.sym);
             if (name && *name) feed.key(name, down);
             break;
@@ -360,8 +364,10 @@ void SdlBackend::pumpEvents() {
             if (!live || e.motion.which == SDL_TOUCH_MOUSEID) break;
             glm::vec2 at = s.toFrame({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
             glm::vec2 scale = glm::vec2(s.drawableSize()) / glm::vec2(s.windowSize());
-            feed.mouseMoved(s.yUp(at), glm::vec2(e.motion.xrel, -e.motion.yrel) * scale);
-            if (!inspectorMouse) s.painter->pointerMoved(at);
+            // A free cursor points at the dialogs; only a captured one (or one the game never captures) looks.
+            const bool looks = s.cursorCaptured || !s.feed->mapping().captureCursorWhileAiming || s.captureUnsupported;
+            glm::vec2 motion = s.skipMotion || inspectorMouse || !looks ? glm::vec2(0.f) : glm::vec2(e.motion.xrel, -e.motion.yrel) * scale;
+            feed.mouseMoved(s.yUp(at), motion);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -371,9 +377,8 @@ void SdlBackend::pumpEvents() {
             if (inspectorMouse && down) break;
             const int button = mouseIndex(e.button.button);
             glm::vec2 at = s.toFrame({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-            feed.mouseMoved(s.yUp(at), glm::vec2(0.f));
+            if (!s.cursorCaptured) feed.mouseMoved(s.yUp(at), glm::vec2(0.f));
             if (button >= 0) feed.mouseButton(button, down);
-            if (button == 0) down ? s.painter->pointerDown(at) : s.painter->pointerUp(at);
             break;
         }
         case SDL_MOUSEWHEEL:
@@ -389,20 +394,8 @@ void SdlBackend::pumpEvents() {
             const engine::TouchPhase phase = e.type == SDL_FINGERDOWN   ? engine::TouchPhase::Began
                                              : e.type == SDL_FINGERUP ? engine::TouchPhase::Ended
                                                                       : engine::TouchPhase::Moved;
+            // The feed decides whether the finger is the interface's or the game's.
             feed.finger(id, phase, s.yUp(at));
-            // The first finger down works the UI like the mouse.
-            if (e.type == SDL_FINGERDOWN && !s.uiFingerDown) {
-                s.uiFinger = e.tfinger.fingerId;
-                s.uiFingerDown = true;
-                s.painter->pointerDown(at);
-            } else if (s.uiFingerDown && e.tfinger.fingerId == s.uiFinger) {
-                if (e.type == SDL_FINGERUP) {
-                    s.painter->pointerUp(at);
-                    s.uiFingerDown = false;
-                } else {
-                    s.painter->pointerMoved(at);
-                }
-            }
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -421,14 +414,14 @@ void SdlBackend::pumpEvents() {
             if (!live) break;
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             engine::GamepadButton b;
+            // The south button presses the focused interface button (the feed decides that too).
             if (padButton(e.cbutton.button, b)) feed.gamepadButton(b, down);
             if (!down) break;
             switch (e.cbutton.button) {
-            case SDL_CONTROLLER_BUTTON_DPAD_UP: s.painter->moveFocus({0, -1}); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: s.painter->moveFocus({0, 1}); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: s.painter->moveFocus({-1, 0}); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: s.painter->moveFocus({1, 0}); break;
-            case SDL_CONTROLLER_BUTTON_A: s.painter->activateFocus(); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: eng.uiPointer().moveFocus({0, -1}); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: eng.uiPointer().moveFocus({0, 1}); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: eng.uiPointer().moveFocus({-1, 0}); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: eng.uiPointer().moveFocus({1, 0}); break;
             default: break;
             }
             break;
@@ -449,7 +442,7 @@ void SdlBackend::pumpEvents() {
                     s.stickCentred = false;
                     glm::vec2 d = std::abs(s.stickNav.x) > std::abs(s.stickNav.y) ? glm::vec2(s.stickNav.x > 0 ? 1 : -1, 0)
                                                                                   : glm::vec2(0, s.stickNav.y > 0 ? -1 : 1);
-                    s.painter->moveFocus(d);
+                    eng.uiPointer().moveFocus(d);
                 } else if (m < 0.3f) {
                     s.stickCentred = true;
                 }
@@ -459,8 +452,33 @@ void SdlBackend::pumpEvents() {
         default: break;
         }
     }
+    s.skipMotion = false;
     if (live) feed.flush();
 }
+
+void SdlBackend::updateCursorCapture() {
+    State& s = *s_;
+    if (!s.options.liveInput) return;
+    engine::Engine& eng = *s.engine;
+    // Captured while the game runs and aims with the mouse; free whenever time stands still, so every dialog
+    // gets a free cursor, and while the inspector is open.
+    const bool want = s.feed->mapping().captureCursorWhileAiming && eng.input().cursorCaptureRequested() &&
+                      eng.time().timeScale > 0.f && !s.inspector.open &&
+                      (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    if (want == s.cursorCaptured) return;
+    if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) != 0 && want) {
+        if (!s.captureUnsupported) eng.log().warning(std::string("window: cannot capture the mouse (") + SDL_GetError() + "); the free cursor aims");
+        s.captureUnsupported = true;
+        return;
+    }
+    s.cursorCaptured = want;
+    s.feed->setCursorCaptured(want);
+    // Whatever motion SDL piled up across the switch is the warp of the cursor, never a look.
+    SDL_GetRelativeMouseState(nullptr, nullptr);
+    s.skipMotion = true;
+}
+
+bool SdlBackend::cursorCaptured() const { return s_->cursorCaptured; }
 
 void SdlBackend::run(const std::function<bool()>& stop) {
     State& s = *s_;
@@ -477,6 +495,7 @@ void SdlBackend::run(const std::function<bool()>& stop) {
         const float dt = static_cast<float>(static_cast<double>(now - last) / frequency);
         last = now;
         s.engine->frame(dt);
+        updateCursorCapture();
         // Minimised, the game goes on (paused by its own focus handling) without spinning a core.
         if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MINIMIZED) SDL_Delay(50);
     }
@@ -548,9 +567,15 @@ std::string SdlBackend::glRenderer() const {
     return std::string(r ? r : "?") + ", " + (v ? v : "?");
 }
 
-void SdlBackend::pointerMove(glm::vec2 at) { s_->painter->pointerMoved(at); }
-void SdlBackend::pointerPress(glm::vec2 at) { s_->painter->pointerDown(at); }
-void SdlBackend::pointerRelease(glm::vec2 at) { s_->painter->pointerUp(at); }
+void SdlBackend::pointerMove(glm::vec2 at) { s_->feed->mouseMoved(s_->yUp(at), glm::vec2(0.f)); }
+void SdlBackend::pointerPress(glm::vec2 at) {
+    pointerMove(at);
+    s_->feed->mouseButton(0, true);
+}
+void SdlBackend::pointerRelease(glm::vec2 at) {
+    pointerMove(at);
+    s_->feed->mouseButton(0, false);
+}
 UiPainter& SdlBackend::ui() { return *s_->painter; }
 
 } // namespace sdl

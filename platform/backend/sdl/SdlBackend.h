@@ -83,12 +83,18 @@ public:
     // "llvmpipe (LLVM 15...)", the GL driver's name, and its version text.
     std::string glRenderer() const;
 
-    // Pointer input as the window would deliver it, in frame pixels with the origin at the top-left (tests).
+    // Left-button mouse input as the window's events deliver it to the input feed, in frame pixels with the
+    // origin at the top-left (tests).
     void pointerMove(glm::vec2 at);
     void pointerPress(glm::vec2 at);
     void pointerRelease(glm::vec2 at);
-    // The retained UI's pointer and focus handling (what the gamepad's d-pad and A drive).
+    // The drawing of the retained UI.
     UiPainter& ui();
+
+    // Captures the cursor while the game aims with it and time runs, lets it go otherwise; run() calls it after
+    // every frame (a loop of its own calls it too).
+    void updateCursorCapture();
+    bool cursorCaptured() const;
 
     struct State;
 

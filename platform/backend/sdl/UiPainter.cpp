@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
+#include "engine/UiPointer.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -127,7 +128,9 @@ void UiPainter::draw(engine::Engine& engine, ImDrawList* list, glm::ivec2 screen
                      [](const engine::UiCanvas* a, const engine::UiCanvas* b) { return a->sortOrder < b->sortOrder; });
     for (engine::UiCanvas* canvas : canvases)
         drawTree(engine, canvas->gameObject(), list, screen, canvas->scaleFactor(screen));
-    refreshHover();
+    engine::UiPointer& pointer = engine.uiPointer();
+    pointer.refreshHover();
+    engine::UiButton* focus = pointer.showFocus() ? pointer.focused() : nullptr;
 
     // Overlays of the interactive elements: hover, press, focus and the greyed look of a disabled button.
     for (const Hit& h : hits_) {
@@ -139,7 +142,7 @@ void UiPainter::draw(engine::Engine& engine, ImDrawList* list, glm::ivec2 screen
         if (!button->interactable) list->AddRectFilled(a, b, IM_COL32(40, 40, 40, 110));
         else if (button->pressed) list->AddRectFilled(a, b, IM_COL32(0, 0, 0, 70));
         else if (button->hovered) list->AddRectFilled(a, b, IM_COL32(255, 255, 255, 40));
-        if (showFocus_ && focus_.get() == button)
+        if (focus == button)
             list->AddRect(ImVec2(a.x - 2, a.y - 2), ImVec2(b.x + 2, b.y + 2), IM_COL32(255, 220, 90, 230), 3.f, 0, 3.f);
     }
     drawGuiPass(engine, list);
@@ -218,7 +221,8 @@ void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list) {
             list->AddRectFilled(a, b, IM_COL32(20, 20, 20, 150), 3.f);
             drawText(list, fonts_, {r.x + 4, r.y + 3, r.w - 8, r.h - 6}, d.text, px, color, engine::TextAnchor::UpperCenter);
         } else if (d.kind == "button") {
-            bool over = pointerIn_ && r.contains(pointer_);
+            const glm::vec2 m = engine.input().mousePosition();
+            bool over = r.contains({m.x, static_cast<float>(engine.input().screenSize().y) - m.y});
             list->AddRectFilled(a, b, over ? IM_COL32(85, 85, 95, 220) : IM_COL32(55, 55, 62, 220), 3.f);
             list->AddRect(a, b, IM_COL32(140, 140, 150, 200), 3.f);
             drawText(list, fonts_, {r.x + 4, r.y + 2, r.w - 8, r.h - 4}, d.text, px, color, anchor);
@@ -232,125 +236,6 @@ void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list) {
             drawImage(list, tex, r, ImVec2(0, 1), ImVec2(1, 0), IM_COL32_WHITE);
         }
     }
-}
-
-engine::Component* UiPainter::targetAt(glm::vec2 at) const {
-    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-        engine::GameObject* go = it->object.get();
-        if (!go || !go->activeInHierarchy() || !it->rect.contains(at)) continue;
-        // The topmost element takes the pointer; it goes to the nearest button or slider at or above it.
-        for (engine::Transform* t = &go->transform(); t; t = t->parent()) {
-            if (auto* b = t->gameObject().getComponent<engine::UiButton>()) return b;
-            if (auto* s = t->gameObject().getComponent<engine::UiSlider>()) return s;
-        }
-        return nullptr;
-    }
-    return nullptr;
-}
-
-void UiPainter::refreshHover() {
-    engine::UiButton* now = pointerIn_ ? dynamic_cast<engine::UiButton*>(targetAt(pointer_)) : nullptr;
-    if (engine::UiButton* old = hovered_.get(); old && old != now) old->hovered = false, old->pressed = false;
-    if (now) {
-        now->hovered = true;
-        now->pressed = pressed_.get() == now;
-    }
-    hovered_ = now;
-}
-
-void UiPainter::pointerMoved(glm::vec2 at) {
-    pointer_ = at;
-    pointerIn_ = true;
-    if (engine::UiSlider* s = dragging_.get()) dragSlider(*s, at);
-    refreshHover();
-}
-
-void UiPainter::pointerDown(glm::vec2 at) {
-    pointerMoved(at);
-    engine::Component* target = targetAt(at);
-    if (auto* b = dynamic_cast<engine::UiButton*>(target); b && b->clickable()) {
-        pressed_ = b;
-        b->pressed = true;
-    } else if (auto* s = dynamic_cast<engine::UiSlider*>(target); s && s->interactable) {
-        dragging_ = s;
-        dragSlider(*s, at);
-    }
-}
-
-void UiPainter::pointerUp(glm::vec2 at) {
-    pointerMoved(at);
-    engine::UiButton* b = pressed_.get();
-    pressed_.reset();
-    dragging_.reset();
-    if (b) {
-        b->pressed = false;
-        if (targetAt(at) == b) b->click();
-    }
-}
-
-void UiPainter::pointerCancel() {
-    if (engine::UiButton* b = pressed_.get()) b->pressed = false;
-    if (engine::UiButton* b = hovered_.get()) b->hovered = false;
-    pressed_.reset();
-    dragging_.reset();
-    hovered_.reset();
-    pointerIn_ = false;
-}
-
-void UiPainter::dragSlider(engine::UiSlider& slider, glm::vec2 at) {
-    for (const Hit& h : hits_)
-        if (h.object.get() == &slider.gameObject()) {
-            if (h.rect.w > 0.f) slider.setNormalizedValue(std::clamp((at.x - h.rect.x) / h.rect.w, 0.f, 1.f));
-            return;
-        }
-}
-
-void UiPainter::moveFocus(glm::vec2 direction) {
-    showFocus_ = true;
-    struct Candidate {
-        engine::UiButton* button;
-        glm::vec2 centre;
-    };
-    std::vector<Candidate> all;
-    for (const Hit& h : hits_) {
-        engine::GameObject* go = h.object.get();
-        auto* b = go ? go->getComponent<engine::UiButton>() : nullptr;
-        if (b && b->clickable() && targetAt({h.rect.x + h.rect.w * 0.5f, h.rect.y + h.rect.h * 0.5f}) == b)
-            all.push_back({b, {h.rect.x + h.rect.w * 0.5f, h.rect.y + h.rect.h * 0.5f}});
-    }
-    if (all.empty()) {
-        focus_.reset();
-        return;
-    }
-    const Candidate* current = nullptr;
-    for (auto& c : all)
-        if (c.button == focus_.get()) current = &c;
-    if (!current) {
-        // First press: the top-left button.
-        auto first = std::min_element(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) {
-            return a.centre.y + a.centre.x * 0.25f < b.centre.y + b.centre.x * 0.25f;
-        });
-        focus_ = first->button;
-        return;
-    }
-    const glm::vec2 dir = glm::length(direction) > 0.f ? glm::normalize(direction) : glm::vec2(0, 1);
-    const Candidate* best = nullptr;
-    float bestScore = FLT_MAX;
-    for (auto& c : all) {
-        if (c.button == current->button) continue;
-        const glm::vec2 d = c.centre - current->centre;
-        const float along = glm::dot(d, dir);
-        if (along <= 1.f) continue;
-        const float across = std::abs(d.x * dir.y - d.y * dir.x);
-        const float score = along + across * 2.f;
-        if (score < bestScore) bestScore = score, best = &c;
-    }
-    if (best) focus_ = best->button;
-}
-
-bool UiPainter::activateFocus() {
-    engine::UiButton* b = focus_.get();
-    return b && b->click();
 }
 
 } // namespace sdl

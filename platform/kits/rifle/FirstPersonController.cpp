@@ -1,5 +1,7 @@
 #include "FirstPersonController.h"
 
+#include "engine/Input.h"
+
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/MathConventions.h"
@@ -38,6 +40,8 @@ void FirstPersonController::awake() {
 }
 
 void FirstPersonController::update() {
+    // The mouse aims while this view is live: the window holds the cursor (it lets go whenever time stands still).
+    engine().input().requestCursorCapture();
     float dt = engine().time().deltaTime;
     if (lookInput != glm::vec2(0.f)) {
         yaw = signedAngle(yaw + lookInput.x * lookSpeed);

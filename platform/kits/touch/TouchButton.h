@@ -23,6 +23,7 @@ public:
     bool wentDown();
     bool cameUp();
 
+    bool isScreenControl() const override { return true; }
     void start() override;
     void update() override { refresh(); }
     void onDisable() override;

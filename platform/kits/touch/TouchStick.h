@@ -36,6 +36,7 @@ public:
     // This frame's (x, y) contribution.
     glm::vec2 value();
 
+    bool isScreenControl() const override { return true; }
     void start() override;
     void update() override { refresh(); }
     void onDisable() override;

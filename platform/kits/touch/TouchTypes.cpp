@@ -1,6 +1,7 @@
 #include "TouchTypes.h"
 
 #include "TouchButton.h"
+#include "TouchOnlyControls.h"
 #include "TouchStick.h"
 
 #include "engine/TypeRegistry.h"
@@ -10,6 +11,7 @@ namespace touch {
 void registerTypes(engine::TypeRegistry& registry) {
     registry.add<TouchButton>("TouchButton");
     registry.add<TouchStick>("TouchStick");
+    registry.add<TouchOnlyControls>("TouchOnlyControls");
 }
 
 } // namespace touch

@@ -1,0 +1,19 @@
+#include "TouchOnlyControls.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+
+namespace touch {
+
+void TouchOnlyControls::refresh() {
+    const bool show = alwaysShow || engine().input().touchScreenSeen();
+    for (auto& ref : controls)
+        if (engine::GameObject* go = ref.get(); go && go->activeSelf() != show) go->setActive(show);
+}
+
+void TouchOnlyControls::describe(engine::TypeBuilder<TouchOnlyControls>& t) {
+    t.field("controls", &TouchOnlyControls::controls).field("alwaysShow", &TouchOnlyControls::alwaysShow);
+}
+
+} // namespace touch

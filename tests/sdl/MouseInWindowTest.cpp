@@ -1,0 +1,203 @@
+// A mouse player's level 1 in a real window: SDL's own mouse and key events go through the window's routing.
+
+#include "GameTypes.h"
+#include "WindowPlay.h"
+
+#include "backend/sdl/SdlBackend.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/DataDir.h"
+#include "engine/Store.h"
+#include "engine/TypeRegistry.h"
+#include "engine/Ui.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MouseInWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("sr-mouse-window-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        registerGameTypes(registry);
+        log.echoToStderr = false;
+        engine = std::make_unique<engine::Engine>(registry, log);
+        ASSERT_TRUE(engine->loadBuildList(SR_DATA_DIR));
+        store = std::make_unique<engine::Store>(dir / std::string(engine::storeFileName), log);
+        engine->setStore(store.get());
+        prepareGameEngine(*engine);
+        sdl::WindowOptions options;
+        options.size = {1280, 720};
+        options.vsync = false;
+        options.sound = false;
+        std::string error;
+        backend = sdl::SdlBackend::open(*engine, options, error);
+        if (!backend) GTEST_SKIP() << "no OpenGL 3.3 window here: " << error;
+        window = SDL_GL_GetCurrentWindow();
+        SDL_RaiseWindow(window);
+        prepareLevelStart(*store, 1);
+        ASSERT_TRUE(engine->enterSceneNow("GamePlay_KT7"));
+        frames(3);
+    }
+    void TearDown() override {
+        backend.reset();
+        fs::remove_all(dir);
+    }
+
+    // Frames as the window's own loop runs them.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            backend->pumpEvents();
+            engine->frame(1.f / 60.f);
+            backend->updateCursorCapture();
+        }
+    }
+    // The centre of a UI object, in window points (top-left origin).
+    glm::ivec2 centre(const std::string& name) {
+        engine::GameObject* go = nullptr;
+        for (auto& o : engine->activeScene()->objects())
+            if (o->name == name) go = o.get();
+        EXPECT_TRUE(go && go->activeInHierarchy()) << name << " is not on screen";
+        if (!go) return {0, 0};
+        engine::Rect r = go->getComponent<engine::UiRect>()->rectOnScreen(engine->input().screenSize());
+        return {static_cast<int>(r.x + r.w / 2), engine->input().screenSize().y - static_cast<int>(r.y + r.h / 2)};
+    }
+    void push(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&e);
+    }
+    void mouseButton(bool down, glm::ivec2 at) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(window);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = at.x;
+        e.button.y = at.y;
+        push(e);
+    }
+    // Moves there, presses and lets go, a frame apart, as a hand does.
+    void clickAt(glm::ivec2 at) {
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.windowID = SDL_GetWindowID(window);
+        m.motion.x = at.x;
+        m.motion.y = at.y;
+        // The hand travels to the button.
+        m.motion.xrel = 60;
+        m.motion.yrel = 40;
+        push(m);
+        frames(1);
+        mouseButton(true, at);
+        frames(1);
+        mouseButton(false, at);
+        frames(3);
+    }
+    void key(SDL_Keycode sym) {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.windowID = SDL_GetWindowID(window);
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = sym;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+            push(e);
+            frames(1);
+        }
+        frames(2);
+    }
+    int cartridges() { return readInt("FPSInputControllerMobile", "bulletCount"); }
+    engine::Json look() {
+        engine::Component* c = engine->findObjectOfType(*registry.find("FirstPersonController"));
+        return c ? engine::Json::array({c->typeInfo()->findField("yaw")->read(c), c->typeInfo()->findField("pitch")->read(c)})
+                 : engine::Json();
+    }
+    int readInt(const std::string& type, const std::string& field) {
+        engine::Component* c = engine->findObjectOfType(*registry.find(type));
+        EXPECT_TRUE(c) << type;
+        return c ? c->typeInfo()->findField(field)->read(c).get<int>() : -1;
+    }
+    bool active(const std::string& name) {
+        for (auto& o : engine->activeScene()->objects())
+            if (o->name == name) return o->activeInHierarchy();
+        return false;
+    }
+
+    fs::path dir;
+    engine::TypeRegistry registry;
+    engine::Log log;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::Store> store;
+    std::unique_ptr<sdl::SdlBackend> backend;
+    SDL_Window* window = nullptr;
+};
+
+TEST_F(MouseInWindow, ClicksOnTheDialogsAreNoShotsAndACapturedPressIsTheTrigger) {
+    const int full = cartridges();
+    EXPECT_FALSE(backend->cursorCaptured()) << "the ready panel needs a free cursor";
+    const engine::Json view = look();
+    clickAt(centre("playButton"));
+    EXPECT_EQ(look(), view) << "pointing at PLAY or taking the cursor turned the view";
+    EXPECT_EQ(engine->time().timeScale, 1.f);
+    EXPECT_FALSE(active("StartPanel"));
+    EXPECT_EQ(cartridges(), full) << "the PLAY click fired";
+
+    // A window without the input focus (a busy desktop) may not hold the cursor; a virtual display gives it.
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) {
+        EXPECT_TRUE(backend->cursorCaptured());
+    }
+    if (backend->cursorCaptured()) {
+        // Captured, the mouse aims, and a press is the trigger wherever the hidden cursor is.
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.windowID = SDL_GetWindowID(window);
+        m.motion.xrel = 30;
+        push(m);
+        frames(2);
+        EXPECT_NE(look(), view) << "the captured mouse does not aim";
+        mouseButton(true, {640, 360});
+        frames(1);
+        mouseButton(false, {640, 360});
+        frames(3);
+        EXPECT_EQ(cartridges(), full - 1);
+    }
+
+    key(SDLK_p);
+    EXPECT_EQ(engine->time().timeScale, 0.f);
+    EXPECT_TRUE(active("PausedPanel"));
+    EXPECT_FALSE(backend->cursorCaptured()) << "the pause dialog needs a free cursor";
+    const int paused = cartridges();
+    clickAt(centre("pauseResume"));
+    EXPECT_EQ(engine->time().timeScale, 1.f);
+    EXPECT_EQ(cartridges(), paused) << "the Resume click fired";
+
+    key(SDLK_p);
+    clickAt(centre("pauseRestart"));
+    frames(3);
+    EXPECT_TRUE(active("StartPanel")) << "Restart builds the level again";
+    EXPECT_EQ(cartridges(), full);
+
+    // The success dialog (opened by the game's own operation) and its Next button, by the mouse.
+    clickAt(centre("playButton"));
+    engine::Component* dialogs = engine->findObjectOfType(*registry.find("GameDialogs_KT7"));
+    ASSERT_TRUE(dialogs);
+    ASSERT_TRUE(engine->callOperation(*dialogs, "Dia_Success"));
+    frames(3);
+    ASSERT_TRUE(active("SuccessPanel"));
+    EXPECT_FALSE(backend->cursorCaptured());
+    clickAt(centre("successNext"));
+    frames(5);
+    EXPECT_EQ(store->getInt("CurrentLevel", 0), 2) << "Next moves on to level 2";
+    EXPECT_TRUE(active("StartPanel"));
+    EXPECT_EQ(cartridges(), readInt("FPSInputControllerMobile", "bulletCount"));
+}
+
+} // namespace
