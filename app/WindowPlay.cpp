@@ -65,8 +65,6 @@ bool displayAvailable() {
 
 std::optional<int> playInWindow(const WindowPlayOptions& options) {
     installGameDressing();
-    // A player is at the screen: store pages open on the desktop.
-    services::setOpener(services::openWithDesktop);
     sdl::WindowOptions window;
     window.fullscreen = options.fullscreen;
     if (!options.windowed.empty()) {
@@ -98,6 +96,8 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
         std::cerr << "No window: " << error << ".\n";
         return std::nullopt;
     }
+    // A player is at the screen: store pages open on the desktop.
+    services::setOpener(services::openWithDesktop);
     if (options.level) {
         prepareLevelStart(store, *options.level);
         if (!eng.enterSceneNow(kLevelScene)) {
