@@ -170,6 +170,10 @@ void keepForDocs(const sdl::Image& image, const std::string& name) {
 // Two small blocks the system's loader makes inside the sanitizer's own dlopen hook, while the GL driver loads its
 // pieces, are never given back; a bare SDL window with a GL context shows them as well.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libasan.so\n"; }
+// The leak checker's walk over the threads' dynamic thread-local blocks trips on the ones the GL driver's libraries
+// leave behind (its tracer has crashed there at exit, depending only on how the binary happened to be laid out).
+// Nothing of ours lives in thread-local storage beyond one scratch string, so the blocks are left out of the roots.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 #endif
 
 namespace {
