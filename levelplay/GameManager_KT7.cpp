@@ -3,11 +3,11 @@
 #include "GameDialogs_KT7.h"
 #include "GlobalScripts.h"
 #include "LevelManger.h"
+#include "LevelStartSounds.h"
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Store.h"
-#include "range/SoundsClinkshot.h"
 #include "services/AGameUtils.h"
 #include "services/CustomAnalytics.h"
 
@@ -81,7 +81,7 @@ void GameManager_KT7::OnSuccess() {
 void GameManager_KT7::StartGame() {
     if (auto* source = gameObject().getComponent<engine::AudioSource>(); source && buttonSound)
         source->playOneShot(buttonSound);
-    if (range::SoundsClinkshot* sounds = range::SoundsClinkshot::instance.get()) {
+    if (LevelStartSounds* sounds = LevelStartSounds::current.get()) {
         sounds->ApplySoundClipOnPlayer();
         sounds->PlayWindSound();
     } else {
