@@ -7,7 +7,6 @@
 #include "engine/EngineTypes.h"
 #include "engine/procedural/Procedural.h"
 #include "frontend/FrontendTypes.h"
-#include "levelplay/GlobalScripts.h"
 #include "levelplay/LevelplayTypes.h"
 #include "range/RangeTypes.h"
 #include "services/StartupTypes.h"
@@ -36,5 +35,4 @@ void registerGameTypes(engine::TypeRegistry& registry) {
 void prepareGameEngine(engine::Engine& engine) {
     procedural::buildAssets(engine.assets());
     physics::attach(engine);
-    levelplay::registerGlobals(engine);
 }

@@ -9,6 +9,8 @@
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "levelplay/GlobalScripts.h"
+#include "services/CustomAnalytics.h"
 
 #include <CLI/CLI.hpp>
 
@@ -29,6 +31,8 @@ headless::ScriptOptions scriptOptions(const std::optional<std::string>& dataDir,
     options.seed = seed;
     options.registerTypes = registerGameTypes;
     options.prepareEngine = prepareGameEngine;
+    levelplay::registerGlobals(options.globals);
+    options.sentEvents = services::sentEvents;
     addKitVerbs(options);
     return options;
 }

@@ -16,6 +16,7 @@
 #include "physics/PhysicsWorld.h"
 #include "range/RangeTypes.h"
 #include "services/AddressOpener.h"
+#include "services/CustomAnalytics.h"
 #include "services/VantorAds.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,6 @@ inline void registerAll(engine::TypeRegistry& reg) {
 inline void prepare(engine::Engine& e) {
     procedural::buildAssets(e.assets());
     physics::attach(e);
-    levelplay::registerGlobals(e);
 }
 
 // A fresh temporary folder per test, removed afterwards.
@@ -85,6 +85,8 @@ protected:
         options.dataDir = dir;
         options.registerTypes = registerAll;
         options.prepareEngine = prepare;
+        levelplay::registerGlobals(options.globals);
+        options.sentEvents = services::sentEvents;
         std::ostringstream out, err;
         int code = headless::runScriptJson(script, "test", options, out, err);
         errors = err.str();

@@ -544,7 +544,8 @@ private:
         if (key == "timeScale") return engine::floatJson(time.timeScale);
         if (key == "events") {
             Json list = Json::array();
-            auto& sent = engine_->sentEvents;
+            if (!options_.sentEvents) return list;
+            auto& sent = options_.sentEvents(*engine_);
             for (size_t i = eventsSeen_; i < sent.size(); ++i) list.push_back(sent[i]);
             eventsSeen_ = sent.size();
             return list;
@@ -573,8 +574,8 @@ private:
         std::string kind = key.substr(0, colon), rest = key.substr(colon + 1);
         if (kind == "prefs") return prefValue(rest);
         if (kind == "global") {
-            auto it = engine_->globals.find(rest);
-            return it == engine_->globals.end() ? Json() : it->second();
+            auto it = options_.globals.find(rest);
+            return it == options_.globals.end() ? Json() : it->second();
         }
         if (kind == "count") {
             engine::Scene* scene = engine_->activeScene();
