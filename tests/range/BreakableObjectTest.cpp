@@ -92,7 +92,7 @@ TEST_F(BottleTest, OneShotBreaksABottleOfHundredPointsOnce) {
     EXPECT_EQ(soundsOf("Cheer"), 1);
     EXPECT_EQ(soundsOf("Applause"), 1);
     EXPECT_EQ(soundsOf("Bottle"), 1);
-    EXPECT_EQ(walker->moveState(), 2);
+    EXPECT_EQ(walker->moveState(), range::WalkerState::Applauding);
     EXPECT_FALSE(ref) << "the broken bottle is replaced by its pieces";
     EXPECT_EQ(copiesOfPieces(), 2);
 }
