@@ -44,11 +44,16 @@ class Row:
         return any(fnmatch.fnmatchcase(header, p) for p in self.system)
 
 
+def read_lines(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read().splitlines()
+
+
 def read_table(doc_path, problems):
     """The rows of the layers table: folder -> Row."""
     rows = {}
     try:
-        lines = open(doc_path, encoding="utf-8").read().splitlines()
+        lines = read_lines(doc_path)
     except OSError as e:
         problems.add(doc_path, f"cannot read the table of layers: {e.strerror}")
         return rows
@@ -82,7 +87,7 @@ def read_table(doc_path, problems):
 
 def read_folder_list(cmake_path, problems):
     try:
-        text = open(cmake_path, encoding="utf-8").read()
+        text = "\n".join(read_lines(cmake_path))
     except OSError as e:
         problems.add(cmake_path, f"cannot read the folder list: {e.strerror}")
         return []
@@ -121,7 +126,7 @@ def code_dirs(root):
     for current, dirs, files in os.walk(root):
         rel = os.path.relpath(current, root)
         if rel == ".":
-            dirs[:] = [d for d in dirs if d not in NOT_CODE and not d.startswith("build") and not d.startswith(".")]
+            dirs[:] = sorted(d for d in dirs if d not in NOT_CODE and not d.startswith("build") and not d.startswith("."))
             continue
         dirs.sort()
         if any(f.endswith(SOURCE_SUFFIXES) or f == "CMakeLists.txt" for f in files):
@@ -189,7 +194,7 @@ def check(root, folders, links_path):
 
     if links_path:
         try:
-            link_lines = open(links_path, encoding="utf-8").read().splitlines()
+            link_lines = read_lines(links_path)
         except OSError as e:
             problems.add(links_path, f"cannot read the links of the libraries: {e.strerror}")
             link_lines = []
