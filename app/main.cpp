@@ -10,6 +10,8 @@
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "levelplay/GlobalScripts.h"
+#include "services/CustomAnalytics.h"
 #include "services/AddressOpener.h"
 
 #include <CLI/CLI.hpp>
@@ -46,6 +48,8 @@ headless::ScriptOptions scriptOptions(const std::filesystem::path& scenes, const
     options.beforeFrame = [](engine::Engine& engine) {
         if (quitSignal() != 0) engine.quit();
     };
+    levelplay::registerGlobals(options.globals);
+    options.sentEvents = services::sentEvents;
     addKitVerbs(options);
     return options;
 }

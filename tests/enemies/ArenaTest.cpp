@@ -1,4 +1,4 @@
-#include "GameTypes.h"
+#include "app/GameTypes.h"
 
 #include "backend/headless/ScriptRunner.h"
 #include "enemies/ArenaRound.h"
@@ -136,6 +136,7 @@ TEST(ArenaScript, FreeBattleLeadsIntoTheArenaWhereAShotThroughTheFireButtonKills
     options.dataDir = dir;
     options.registerTypes = registerGameTypes;
     options.prepareEngine = prepareGameEngine;
+    levelplay::registerGlobals(options.globals);
     std::ostringstream out, err;
     const int code = headless::runScript(fs::path(SR_DATA_DIR) / "scripts" / "arena.json", options, out, err);
     fs::remove_all(dir);
