@@ -137,6 +137,7 @@ bool Engine::requestScene(int index, std::shared_ptr<AsyncLoad> progress) {
     }
     if (pendingScene_ && pendingScene_->progress) pendingScene_->progress->failed = true;
     pendingScene_ = PendingScene{buildList_[index], index, std::move(progress)};
+    ++sceneLoadRequests_;
     return true;
 }
 
@@ -642,6 +643,14 @@ int Engine::liveRoutineCount() const {
     for (auto& r : routines_)
         if (!r->dead) ++n;
     return n;
+}
+
+Engine::Counters Engine::counters() const {
+    Counters c;
+    c.sceneLoadRequests = sceneLoadRequests_;
+    for (auto& s : scheduled_)
+        if (!s.cancelled) ++c.delayedCalls;
+    return c;
 }
 
 // ---------------------------------------------------------------- activity

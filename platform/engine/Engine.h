@@ -128,6 +128,13 @@ public:
     void startRoutine(Behaviour& owner, Routine routine);
     void stopRoutines(Behaviour& owner);
     int liveRoutineCount() const;
+    // What a long run of the game watches so it can tell a leak or a doubled request: scene loads accepted
+    // since the engine was made, and delayed calls waiting now.
+    struct Counters {
+        unsigned long long sceneLoadRequests = 0;
+        int delayedCalls = 0;
+    };
+    Counters counters() const;
 
     // ---- the frame ----
     // Runs one frame of `realSeconds` real time.
@@ -202,6 +209,7 @@ private:
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     unsigned long long scheduleSeq_ = 0;
     unsigned long long serial_ = 0;
+    unsigned long long sceneLoadRequests_ = 0;
     bool quitRequested_ = false;
     bool inTeardown_ = false;
 };
