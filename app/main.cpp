@@ -2,6 +2,7 @@
 
 #include "Autoplay.h"
 #include "GameTypes.h"
+#include "Monkey.h"
 #include "WindowPlay.h"
 #include "KitVerbs.h"
 
@@ -73,6 +74,13 @@ int main(int argc, char** argv) {
     std::string levels = "1-24";
     autoplay->add_option("--levels", levels, "Levels to play, A-B or N (default 1-24)");
 
+    auto* monkey = app.add_subcommand("monkey", "Plays the whole game headless with random input, checking it every frame");
+    MonkeyOptions monkeyOptions;
+    monkey->add_option("--seconds", monkeyOptions.seconds, "Seconds of play (default 60)")->check(CLI::Range(0.001, 7 * 24 * 3600.0));
+    monkey->add_option("--allow", monkeyOptions.allow, "Report this check's findings (CHECK or CHECK@SCENE) without failing");
+    monkey->add_flag("--trace", monkeyOptions.trace, "Print every input as it starts");
+    monkey->add_option("--seed", seed, "Seed of the random generator");
+
     for (auto* sub : {play, script, validate, autoplay}) {
         sub->add_option("--data-dir", dataDir, "Folder for saved progress");
         sub->add_option("--seed", seed, "Seed of the random generator");
@@ -87,6 +95,11 @@ int main(int argc, char** argv) {
     headless::installQuitSignals();
     if (*script) return runScriptMaybeWindowed(scriptFile, scriptOptions(dataDir, seed), scriptWindow);
     if (*validate) return runValidate(scenesDir(), std::cout, std::cerr);
+    if (*monkey) {
+        monkeyOptions.scenesDir = scenesDir();
+        monkeyOptions.seed = seed.value_or(1);
+        return runMonkey(monkeyOptions, std::cout, std::cerr);
+    }
     if (*autoplay) {
         auto range = parseLevelRange(levels);
         if (!range) {
