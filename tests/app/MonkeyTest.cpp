@@ -2,61 +2,32 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct MonkeyRun {
     int code = -1;
     std::string out;
 };
 
-// `sniper-range monkey ARGS...` on the scenes of `scenes` (the real game's when empty).
+// `sniper-range monkey ARGS...` on the scenes of `scenes` (the real game's when empty), its report and exit code.
 MonkeyRun monkey(const std::vector<std::string>& args, const std::string& scenes = "") {
-    const fs::path out = fs::temp_directory_path() / ("monkey-test-" + std::to_string(::getpid()) + ".out");
-    std::vector<std::string> argv{SR_GAME_BINARY, "monkey"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("SNIPER_RANGE_SCENES=", 0) != 0) env.emplace_back(*e);
-    if (!scenes.empty()) env.push_back("SNIPER_RANGE_SCENES=" + scenes);
-    std::vector<char*> cenv;
-    for (auto& e : env) cenv.push_back(e.data());
-    cenv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
+    std::string command = scenes.empty() ? "env -u SNIPER_RANGE_SCENES" : "env SNIPER_RANGE_SCENES='" + scenes + "'";
+    command += std::string(" '") + SR_GAME_BINARY + "' monkey";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " 2>/dev/null";
     MonkeyRun run;
-    if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) == 0) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.out = text.str();
-    fs::remove(out);
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
 
