@@ -208,11 +208,17 @@ private:
     int pick(int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng_); }
     float between(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
     bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
-    glm::vec2 pointIn(const engine::Rect& r) { return {between(r.x, r.x + r.w), between(r.y, r.y + r.h)}; }
-    glm::vec2 anywhere() {
-        const glm::vec2 s = e().input().screenSize();
-        return {between(0.f, s.x - 1.f), between(0.f, s.y - 1.f)};
+    // One of a list (an array or a vector) that is not empty.
+    template <typename List>
+    const auto& any(const List& list) {
+        return list[static_cast<size_t>(pick(0, static_cast<int>(std::size(list)) - 1))];
     }
+    glm::vec2 pointIn(const engine::Rect& r) { return {between(r.x, r.x + r.w), between(r.y, r.y + r.h)}; }
+    engine::Rect screen() {
+        const glm::vec2 s = e().input().screenSize();
+        return {0.f, 0.f, s.x - 1.f, s.y - 1.f};
+    }
+    glm::vec2 anywhere() { return pointIn(screen()); }
     static std::string at(glm::vec2 p) { return fmt::format("({:.0f}, {:.0f})", p.x, p.y); }
 
     // ---------------------------------------------------------------- launches
@@ -248,7 +254,7 @@ private:
         storeLoaded_ = a.store->load();
         a.engine->setStore(a.store.get());
         a.engine->random().seed(options_.seed + static_cast<unsigned long long>(launches_));
-        a.engine->input().setScreenSize(kScreens[pick(0, static_cast<int>(std::size(kScreens)) - 1)]);
+        a.engine->input().setScreenSize(any(kScreens));
         a.feed = std::make_unique<engine::InputFeed>(a.engine->input());
         a.feed->setUi(&a.engine->uiPointer());
         prepareGameEngine(*a.engine);
@@ -340,7 +346,7 @@ private:
 
     Gesture tapControl(const std::vector<Control>& controls) {
         if (controls.empty()) return tapAt(anywhere(), "the screen");
-        const Control& c = controls[static_cast<size_t>(pick(0, static_cast<int>(controls.size()) - 1))];
+        const Control& c = any(controls);
         return tapAt(pointIn(c.rect), "'" + c.name + "'");
     }
 
@@ -349,9 +355,8 @@ private:
         std::vector<const Control*> sliders;
         for (auto& c : controls)
             if (c.slider) sliders.push_back(&c);
-        const Control* c = sliders.empty() ? (controls.empty() ? nullptr : &controls[static_cast<size_t>(pick(0, static_cast<int>(controls.size()) - 1))])
-                                           : sliders[static_cast<size_t>(pick(0, static_cast<int>(sliders.size()) - 1))];
-        const engine::Rect r = c ? c->rect : engine::Rect{0.f, 0.f, static_cast<float>(e().input().screenSize().x), static_cast<float>(e().input().screenSize().y)};
+        const Control* c = !sliders.empty() ? any(sliders) : controls.empty() ? nullptr : &any(controls);
+        const engine::Rect r = c ? c->rect : screen();
         const glm::vec2 start = pointIn(r);
         const bool finger = chance(0.4);
         const int id = finger ? newFinger() : 0;
@@ -375,7 +380,7 @@ private:
 
     // Two fingers at once, on controls or anywhere, moving a little, lifted in either order.
     Gesture twoFingers(const std::vector<Control>& controls) {
-        auto spot = [&] { return controls.empty() || chance(0.3) ? anywhere() : pointIn(controls[static_cast<size_t>(pick(0, static_cast<int>(controls.size()) - 1))].rect); };
+        auto spot = [&] { return controls.empty() || chance(0.3) ? anywhere() : pointIn(any(controls).rect); };
         const glm::vec2 a = spot(), b = spot();
         const int ia = newFinger(), ib = newFinger();
         Gesture g;
@@ -417,7 +422,7 @@ private:
         for (range::BreakableObject* b : e().findObjectsOfType<range::BreakableObject>())
             if (!b->broken) standing.push_back(b);
         if (standing.empty() || !rifle::findActiveRifle(e())) return fire();
-        range::BreakableObject* bottle = standing[static_cast<size_t>(pick(0, static_cast<int>(standing.size()) - 1))];
+        range::BreakableObject* bottle = any(standing);
         auto* box = bottle->gameObject().getComponent<engine::BoxCollider>();
         const glm::vec3 point = box ? box->bounds().center() : bottle->transform().position();
         Gesture g;
@@ -467,7 +472,7 @@ private:
     Gesture key() {
         static const char* const keys[] = {"P", "Escape", "Return", "Space", "Tab", "W", "A", "S", "D",
                                            "Up", "Down", "Left", "Right", "F", "1"};
-        const std::string name = keys[pick(0, static_cast<int>(std::size(keys)) - 1)];
+        const std::string name = any(keys);
         const int hold = pick(1, 45);
         Gesture g;
         g.label = fmt::format("key {} held for {} frames", name, hold);
@@ -489,7 +494,7 @@ private:
         if (chance(0.55)) {
             static const B buttons[] = {B::South, B::East, B::West, B::North, B::Start, B::Back, B::LeftShoulder,
                                         B::RightShoulder, B::DpadUp, B::DpadDown, B::DpadLeft, B::DpadRight};
-            const B b = buttons[pick(0, static_cast<int>(std::size(buttons)) - 1)];
+            const B b = any(buttons);
             g.label = fmt::format("gamepad button {} held for {} frames", static_cast<int>(b), hold);
             g.frames.emplace_back([this, b] {
                 feed().gamepadButton(b, true);
@@ -503,7 +508,7 @@ private:
             g.frames.emplace_back([this, b] { feed().gamepadButton(b, false); });
         } else {
             static const A axes[] = {A::LeftX, A::LeftY, A::RightX, A::RightY, A::LeftTrigger, A::RightTrigger};
-            const A a = axes[pick(0, static_cast<int>(std::size(axes)) - 1)];
+            const A a = any(axes);
             const bool trigger = a == A::LeftTrigger || a == A::RightTrigger;
             const float v = trigger ? between(0.f, 1.f) : between(-1.f, 1.f);
             g.label = fmt::format("gamepad axis {} at {:.2f} for {} frames", static_cast<int>(a), v, hold);
@@ -821,8 +826,6 @@ int Monkey::run() {
 }
 
 } // namespace
-
-const std::vector<std::string>& monkeyCheckNames() { return kCheckNames; }
 
 int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err) {
     Monkey monkey(options, out, err);

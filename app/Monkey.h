@@ -39,6 +39,3 @@ struct MonkeyOptions {
 // names the check, the moment, the input that led there and the command that replays it), 2 when the game
 // could not be started (the reason goes to `err`).
 int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err);
-
-// The names --allow takes.
-const std::vector<std::string>& monkeyCheckNames();
