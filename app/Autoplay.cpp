@@ -2,6 +2,7 @@
 
 #include "GameTypes.h"
 
+#include "engine/Camera.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/MeshRenderer.h"
@@ -23,6 +24,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -47,6 +49,11 @@ constexpr float kSecondsPerBottle = 6.f;
 constexpr float kMinimumLimit = 30.f;
 // Real seconds the bot gives a level before it gives up on it.
 constexpr float kLevelRealSeconds = 900.f;
+// A level opens safe: for this long after play starts the walker keeps off the lines the player starts
+// looking and aiming along, however early the first shot comes.
+constexpr float kSafeStartSeconds = 2.f;
+// How far those lines are followed: the rifle's reach.
+constexpr float kRifleReach = 300.f;
 
 // ---------------------------------------------------------------- geometry
 
@@ -107,7 +114,7 @@ glm::vec3 aimPoint(range::BreakableObject& bottle) {
 
 bool within(const engine::Transform& t, const engine::Transform& root) { return &t == &root || t.isChildOf(root); }
 
-// Whether a shot at the bottle now would meet it: aims the rifle at it, then follows the muzzle's ray. Other
+// Whether a shot at the bottle now would meet it: aims the reticle at it, then follows the shot's line. Other
 // bottles may be treated as passable (validate asks whether a bottle can be reached once those in front of it
 // are gone). Empty when the line is clear, else what is in the way.
 std::string lineOfFire(engine::Engine& e, range::BreakableObject& bottle, bool otherBottlesPassable) {
@@ -115,9 +122,9 @@ std::string lineOfFire(engine::Engine& e, range::BreakableObject& bottle, bool o
     if (!gun) return "no active rifle";
     const glm::vec3 point = aimPoint(bottle);
     if (std::string problem = rifle::aimActiveRifle(e, point); !problem.empty()) return problem;
-    const glm::vec3 origin = gun->muzzleTransform().position();
+    const glm::vec3 origin = gun->shotLine().origin;
     const float distance = glm::length(point - origin);
-    if (distance < 1e-3f) return "the bottle sits on the muzzle";
+    if (distance < 1e-3f) return "the bottle sits where the shot starts";
     engine::PhysicsWorld& world = physics::attach(e);
     world.syncTransforms();
     const engine::Transform& shooterRoot = *gun->transform().root();
@@ -134,6 +141,17 @@ std::string lineOfFire(engine::Engine& e, range::BreakableObject& bottle, bool o
             if (segmentDistance(origin, point, body->a, body->b) < body->radius + kWalkerMargin)
                 return walker->gameObject().name;
     return "";
+}
+
+// Empty when the walker is clear of the ray from `origin` along `direction` (her radius and the margin
+// included), else her name.
+std::string walkerOn(glm::vec3 origin, glm::vec3 direction) {
+    range::GirlAnimations* walker = range::GirlAnimations::instance.get();
+    if (!walker || walker->moveState() == 3) return "";
+    auto body = walkerBody(*walker);
+    if (!body) return "";
+    const glm::vec3 end = origin + glm::normalize(direction) * kRifleReach;
+    return segmentDistance(origin, end, body->a, body->b) < body->radius + kWalkerMargin ? walker->gameObject().name : "";
 }
 
 std::vector<range::BreakableObject*> standingBottles(engine::Engine& e) {
@@ -290,7 +308,7 @@ LevelOutcome playLevel(Session& s, int level, float dt, std::ostream& out) {
         // Wait for the intro to hand the objectives over, for the bolt, and for the last bullet to land.
         if (gun && tracker && tracker->Started && target.empty() && gun->canFire() && e.time().timeScale > 0.f) {
             std::vector<range::BreakableObject*> standing = standingBottles(e);
-            const glm::vec3 eye = gun->muzzleTransform().position();
+            const glm::vec3 eye = gun->shotLine().origin;
             std::sort(standing.begin(), standing.end(), [&](auto* a, auto* b) {
                 return glm::distance(aimPoint(*a), eye) < glm::distance(aimPoint(*b), eye);
             });
@@ -367,6 +385,29 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
 
 namespace {
 
+// Whether the level, as it stands now, opens safe: the walker off the reticle's line (the view's centre, where a
+// first click would send the bullet) and off the rifle's own line, and every bottle in front of the player,
+// within the view. Empty when it does, else what is wrong.
+std::string unsafeStart(engine::Engine& e) {
+    engine::Camera* view = engine::mainCamera(e);
+    if (!view) return "no camera to look through";
+    const engine::Transform& eye = view->transform();
+    if (std::string who = walkerOn(eye.position(), eye.forward()); !who.empty())
+        return fmt::format("{} stands in the reticle's line", who);
+    if (rifle::Rifle* gun = rifle::findActiveRifle(e)) {
+        const engine::Transform& muzzle = gun->muzzleTransform();
+        if (std::string who = walkerOn(muzzle.position(), muzzle.forward()); !who.empty())
+            return fmt::format("{} stands in the rifle's line", who);
+    }
+    const float halfView = glm::radians(view->fieldOfView * 0.5f);
+    for (range::BreakableObject* b : standingBottles(e)) {
+        const glm::vec3 to = aimPoint(*b) - eye.position();
+        if (glm::length(to) < 1e-3f || std::acos(std::clamp(glm::dot(glm::normalize(to), eye.forward()), -1.f, 1.f)) > halfView)
+            return fmt::format("the player does not face the bottle at {}", vec(aimPoint(*b)));
+    }
+    return "";
+}
+
 // The level data rules of the gameplay scene, for level n built in the session. Empty when they hold.
 std::string checkLevelData(Session& s, int n, float dt, std::string& summary) {
     engine::Engine& e = s.e();
@@ -405,8 +446,16 @@ std::string checkLevelData(Session& s, int n, float dt, std::string& summary) {
     const float needed = std::max(kMinimumLimit, kSecondsPerBottle * static_cast<float>(count));
     if (static_cast<float>(limit) < needed) return fmt::format("{} s is too little time for {} bottles", limit, count);
 
-    // Every bottle must be in reach at some moment while the walker goes her way: sample a full round of hers.
+    // Behind the play button time stands still; once play starts the walker has a little way to go.
+    if (std::string problem = unsafeStart(e); !problem.empty()) return "the level starts unsafe: " + problem;
     if (!clickWhenReady(e, "playButton", dt, 120)) return "the play button never took a click";
+    for (float t = 0.f; t < kSafeStartSeconds; t += dt) {
+        e.frame(dt);
+        if (std::string problem = unsafeStart(e); !problem.empty())
+            return fmt::format("the level starts unsafe: {:.1f} s into play, {}", t + dt, problem);
+    }
+
+    // Every bottle must be in reach at some moment while the walker goes her way: sample a full round of hers.
     std::vector<range::BreakableObject*> waiting = bottles;
     std::string lastBlocker;
     const float step = 0.1f;

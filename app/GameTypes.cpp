@@ -36,5 +36,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
 void prepareGameEngine(engine::Engine& engine) {
     procedural::buildAssets(engine.assets());
     physics::attach(engine);
+    rifle::attach(engine);
+    bullettime::attach(engine);
     levelplay::registerGlobals(engine);
 }

@@ -19,14 +19,6 @@ std::string onlyVerb(const Json& step, const std::string& verb) {
     return "";
 }
 
-engine::GameObject* objectNamed(engine::Engine& e, const std::string& name) {
-    if (engine::GameObject* go = e.find(name)) return go;
-    if (engine::Scene* scene = e.activeScene())
-        for (auto& go : scene->objects())
-            if (go->name == name && !go->isMarkedForRemoval()) return go.get();
-    return nullptr;
-}
-
 // The middle of what can be hit of the object: its colliders, else its mesh, else its pivot.
 glm::vec3 centreOf(engine::GameObject& go) {
     bool any = false;
@@ -48,13 +40,13 @@ void addKitVerbs(headless::ScriptOptions& options) {
     options.verbs["aim"] = {
         [](const Json& step) -> std::string {
             const Json& v = step["aim"];
-            if (!v.is_string() || v.get<std::string>().empty()) return "aim: expected the name of an object";
+            if (!v.is_string() || v.get<std::string>().empty()) return "aim: expected an object selector";
             return onlyVerb(step, "aim");
         },
         [](const Json& step, engine::Engine& e) -> Json {
-            std::string name = step["aim"].get<std::string>();
-            engine::GameObject* target = objectNamed(e, name);
-            if (!target) throw std::runtime_error("aim: no object '" + name + "' in scene '" + e.activeSceneName() + "'");
+            std::string selector = step["aim"].get<std::string>();
+            engine::GameObject* target = headless::resolveSelector(e, selector);
+            if (!target) throw std::runtime_error("aim: no object '" + selector + "' in scene '" + e.activeSceneName() + "'");
             if (std::string problem = rifle::aimActiveRifle(e, centreOf(*target)); !problem.empty())
                 throw std::runtime_error("aim: " + problem);
             return Json();

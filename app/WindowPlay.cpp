@@ -22,7 +22,7 @@
 void installGameDressing() {
     sdl::Renderer::setDefaultDresser([](engine::Engine& eng, const engine::Camera& view, sdl::FrameDressing& dress) {
         rifle::Rifle* held = rifle::findActiveRifle(eng);
-        if (held && rifle::Rifle::zooming && held->camera.get() == &view) {
+        if (held && held->zoomed() && held->camera.get() == &view) {
             dress.scope = true;
             // Looking through the scope, the rifle itself is out of sight.
             for (engine::MeshRenderer* r : held->gameObject().getComponentsInChildren<engine::MeshRenderer>())

@@ -13,7 +13,7 @@
 #include "engine/Input.h"
 #include "engine/Store.h"
 #include "engine/Ui.h"
-#include "kits/rifle/Rifle.h"
+#include "kits/rifle/RifleInputController.h"
 #include "levelplay/GlobalScripts.h"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +43,6 @@ struct Level {
         auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
         auto t = Clock::now();
         // Kit-wide and app-wide state starts afresh, as at a launch (the benchmark makes several levels).
-        rifle::Rifle::zooming = false;
         rifle::Rifle::showOverlay = true;
         levelplay::GlobalScripts::reset();
         installGameDressing();
@@ -101,14 +100,15 @@ void BM_RangeFrame(benchmark::State& state) {
     }
     const bool scoped = state.range(0) != 0;
     if (scoped) {
-        // As the player does: the scope slider up to its second step.
-        engine::GameObject* zoom = level.engine->find("ZoomSlider");
-        auto* slider = zoom ? zoom->getComponent<engine::UiSlider>() : nullptr;
-        if (!slider) {
-            state.SkipWithError("no scope slider in the level");
+        // As the player does: the scope up, two steps in.
+        rifle::WeaponHandle* handle = rifle::findWeaponHandle(*level.engine);
+        if (!handle) {
+            state.SkipWithError("no weapon handle in the level");
             return;
         }
-        slider->setValue(2.f);
+        handle->toggleScope();
+        handle->zoomStep(1);
+        handle->zoomStep(1);
         // Let the view settle on the scope step.
         for (int i = 0; i < 60; ++i) level.engine->frame(kFrame);
     }
@@ -120,7 +120,8 @@ void BM_RangeFrame(benchmark::State& state) {
     state.counters["meshesDrawn"] = level.backend->stats().meshesDrawn;
     state.counters["culled"] = level.backend->stats().culled;
     state.counters["peakRssMB"] = peakResidentMegabytes();
-    state.counters["scope"] = rifle::Rifle::zooming ? 1 : 0;
+    const rifle::Rifle* held = rifle::findActiveRifle(*level.engine);
+    state.counters["scope"] = held && held->zoomed() ? 1 : 0;
     state.SetLabel(scoped ? "level 1 through the scope" : "level 1, open view");
 }
 BENCHMARK(BM_RangeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);

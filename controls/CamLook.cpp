@@ -2,13 +2,20 @@
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "kits/rifle/RifleInputController.h"
 
 #include <algorithm>
 
 void CamLook::start() { transform().setRotation(glm::quat(1.f, 0.f, 0.f, 0.f)); }
 
 void CamLook::update() {
-    rotationZ += engine().input().getAxis("Mouse ScrollWheel") * sensitivityZ * 10.f;
+    engine::Engine& e = engine();
+    if (e.time().timeScale <= 0.f) return;
+    // The wheel also steps the scope's zoom; once the scope is down the horizon is level again.
+    rifle::WeaponHandle* h = gameObject().getComponentInParent<rifle::WeaponHandle>();
+    if (!h) h = rifle::findWeaponHandle(e);
+    if (h && !h->zooming) rotationZ = 0.f;
+    else rotationZ += e.input().getAxis("Mouse ScrollWheel") * sensitivityZ * 10.f;
     rotationZ = std::clamp(rotationZ, -45.f, 45.f);
     const glm::vec3 angles = transform().localEulerAngles();
     transform().setLocalEulerAngles({angles.x, angles.y, -rotationZ});

@@ -4,7 +4,8 @@
 #include "engine/TypeRegistry.h"
 
 // Rolls its camera about the viewing axis with the scroll wheel, within 45 degrees either way. Pitch and yaw
-// stay whatever others set.
+// stay whatever others set. With a player's weapon handle (above it, else the scene's) the roll lasts only while its scope is
+// up: the scope going down levels the horizon. While time stands still nothing rolls.
 class CamLook : public engine::Behaviour {
 public:
     // Current roll, degrees; 0 at start.

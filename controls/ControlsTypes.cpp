@@ -18,7 +18,6 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<ButtonShortcut>("ButtonShortcut");
     registry.add<weapontoggler>("weapontoggler");
     registry.add<weapontoggler1>("weapontoggler1");
-    installBulletCountHook();
 }
 
 } // namespace controls

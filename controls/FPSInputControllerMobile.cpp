@@ -11,12 +11,6 @@
 #include <limits>
 #include <string>
 
-void installBulletCountHook() {
-    rifle::Rifle::setShotHook("controls.bulletCount", [](rifle::Rifle& gun) {
-        if (!gun.semiAutomatic) FPSInputControllerMobile::bulletCount -= 1;
-    });
-}
-
 TouchScreenVal1* FPSInputControllerMobile::pads(int i) {
     TouchScreenVal1* all[] = {&touchMove, &touchAim, &touchShoot, &touchZoom, &touchJump};
     return i >= 0 && i < 5 ? all[i] : nullptr;
@@ -25,6 +19,8 @@ TouchScreenVal1* FPSInputControllerMobile::pads(int i) {
 void FPSInputControllerMobile::awake() {
     gunHanddle = gameObject().getComponent<rifle::WeaponHandle>();
     FPSmotor = gameObject().getComponent<rifle::FirstPersonController>();
+    // Counted afresh in every scene, from the magazine (see update).
+    bulletCount = 0;
     for (int i = 0; TouchScreenVal1* pad = pads(i); ++i) pad->connect(touch::TouchRig(engine().input()));
 }
 
@@ -42,6 +38,11 @@ bool FPSInputControllerMobile::missing(const char* name) {
 
 void FPSInputControllerMobile::start() {
     layOutPads();
+    // Every Awake has run: the handle knows its rifles.
+    if (rifle::WeaponHandle* h = gunHanddle.get())
+        h->setShotHook("controls.bulletCount", [](rifle::Rifle& gun) {
+            if (!gun.semiAutomatic) bulletCount -= 1;
+        });
     zoom = false;
     engine::UiSlider* s = slider.get();
     if (!s && missing("slider")) return;
@@ -67,27 +68,28 @@ void FPSInputControllerMobile::update() {
 
     rifle::FirstPersonController* motor = FPSmotor.get();
     if (!motor && missing("FPSmotor")) return;
-    motor->setLookInput({touch::OnScreenJoystick::getAxis(e, "Mouse X"), touch::OnScreenJoystick::getAxis(e, "Mouse Y")});
-    motor->move({touch::OnScreenJoystick::getAxis(e, "Horizontal"), 0.f, touch::OnScreenJoystick::getAxis(e, "Vertical")});
-
-    // Polled so these pads track their fingers; look and move come from the axes above.
+    // Polled so these pads track their fingers; look and move come from the axes below.
     touchAim.OnDragDirection(true);
     touchMove.OnTouchDirection(false);
 
-    motor->setJumpInput(touch::TouchRig(e).getButton("Jump"));
-
     rifle::WeaponHandle* gun = gunHanddle.get();
     if (!gun && missing("gunHanddle")) return;
-    // Asked every frame: a finger resting on the pad keeps firing at the rifle's own rate.
-    if (touchShoot.OnTouchPress()) gun->fire();
-    if (touchZoom.OnTouchRelease()) {
-        gun->toggleScope();
-        zoom = !zoom;
+    // While time stands still (before play, paused, under a dialog) the controls belong to the dialogs: the
+    // player neither turns, walks, jumps, fires nor scopes.
+    if (e.time().timeScale <= 0.f) {
+        motor->holdStill();
+        followScope(*gun);
+        return;
     }
 
-    engine::UiSlider* s = slider.get();
-    if (!s && missing("slider")) return;
-    s->gameObject().setActive(zoom);
+    motor->setLookInput({touch::OnScreenJoystick::getAxis(e, "Mouse X"), touch::OnScreenJoystick::getAxis(e, "Mouse Y")});
+    motor->move({touch::OnScreenJoystick::getAxis(e, "Horizontal"), 0.f, touch::OnScreenJoystick::getAxis(e, "Vertical")});
+    motor->setJumpInput(touch::TouchRig(e).getButton("Jump"));
+
+    // Asked every frame: a finger resting on the pad keeps firing at the rifle's own rate.
+    if (touchShoot.OnTouchPress()) gun->fire();
+    if (touchZoom.OnTouchRelease()) gun->toggleScope();
+    if (!followScope(*gun)) return;
 
     if (touch::OnScreenJoystick::getButtonDown(e, "Fire1")) {
         if (bulletCount < 1) {
@@ -98,7 +100,7 @@ void FPSInputControllerMobile::update() {
             engine::GameObject* notice = NoBullet.get();
             if (!notice && missing("NoBullet")) return;
             notice->setActive(true);
-            invoke("SetFalse", 2.f);
+            startRoutine(hideNoticeLater());
         } else {
             gun->fire();
             engine::UiText* text = showBullet.get();
@@ -110,8 +112,31 @@ void FPSInputControllerMobile::update() {
     // The slider follows in the next frame's step.
     if (touch::OnScreenJoystick::getButtonDown(e, "Fire2")) {
         gun->toggleScope();
-        zoom = !zoom;
+        zoom = gun->zooming;
     }
+}
+
+bool FPSInputControllerMobile::followScope(rifle::WeaponHandle& gun) {
+    // The scope's state is the weapon handle's, whichever control (this one, a button, the scope slider, an
+    // empty magazine) moved it; zoom mirrors it.
+    zoom = gun.zooming;
+    engine::UiSlider* s = slider.get();
+    if (!s && missing("slider")) return false;
+    // A dialog over the range takes the scope picture away (the kit's overlay is off): the slider goes with it.
+    s->gameObject().setActive(zoom && rifle::Rifle::showOverlay);
+    if (sliderScoped_ == zoom) return true;
+    sliderScoped_ = zoom;
+    // The slider shows the step the rifle is on (zoom off put it back on the first), so its next unit is the
+    // rifle's next step. lastvalue first: the slider's own binding then has nothing to step.
+    const rifle::Rifle* r = gun.currentRifle();
+    lastvalue = zoom && r ? r->zoomIndex : 0;
+    s->setValue(static_cast<float>(lastvalue));
+    return true;
+}
+
+engine::Routine FPSInputControllerMobile::hideNoticeLater() {
+    co_await engine::waitRealSeconds(2.0);
+    SetFalse();
 }
 
 void FPSInputControllerMobile::SetFalse() {

@@ -8,8 +8,9 @@
 void ScopeSliderInput::update() {
     engine::UiSlider* s = slider.get();
     if (!s || !s->gameObject().activeInHierarchy() || !s->interactable) return;
-    const engine::InputMapping& map = engine::InputMapping::standard();
     engine::Engine& e = engine();
+    if (e.time().timeScale <= 0.f) return;
+    const engine::InputMapping& map = engine::InputMapping::standard();
     float steps = 0.f;
     if (map.wheelStep > 0.f) steps += e.input().getAxis(map.scrollWheelAxis) / map.wheelStep * map.scopeSliderStepsPerNotch;
     if (touch::OnScreenJoystick::getButtonDown(e, map.zoomInButton)) steps += 1.f;

@@ -6,7 +6,7 @@
 
 // Moves the scope slider from the devices while it is shown: one step per notch of the mouse wheel, and one step
 // per press of the zoom-in and zoom-out buttons (the gamepad's shoulder buttons). The slider's own value-changed
-// bindings then zoom the rifle.
+// bindings then zoom the rifle. While time stands still it moves nothing.
 class ScopeSliderInput : public engine::Behaviour {
 public:
     // The slider moved.

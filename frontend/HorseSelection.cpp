@@ -2,6 +2,8 @@
 
 #include "ScreenHelpers.h"
 
+#include "levelplay/GlobalScripts.h"
+
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Store.h"
@@ -71,7 +73,9 @@ void HorseSelection::ButtonNexLevel() {
 
 void HorseSelection::ButtonBack() {
     playClick(*this, buttonSound);
-    loadRelative(engine(), -1);
+    // The main menu opens the picker by name (the level selection sits between them in the scene list), and the
+    // mode screen's back returns here: back from the picker is back to the menu, not to the scene before it.
+    engine().loadScene(levelplay::scenes::MainMenu_KT7);
 }
 
 void HorseSelection::describe(engine::TypeBuilder<HorseSelection>& t) {

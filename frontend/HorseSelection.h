@@ -15,7 +15,8 @@ class UiText;
 namespace frontend {
 
 // The item picker: one item of GOList shown at a time, stepped through in a ring with the buttons or the arrow
-// keys; the shown item is remembered under "SelectedHorse".
+// keys; the shown item is remembered under "SelectedHorse". Forward goes on to the next scene of the list, back
+// to the main menu that opened it.
 class HorseSelection : public engine::Behaviour {
 public:
     std::shared_ptr<engine::AudioClip> buttonSound;

@@ -2,11 +2,15 @@
 
 #include "GameManager_KT7.h"
 #include "GlobalScripts.h"
+#include "LevelManger.h"
+#include "TimeController.h"
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Store.h"
+#include "engine/Ui.h"
 #include "kits/rifle/Rifle.h"
+#include "range/GirlAnimations.h"
 #include "services/CustomAnalytics.h"
 
 namespace levelplay {
@@ -76,6 +80,7 @@ void GameDialogs_KT7::Dia_Failed() {
     playOnce(lvlFail);
     setActive(GameControls, false);
     ClearUI();
+    if (engine::UiText* reason = failReasonText.get()) reason->setText(failureReason());
     setActive(failedPanel, true);
     services::CustomAnalytics::logLevelStarted(engine(), "GP_Fail", levelIndexText());
     engine::Store& store = engine().store();
@@ -83,6 +88,15 @@ void GameDialogs_KT7::Dia_Failed() {
     store.setInt(keys::onfail, failures < 4 ? failures + 1 : 0);
     setActive(PauseBtn, false);
     engine().time().timeScale = 0.f;
+}
+
+std::string GameDialogs_KT7::failureReason() {
+    if (range::GirlAnimations* walker = range::GirlAnimations::instance.get(); walker && walker->moveState() == 3)
+        return "You hit the walker";
+    if (TimeController::isTimeOver) return "Time's up";
+    if (LevelManger* setup = LevelManger::Inatance.get())
+        if (rifle::Rifle* gun = setup->playerGun.get(); gun && gun->magazineCount <= 0) return "Out of cartridges";
+    return "";
 }
 
 void GameDialogs_KT7::Dia_Paused() {
@@ -181,6 +195,7 @@ void GameDialogs_KT7::describe(engine::TypeBuilder<GameDialogs_KT7>& t) {
         .field("PauseBtn", &D::PauseBtn)
         .field("mobileControls", &D::mobileControls)
         .field("RccCanvas", &D::RccCanvas)
+        .field("failReasonText", &D::failReasonText)
         .field("lvlComplete", &D::lvlComplete)
         .field("lvlFail", &D::lvlFail)
         .field("buttonSound", &D::buttonSound)

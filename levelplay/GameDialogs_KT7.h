@@ -6,6 +6,11 @@
 #include "engine/TypeRegistry.h"
 
 #include <memory>
+#include <string>
+
+namespace engine {
+class UiText;
+}
 
 namespace levelplay {
 
@@ -28,6 +33,8 @@ public:
     engine::Ref<engine::GameObject> mobileControls;
     // The play-time canvas.
     engine::Ref<engine::GameObject> RccCanvas;
+    // Optional: the failure dialog's line saying why the level was lost.
+    engine::Ref<engine::UiText> failReasonText;
     // Success sound, failure sound, click: each played once on this object's audio source.
     std::shared_ptr<engine::AudioClip> lvlComplete, lvlFail, buttonSound;
 
@@ -60,6 +67,10 @@ public:
     void ShowAdd() {}
 
     static void describe(engine::TypeBuilder<GameDialogs_KT7>& t);
+
+    // Why the level in this scene is lost, read from the state the failure left: the walker dead, the clock
+    // run out, the magazine empty; empty when it is none of these.
+    static std::string failureReason();
 
 private:
     void click();

@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Store.h"
+#include "kits/rifle/Rifle.h"
 #include "range/SoundsClinkshot.h"
 #include "services/AGameUtils.h"
 #include "services/CustomAnalytics.h"
@@ -41,14 +42,15 @@ engine::Routine GameManager_KT7::introRoutine() {
     StratGameAfterIntro();
 }
 
+// Behind the play button the level stands still and nothing of play shows: no pause button (pause and resume
+// there would set the level running behind the card) and no crosshair over the card. Play brings both.
 void GameManager_KT7::StratGameAfterIntro() {
     if (GameDialogs_KT7* d = dialogs(engine())) {
         setActive(d->RccCanvas, false);
-        setActive(PlayButton, true);
-        setActive(d->PauseBtn, true);
-    } else {
-        setActive(PlayButton, true);
+        setActive(d->PauseBtn, false);
     }
+    setActive(PlayButton, true);
+    rifle::Rifle::showOverlay = false;
     engine().time().timeScale = 0.f;
 }
 
@@ -107,6 +109,7 @@ void GameManager_KT7::StartTheGamePlay() {
 }
 
 void GameManager_KT7::OnTapPause() {
+    if (!GamePlayed) return;
     services::CustomAnalytics::logLevelStarted(engine(), "GP_Pause", levelIndexText());
     GameDialogs_KT7* d = dialogs(engine());
     if (d) d->ClearUI();

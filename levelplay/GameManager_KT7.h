@@ -53,6 +53,7 @@ public:
     void OnSuccessAfter(bool NoNext);
     void OnSuccess();
     void StartGame();
+    // Pauses a level in play; behind the play button there is nothing to pause yet.
     void OnTapPause();
     void OnTapResume();
     void OnTapRestart();

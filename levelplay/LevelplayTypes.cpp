@@ -7,6 +7,7 @@
 #include "LevelIntro.h"
 #include "LevelManger.h"
 #include "ObjectiveHandler.h"
+#include "ReadyCard.h"
 #include "Success_Home.h"
 #include "Success_Next.h"
 #include "Success_Restart.h"
@@ -36,6 +37,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<LevelIntro>("LevelIntro");
     registry.add<UiBullets>("UiBullets");
     registry.add<TimeController>("TimeController");
+    registry.add<ReadyCard>("ReadyCard");
 }
 
 } // namespace levelplay

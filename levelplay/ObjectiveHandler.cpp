@@ -2,9 +2,13 @@
 
 #include "GameManager_KT7.h"
 #include "GlobalScripts.h"
+#include "LevelIntro.h"
 
 #include "engine/Engine.h"
 #include "kits/bullettime/BulletTarget.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace levelplay {
 
@@ -15,6 +19,22 @@ void ObjectiveHandler::start() {
     currentLevel = GlobalScripts::CurrLevelIndex;
     if (!objectives())
         engine().log().errorf("ObjectiveHandler: no objectives for level index {}; nothing will be counted", currentLevel);
+    // The targets-left display reads the count from the level's first frame, not only once the intro ends.
+    heldKills = 0;
+    if (introRunning()) countFirstObjective();
+}
+
+bool ObjectiveHandler::introRunning() {
+    for (LevelIntro* intro : engine().findObjectsOfType<LevelIntro>())
+        if (!intro->finished) return true;
+    return false;
+}
+
+bool ObjectiveHandler::countFirstObjective() {
+    const Objective* first = objectiveAt(0);
+    if (!first || first->type != ObjectiveTypes::Kill) return false;
+    Enemies = static_cast<int>(first->AsociatedObjects.size());
+    return true;
 }
 
 const std::vector<Objective>* ObjectiveHandler::objectives() const {
@@ -31,15 +51,22 @@ const Objective* ObjectiveHandler::objectiveAt(int index) const {
 void ObjectiveHandler::InitObjeiveMech() {
     Started = true;
     Progress = 0;
-    const Objective* first = objectiveAt(0);
-    if (first && first->type == ObjectiveTypes::Kill) {
-        Enemies = static_cast<int>(first->AsociatedObjects.size());
-        engine().log().infof("current level : {} enemies : {}", currentLevel, Enemies);
-    }
+    if (countFirstObjective()) engine().log().infof("current level : {} enemies : {}", currentLevel, Enemies);
+    for (int held = std::exchange(heldKills, 0); held > 0; --held) countKill();
 }
 
 void ObjectiveHandler::EnemyKilled() {
     invoke("setcheck", 3.f);
+    if (!Started && introRunning()) {
+        ++heldKills;
+        // The display follows the break at once; the count proper waits for the intro.
+        if (countFirstObjective()) Enemies = std::max(Enemies - heldKills, 0);
+        return;
+    }
+    countKill();
+}
+
+void ObjectiveHandler::countKill() {
     // A kill after the last objective (or on a level without objectives) has nothing to count.
     const Objective* current = objectiveAt(Progress);
     if (!current || current->type != ObjectiveTypes::Kill) return;
@@ -166,7 +193,8 @@ void ObjectiveHandler::describe(engine::TypeBuilder<ObjectiveHandler>& t) {
         .field("bullet", &ObjectiveHandler::bullet)
         .field("croshier", &ObjectiveHandler::croshier)
         .field("hitmark", &ObjectiveHandler::hitmark)
-        .field("enemytext", &ObjectiveHandler::enemytext);
+        .field("enemytext", &ObjectiveHandler::enemytext)
+        .state("heldKills", &ObjectiveHandler::heldKills);
     t.op("EnemyKilled", &ObjectiveHandler::EnemyKilled)
         .op("InitObjeiveMech", &ObjectiveHandler::InitObjeiveMech)
         .op("Progressed", &ObjectiveHandler::Progressed)

@@ -24,7 +24,8 @@ public:
     int currentLevel = 0;
     // Index of the current objective of that level.
     int Progress = 0;
-    // Targets left in the current Kill objective (the scene's value until the intro counts them).
+    // Targets left in the current Kill objective. With an intro in the scene the first objective is counted
+    // when the level is built (the intro hands the same count over); without one it keeps the scene's value.
     int Enemies = 0;
     bool Started = false;
     bool fading = false;
@@ -62,11 +63,20 @@ private:
     // The objectives of the level in use, or null when the list has no entry for it.
     const std::vector<Objective>* objectives() const;
     const Objective* objectiveAt(int index) const;
+    // One target of the current objective is done (the work of EnemyKilled past its delayed call).
+    void countKill();
     // After Progress moved on: the fade to the next objective, or the success path after the last one.
     void afterProgress();
+    // The first objective's targets into Enemies, when it is a Kill objective; whether it was one.
+    bool countFirstObjective();
+    // A LevelIntro of the scene will start the objectives and has not done so yet.
+    bool introRunning();
     void showMessageBox(bool show);
 
     static constexpr float kLastKillTimeScale = 0.001f;
+    // Kills reported while the intro ran: they count once it hands the objectives over, so no shot fired
+    // before that wins the level early or is lost to the intro's count.
+    int heldKills = 0;
     // The frame in which the last kill slowed time, or -1.
     long long slowedAtFrame = -1;
 };

@@ -15,23 +15,9 @@
 #include "triggerattack.h"
 
 #include "kits/bullettime/ActionPreset.h"
-#include "kits/bullettime/Bullet.h"
 #include "engine/TypeRegistry.h"
-#include "physics/Collider.h"
 
 namespace range {
-
-namespace {
-
-// A bullet that hits the walker's body kills her, whatever else it does with the hit.
-void installWalkerHitHook() {
-    bullettime::Bullet::setHitHook("range.walker", [](bullettime::Bullet&, const engine::RaycastHit& hit) {
-        if (!hit.collider || !hit.rigidbody()) return;
-        if (auto* walker = hit.collider->gameObject().getComponent<GirlAnimations>()) walker->DeathAnim();
-    });
-}
-
-} // namespace
 
 void registerActorTypes(engine::TypeRegistry& registry) {
     registry.add<GirlAnimations>("GirlAnimations");
@@ -47,9 +33,6 @@ void registerActorTypes(engine::TypeRegistry& registry) {
     registry.add<circlefill>("circlefill");
     registry.add<APCustom_BulletFollowPreset, bullettime::ActionPreset>("APCustom_BulletFollowPreset");
     registry.add<ExplodeMesh>("ExplodeMesh");
-    // The hooks are program-wide and named, so installing them again replaces them.
-    installWalkerHitHook();
-    installScopeResetHook();
 }
 
 } // namespace range

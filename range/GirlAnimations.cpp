@@ -147,6 +147,8 @@ void GirlAnimations::describe(engine::TypeBuilder<GirlAnimations>& t) {
         .field("girlSpeed", &GirlAnimations::girlSpeed)
         .state("move", &GirlAnimations::move)
         .op("DeathAnim", &GirlAnimations::DeathAnim)
+        // A bullet that hits her body kills her, whatever else it does with the hit.
+        .op("OnBulletHit", &GirlAnimations::DeathAnim)
         .op("ClappingAnim", &GirlAnimations::ClappingAnim)
         .op("WalkRight", &GirlAnimations::WalkRight)
         .op("WalkLeft", &GirlAnimations::WalkLeft)

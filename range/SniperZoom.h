@@ -6,7 +6,9 @@
 namespace range {
 
 // Turns the scope slider's value into the rifle's zoom: 0 is no zoom, a positive value zooms in and picks
-// the scope step. Sits on the slider's object; the slider's value-changed binding calls SliderValue.
+// the scope step. The slider's value-changed binding calls SliderValue. The slider raises the scope; once the
+// scope is up it makes way (hidden, when it sits on another object) for the step slider that comes with the
+// scope, and when the scope goes down by any control it stands at 0 again.
 class SniperZoom : public engine::Behaviour {
 public:
     // The zoom index last applied, as a whole number.
@@ -21,6 +23,12 @@ public:
 
     // The slider the rifle's empty-magazine reset moves: the one on this object, else `slider`.
     engine::UiSlider* scopeSlider() const;
+    // A shot left a magazine empty: the slider goes back to 0, and the scope down.
+    void magazineEmptied();
+
+    // Hooks the empty-magazine reset into every rifle of the scene.
+    void start() override;
+    void update() override;
 
     static void describe(engine::TypeBuilder<SniperZoom>& t);
 
@@ -29,8 +37,5 @@ private:
     // it must run once per slider excursion from 0.
     bool setZoom = false;
 };
-
-// Rifle shot hook: a shot that leaves the magazine empty puts the scope slider back to 0 (which zooms out).
-void installScopeResetHook();
 
 } // namespace range

@@ -26,6 +26,9 @@ ENVIRONMENTS = [
 ]
 ROUTE_Z = 25.0      # the walker's route runs along x at this distance from the player spots
 MARKER_X = 4.0      # her two markers
+# She starts near Marker02 and walks towards Marker01: no level opens with her on the line the player looks
+# along (the spots stand at x = 0 and 1.5), and she takes seconds to reach it.
+WALKER_START_X = -3.2
 GLASS = ["GlassGreen", "GlassBrown", "GlassClear", "GlassBlue"]
 BOTTLE_MESHES = ["BottleTall", "BottleRound", "BottleSlim"]
 
@@ -96,7 +99,8 @@ obj("rifle", "SniperRifle", parent="view", position=(0.2, -0.15, 0.4), component
 obj("muzzle", "Muzzle", parent="rifle", position=(0, 0, 0.6))
 obj("actionCam", "ActionCamera", position=(0, 2, -3), components=[
     {"type": "Camera", "fieldOfView": 60, "depth": 1},
-    {"type": "ActionCamera", "presets": ["@follow:APCustom_BulletFollowPreset"]}])
+    # While it follows a shot the HUD, the crosshair and the touch controls make way for the picture.
+    {"type": "ActionCamera", "presets": ["@follow:APCustom_BulletFollowPreset"], "hideWhileInAction": ["@hud", "@inAppIcon"]}])
 obj("follow", "BulletFollow", components=[
     {"type": "APCustom_BulletFollowPreset", "actionCamera": "@actionCam:ActionCamera"}])
 obj("bullet", "Bullet", into=templates, components=[
@@ -125,7 +129,7 @@ for i, (name, terrain, ground, scenery, prop) in enumerate(ENVIRONMENTS):
     obj(f"{root}_path02", "Marker02", tag="path02", parent=root, position=(-MARKER_X, 0, ROUTE_Z), into=templates,
         components=[{"type": "MeshRenderer", "mesh": "Marker", "material": "MarkerPaint"},
                     {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [0.6, 2, 2]}])
-    obj(f"{root}_girl", "GirlData", parent=root, position=(0, 0, ROUTE_Z), rotation=(0, 90, 0), into=templates,
+    obj(f"{root}_girl", "GirlData", parent=root, position=(WALKER_START_X, 0, ROUTE_Z), rotation=(0, 90, 0), into=templates,
         components=[
             {"type": "MeshRenderer", "mesh": "Walker", "material": "Dress"},
             {"type": "AudioSource", "playOnAwake": False},
@@ -185,15 +189,23 @@ obj("canvas", "Canvas", components=[{"type": "UiCanvas"}, {"type": "AudioSource"
 obj("hud", "PlayHud", parent="canvas", components=[ui_rect((0, 0), (1, 1))])
 obj("objectiveText", "ObjectiveText", parent="hud", components=[
     ui_rect((0, 1), (0, 1), (20, -60), (420, -20)), text("", 28, "MiddleLeft")])
+# The two numbers, each with a caption saying what it counts.
+CAPTION = (0.85, 0.88, 0.9, 1)
+obj("targetsCaption", "TargetsCaption", parent="hud", components=[
+    ui_rect((0, 1), (0, 1), (20, -100), (158, -64)), text("Bottles left", 24, "MiddleLeft")])
 obj("targetsText", "TargetsText", parent="hud", components=[
-    ui_rect((0, 1), (0, 1), (20, -100), (420, -64)), text("0", 26, "MiddleLeft")])
+    ui_rect((0, 1), (0, 1), (164, -100), (260, -64)), text("0", 30, "MiddleLeft")])
+obj("bulletsCaption", "BulletsCaption", parent="hud", components=[
+    ui_rect((1, 0), (1, 0), (-300, 20), (-80, 60)), text("Cartridges", 24, "MiddleRight")])
 obj("bulletsText", "BulletsText", parent="hud", components=[
-    ui_rect((1, 0), (1, 0), (-220, 20), (-20, 60)), text("0", 28, "MiddleRight")])
+    ui_rect((1, 0), (1, 0), (-70, 20), (-20, 60)), text("0", 30, "MiddleLeft")])
+# Top right, beside the pause button: clear of the crosshair and of the scope's cross lines.
 obj("timerText", "TimerText", parent="hud", components=[
-    ui_rect((0.5, 1), (0.5, 1), (-100, -60), (100, -20)), text("00:00", 32)])
+    ui_rect((1, 1), (1, 1), (-290, -60), (-110, -20)), text("00:00", 32, "MiddleRight")])
+# Above the failure dialog, clear of its title.
 obj("timeUpBox", "TimeUpBox", parent="hud", active=False, components=[
-    ui_rect((0.5, 0.5), (0.5, 0.5), (-300, 120), (300, 180)), {"type": "UiPanel", "color": [0.5, 0.1, 0.1, 0.85]}])
-obj("timeUpText", "TimeUpText", parent="timeUpBox", components=[ui_rect((0, 0), (1, 1)), text("", 30)])
+    ui_rect((0.5, 0.5), (0.5, 0.5), (-260, 215), (260, 265)), {"type": "UiPanel", "color": [0.5, 0.1, 0.1, 0.85]}])
+obj("timeUpText", "TimeUpText", parent="timeUpBox", components=[ui_rect((0, 0), (1, 1)), text("", 28)])
 obj("messageBox", "MessageBox", parent="hud", active=False, components=[
     ui_rect((0.5, 1), (0.5, 1), (-300, -150), (300, -90)), {"type": "UiPanel", "color": [0, 0, 0, 0.6]}])
 obj("messageText", "MessageText", parent="messageBox", components=[ui_rect((0, 0), (1, 1)), text("", 26)])
@@ -202,7 +214,10 @@ button("fireButton", "FIRE", "controls", [call("@player:WeaponHandle", "Fire")],
        ui_rect((1, 0), (1, 0), (-180, 0), (0, 120)))
 button("scopeButton", "SCOPE", "controls", [call("@player:WeaponHandle", "ToggleScope")],
        ui_rect((0, 0), (0, 0), (0, 0), (180, 60)))
-obj("zoomSlider", "ZoomSlider", parent="controls", components=[
+# The zoom slider raises the scope on a step; SniperZoom hides it while scoped (the scope's step slider is the
+# one on screen then), and its holder is what the touch-only controls show and hide.
+obj("zoomSliderHolder", "ZoomSliderHolder", parent="controls", components=[ui_rect((0, 0), (1, 1))])
+obj("zoomSlider", "ZoomSlider", parent="zoomSliderHolder", components=[
     ui_rect((0, 1), (1, 1), (0, -40), (0, 0)), {"type": "UiPanel", "color": [0.2, 0.2, 0.2, 0.8]},
     {"type": "UiSlider", "minValue": 0, "maxValue": 3, "wholeNumbers": True,
      "onValueChanged": [call("@zoom:SniperZoom", "SliderValue")]}])
@@ -213,16 +228,27 @@ obj("inAppIcon", "InAppIcon", parent="canvas", active=False, components=[
     ui_rect((0, 0), (0, 0), (20, 20), (84, 84)), {"type": "UiImage", "texture": "BottleIcon"}])
 obj("fade", "FadeImage", parent="canvas", active=False, components=[
     ui_rect((0, 0), (1, 1)), {"type": "UiImage", "color": [0, 0, 0, 0]}])
+# Beside the objective, not on the reticle: nothing may cover what the player aims at.
 obj("cam1", "ObjectiveMarker", parent="hud", components=[
-    ui_rect((0.5, 0.5), (0.5, 0.5), (-6, -6), (6, 6)), {"type": "UiImage", "color": [1, 0.2, 0.2, 0.9]}])
+    ui_rect((0, 1), (0, 1), (6, -46), (14, -38)), {"type": "UiImage", "color": [1, 0.2, 0.2, 0.9]}])
+# Above the start card, which it heads while the level waits for play.
 obj("introText", "IntroText", parent="canvas", active=False, components=[
-    ui_rect((0.5, 0.5), (0.5, 0.5), (-400, 180), (400, 240)), text("Break every bottle. Spare the walker.", 30)])
+    ui_rect((0.5, 0.5), (0.5, 0.5), (-400, 215), (400, 265)), text("Break every bottle. Spare the walker.", 30)])
 
-# The start card: the level's caption and the play button, hidden once play starts.
+# The start card: the level, its goal, the controls and the play button, hidden once play starts.
 obj("startPanel", "StartPanel", parent="canvas", active=False, components=[
-    ui_rect((0.5, 0.5), (0.5, 0.5), (-260, -150), (260, 150)), {"type": "UiPanel", "color": [0.05, 0.08, 0.12, 0.9]}])
+    ui_rect((0.5, 0.5), (0.5, 0.5), (-330, -200), (330, 200)), {"type": "UiPanel", "color": [0.05, 0.08, 0.12, 0.95]},
+    {"type": "ReadyCard", "levelText": "@startTitle:UiText", "goalText": "@startGoal:UiText"}])
 obj("startTitle", "StartTitle", parent="startPanel", components=[
-    ui_rect((0, 1), (1, 1), (0, -80), (0, -20)), text("Ready?", 36)])
+    ui_rect((0, 1), (1, 1), (0, -70), (0, -18)), text("", 40)])
+obj("startGoal", "StartGoal", parent="startPanel", components=[
+    ui_rect((0, 1), (1, 1), (0, -115), (0, -72)), text("", 32, color=(1, 0.85, 0.45, 1))])
+# The controls as a small table: the control on the left, what it does on the right.
+obj("startKeys", "StartKeys", parent="startPanel", components=[
+    ui_rect((0.5, 1), (0.5, 1), (-300, -255), (-12, -135)),
+    text("Right button\nMouse wheel\nLeft button\nP", 24, "MiddleRight", CAPTION)])
+obj("startActions", "StartActions", parent="startPanel", components=[
+    ui_rect((0.5, 1), (0.5, 1), (12, -255), (300, -135)), text("scope\nzoom\nfire\npause", 24, "MiddleLeft")])
 button("playButton", "PLAY", "startPanel", [call("@gameManager:GameManager_KT7", "StartGame"),
                                              call("@gameManager:GameManager_KT7", "HideAttempts")],
        ui_rect((0.5, 0), (0.5, 0), (-110, 30), (110, 100)))
@@ -248,6 +274,8 @@ button("successHome", "HOME", "successPanel", [call(GM, "OnTapMain")], row(0, 3)
 button("successRestart", "RESTART", "successPanel", [call(GM, "OnTapRestart")], row(1, 3), [{"type": "Success_Restart"}])
 button("successNext", "NEXT", "successPanel", [call(GM, "OnTapNext")], row(2, 3), [{"type": "Success_Next"}])
 panel("failedPanel", "FailedPanel", "Level Failed", (0.3, 0.06, 0.06, 0.92))
+obj("failReason", "FailReason", parent="failedPanel", components=[
+    ui_rect((0, 1), (1, 1), (0, -165), (0, -110)), text("", 32, color=(1, 0.85, 0.45, 1))])
 button("failHome", "HOME", "failedPanel", [call(GM, "OnTapMain")], row(0, 2), [{"type": "Fail_Home"}])
 button("failRestart", "RESTART", "failedPanel", [call(GM, "OnTapRestart")], row(1, 2), [{"type": "Fail_Restart"}])
 panel("pausedPanel", "PausedPanel", "Paused", (0.08, 0.1, 0.18, 0.92))
@@ -278,6 +306,7 @@ obj("gameDialogs", "GameDialogs", components=[
     {"type": "GameDialogs_KT7", "successPanel": "@successPanel", "failedPanel": "@failedPanel",
      "pausedPanel": "@pausedPanel", "commercialpanel": "@commercialPanel", "GameControls": "@controls",
      "PauseBtn": "@pauseButton", "mobileControls": "@controls", "RccCanvas": "@hud",
+     "failReasonText": "@failReason:UiText",
      "lvlComplete": "Success", "lvlFail": "Failure", "buttonSound": "Click"}])
 obj("gameManager", "GameManager", components=[
     {"type": "AudioSource", "playOnAwake": False},

@@ -507,6 +507,9 @@ struct PhysicsWorld::Impl {
         unsigned c = static_cast<unsigned>(rb.constraints);
         body->setLinearFactor(btVector3((c & 1u) ? 0 : 1, (c & 2u) ? 0 : 1, (c & 4u) ? 0 : 1));
         body->setAngularFactor(btVector3((c & 8u) ? 0 : 1, (c & 16u) ? 0 : 1, (c & 32u) ? 0 : 1));
+        // A freeze also stops the motion the body already had along the frozen axes.
+        body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
+        body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
         body->setDamping(damping(rb.drag), damping(rb.angularDrag));
         if (rb.useGravity) body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         else body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);

@@ -35,9 +35,8 @@ protected:
     }
 
     static void resetProgramState() {
-        rifle::Rifle::zooming = false;
-        rifle::Rifle::clearShotHooks();
         FPSInputControllerMobile::bulletCount = 0;
+        rifle::Rifle::showOverlay = true;
     }
 
     void load(const std::string& objects) {

@@ -18,6 +18,7 @@ TEST_F(ControlsTest, WheelNotchesAndZoomButtonsStepTheShownScopeSlider) {
         const char* button;
         bool shown;
         float value;
+        float timeScale = 1.f;
     };
     const std::vector<Step> steps = {
         {"two notches up", 0.2f, nullptr, true, 2.f},
@@ -25,9 +26,11 @@ TEST_F(ControlsTest, WheelNotchesAndZoomButtonsStepTheShownScopeSlider) {
         {"zoom in button", 0.f, "Zoom In", true, 2.f},
         {"zoom out button", 0.f, "Zoom Out", true, 1.f},
         {"hidden slider ignores the wheel", 0.3f, nullptr, false, 1.f},
+        {"time standing still", -0.2f, "Zoom Out", true, 1.f, 0.f},
         {"stops at the end", 0.9f, nullptr, true, 4.f},
     };
     for (const Step& s : steps) {
+        e->time().timeScale = s.timeScale;
         object("Slider").setActive(s.shown);
         e->input().setAxis("Mouse ScrollWheel", s.wheel);
         if (s.button) e->input().pressButton(s.button);

@@ -116,6 +116,19 @@ TEST_F(Bridge, FireWithNoBulletsShowsTheNoticeAndEachPressHidesItTwoSecondsLater
     EXPECT_EQ(gun().shotsFired, 0);
 }
 
+TEST_F(Bridge, TheNoBulletsNoticeHidesInRealTimeWhileTimeStandsStill) {
+    loadBridge(0);
+    clickFire1();
+    frames(1, 0.05f);
+    ASSERT_TRUE(noticeShown());
+    // The level ends on the empty magazine: its dialog stops the clock.
+    e->time().timeScale = 0.f;
+    frames(30, 0.05f);
+    EXPECT_TRUE(noticeShown());
+    frames(12, 0.05f);
+    EXPECT_FALSE(noticeShown());
+}
+
 TEST_F(Bridge, FireWithBulletsFiresOnceAndShowsWhatIsLeft) {
     loadBridge(3);
     clickFire1();
@@ -164,11 +177,82 @@ TEST_F(Bridge, ScopeTogglesFromFire2AndFromAFingerLiftedOverTheScopePad) {
         else noFingers();
         frames(1);
         EXPECT_EQ(zoom(), s.zoomAfter) << s.what;
-        EXPECT_EQ(rifle::Rifle::zooming, s.zoomAfter) << s.what;
+        EXPECT_EQ(component<rifle::WeaponHandle>("Player").zooming, s.zoomAfter) << s.what;
         noFingers();
         frames(1);
         EXPECT_EQ(object("ZoomSlider").activeSelf(), s.zoomAfter) << s.what << ": the slider follows";
     }
+}
+
+TEST_F(Bridge, TheSliderFollowsTheScopeDownAndTheNextStepStartsFromTheFirst) {
+    loadBridge(3);
+    auto& slider = component<engine::UiSlider>("ZoomSlider");
+    auto& handle = component<rifle::WeaponHandle>("Player");
+    auto fire2 = [&] {
+        e->input().pressButton("Fire2");
+        e->input().releaseButton("Fire2");
+        frames(2);
+    };
+    fire2();
+    slider.setValue(2.f);
+    ASSERT_EQ(gun().zoomIndex, 2);
+    fire2();  // the scope goes down: the rifle is back on its first step, and so is the slider
+    EXPECT_FALSE(object("ZoomSlider").activeSelf());
+    EXPECT_FLOAT_EQ(slider.value(), 0.f);
+    EXPECT_EQ(gun().zoomIndex, 0);
+    fire2();
+    slider.setValue(1.f);
+    EXPECT_EQ(gun().zoomIndex, 1) << "one unit up is the second step, not a step counted from the old position";
+
+    // Down by another control (a kit switch, an empty magazine) and up again the same way.
+    handle.zoomOff();
+    frames(1);
+    EXPECT_FLOAT_EQ(slider.value(), 0.f);
+    handle.zoomOn();
+    gun().setZoomIndex(2);
+    frames(1);
+    EXPECT_FLOAT_EQ(slider.value(), 2.f) << "the slider shows the step the scope came up on";
+    slider.setValue(3.f);
+    EXPECT_EQ(gun().zoomIndex, 3);
+    rifle::Rifle::showOverlay = false;  // a result dialog took the scope picture away
+    frames(1);
+    EXPECT_FALSE(object("ZoomSlider").activeSelf());
+}
+
+TEST_F(Bridge, WhileTimeStandsStillNothingFiresTurnsOrScopes) {
+    loadBridge(3);
+    ASSERT_TRUE(e->callOperation(bridge(), "ActiveButton"));
+    e->time().timeScale = 0.f;  // the play panel, the pause dialog, a result dialog
+    e->input().setAxis("Mouse X", 4.f);
+    e->input().setAxis("Horizontal", 1.f);
+    // Fingers on the shoot pad, the scope pad and the fire button; Fire1 and Fire2 from the devices.
+    std::vector<engine::Touch> fingers(3);
+    fingers[0] = {1, TouchPhase::Began, {1180, 100}, {}};
+    fingers[1] = {2, TouchPhase::Began, {1000, 100}, {}};
+    fingers[2] = {3, TouchPhase::Began, {640, 80}, {}};
+    e->input().setTouches(fingers);
+    e->input().pressButton("Fire2");
+    clickFire1();
+    frames(1);
+    for (auto& f : fingers) f.phase = TouchPhase::Ended;
+    e->input().setTouches(fingers);
+    e->input().releaseButton("Fire2");
+    frames(3);
+    EXPECT_EQ(gun().shotsFired, 0);
+    EXPECT_EQ(gun().magazineCount, 3);
+    EXPECT_EQ(counter(), "3");
+    EXPECT_FALSE(noticeShown());
+    EXPECT_FALSE(zoom());
+    EXPECT_FALSE(component<rifle::WeaponHandle>("Player").zooming);
+    EXPECT_FLOAT_EQ(motor().yaw, 0.f);
+    EXPECT_EQ(object("Player").transform().position(), glm::vec3(0.f));
+
+    e->time().timeScale = 1.f;  // back in play, the same controls work
+    noFingers();
+    clickFire1();
+    frames(2);
+    EXPECT_EQ(gun().shotsFired, 1);
+    EXPECT_GT(motor().yaw, 0.f);
 }
 
 TEST_F(Bridge, ChangeZoomStepsOncePerWholeSliderUnit) {
@@ -251,6 +335,29 @@ TEST_F(Bridge, AMissingSliderIsLoggedOnceAndEndsTheStep) {
     frames(1);
     EXPECT_EQ(gun().shotsFired, 1);
     EXPECT_EQ(counter(), "3");
+}
+
+TEST_F(Bridge, CamLookLevelsTheHorizonWhenTheScopeGoesDownAndStandsStillWithTime) {
+    load(bridgeScene(3).replace(bridgeScene(3).find(R"({"id": "gun")"), 0,
+                                R"({"id": "cam", "name": "Cam", "parent": "player", "components": [{"type": "CamLook"}]},)"));
+    frames(1);
+    auto& look = component<CamLook>("Cam");
+    auto& handle = component<rifle::WeaponHandle>("Player");
+    e->input().setAxis("Mouse ScrollWheel", 0.1f);  // one notch: 5 degrees a frame
+    frames(2);
+    EXPECT_FLOAT_EQ(look.rotationZ, 0.f) << "with the scope down the wheel does not roll";
+    handle.zoomOn();
+    frames(2);
+    EXPECT_FLOAT_EQ(look.rotationZ, 10.f);
+    e->time().timeScale = 0.f;
+    frames(2);
+    EXPECT_FLOAT_EQ(look.rotationZ, 10.f) << "time stands still";
+    e->time().timeScale = 1.f;
+    e->input().setAxis("Mouse ScrollWheel", 0.f);
+    handle.zoomOff();
+    frames(1);
+    EXPECT_FLOAT_EQ(look.rotationZ, 0.f);
+    EXPECT_NEAR(engine::deltaAngle(0.f, object("Cam").transform().localEulerAngles().z), 0.f, 1e-4f);
 }
 
 TEST_F(ControlsTest, CamLookRollsWithTheWheelWithin45DegreesAndKeepsPitchAndYaw) {

@@ -9,9 +9,12 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/InputMapping.h"
+#include "engine/UiPointer.h"
 #include "engine/EngineTypes.h"
 #include "engine/Store.h"
 #include "engine/Ui.h"
+#include "../procedural/BuiltAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +65,14 @@ protected:
         std::ofstream(scenes.path() / "GamePlay_KT7.json") << R"({"objects": [{"id": "stand-in", "name": "Range"}]})";
         store = std::make_unique<engine::Store>(data.path() / "prefs.json", log);
         eng = std::make_unique<engine::Engine>(reg, log);
+        eng->assets() = built();  // the game's pictures, meshes and sounds, made once
         eng->setStore(store.get());
         EXPECT_TRUE(eng->loadBuildList(scenes.path()));
+        feed = std::make_unique<engine::InputFeed>(eng->input());
+        feed->setUi(&eng->uiPointer());
     }
     ~FrontendTest() override {
+        feed.reset();
         eng.reset();
         services::setOpener(previousOpener);
     }
@@ -75,7 +82,10 @@ protected:
         ASSERT_TRUE(eng->enterSceneNow(scene)) << (log.captured().empty() ? "" : log.captured().back());
         frame();
     }
-    void frame(float dt = 1.f / 60.f) { eng->frame(dt); }
+    void frame(float dt = 1.f / 60.f) {
+        feed->flush();
+        eng->frame(dt);
+    }
     // Frames of dt until `seconds` of real time have passed.
     void run(double seconds, float dt = 1.f / 60.f) {
         for (long n = std::lround(seconds / dt); n > 0; --n) eng->frame(dt);
@@ -98,6 +108,19 @@ protected:
         auto* b = object(name).getComponent<engine::UiButton>();
         ASSERT_TRUE(b) << name << " has no button";
         ASSERT_TRUE(b->click()) << name << " is not clickable";
+    }
+    // Clicks the object where it is on screen with the mouse, as a player does: the press goes down in one frame
+    // and comes up in the next, through the device routing.
+    void pointAndClick(const std::string& name) {
+        auto* rect = object(name).getComponent<engine::UiRect>();
+        ASSERT_TRUE(rect) << name << " is not on the interface";
+        const engine::Rect r = rect->rectOnScreen(eng->input().screenSize());
+        const glm::vec2 centre{r.x + r.w / 2.f, r.y + r.h / 2.f};
+        feed->mouseMoved(centre, glm::vec2(0.f));
+        feed->mouseButton(0, true);
+        frame();
+        feed->mouseButton(0, false);
+        frame();
     }
     std::string text(const std::string& name) {
         auto* t = object(name).getComponent<engine::UiText>();
@@ -145,6 +168,8 @@ protected:
     TempDir scenes, data;
     std::unique_ptr<engine::Store> store;
     std::unique_ptr<engine::Engine> eng;
+    // The devices' side of the engine's input, as the window's events enter it.
+    std::unique_ptr<engine::InputFeed> feed;
     std::vector<std::string> opened;
     services::Opener previousOpener;
 };

@@ -68,6 +68,15 @@ public:
         elapsed_ = std::chrono::steady_clock::now() - started_;
         return *status_;
     }
+    // The game has ended, without waiting for it (wait() then gives its status at once).
+    bool ended() {
+        if (status_) return true;
+        int st = 0;
+        if (pid_ <= 0 || ::waitpid(pid_, &st, WNOHANG) != pid_) return false;
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -WTERMSIG(st);
+        elapsed_ = std::chrono::steady_clock::now() - started_;
+        return true;
+    }
     double seconds() const { return elapsed_.count(); }
 
     // The JSON lines the run printed.

@@ -6,6 +6,7 @@
 
 #include "services/ConsentStep.h"
 
+#include <chrono>
 #include <random>
 #include <thread>
 
@@ -81,21 +82,76 @@ bool setAside(const fs::path& dataDir) {
     return false;
 }
 
+// The store's values as the file holds them right now, for watching a running launch: null while there is no
+// file or it cannot be read (it is replaced whole, so a read never sees half of one).
+Json peekStore(const fs::path& dataDir) {
+    std::ifstream in(dataDir / "prefs.json");
+    if (!in) return Values::object();
+    Json doc = Json::parse(in, nullptr, false);
+    return doc.is_discarded() || !doc.contains("values") ? Json() : doc["values"];
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Follows a launch through the states it saves: when each one showed up in the store, in seconds from the start.
+class Progress {
+public:
+    Progress(const fs::path& dataDir, std::vector<Values> states) : dir_(dataDir), states_(std::move(states)) {}
+
+    // Polls the store until the launch has saved state k (state 0 is the one it started from) or ended; false
+    // when it ended first.
+    bool waitFor(size_t k, GameProcess& run) {
+        for (;;) {
+            const Json now = peekStore(dir_);
+            for (size_t j = reached_ + 1; j < states_.size(); ++j)
+                if (now == states_[j]) reached_ = j;
+            if (reached_ >= k) return true;
+            if (run.ended()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+private:
+    fs::path dir_;
+    std::vector<Values> states_;
+    size_t reached_ = 0;
+};
+
+// How long a launch spends after saving each of its states, measured on this machine by running one to its end.
+std::vector<double> phaseSeconds(const fs::path& work, const fs::path& data, const Launch& launch, bool firstLaunch,
+                                 const Values& before) {
+    const std::vector<Values> states = launch.states(before);
+    GameProcess run(work, data, launch.script(firstLaunch), "timing");
+    Progress progress(data, states);
+    std::vector<double> at;
+    const auto start = Clock::now();
+    for (size_t k = 0; k < states.size() && progress.waitFor(k, run); ++k)
+        at.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    EXPECT_EQ(run.wait(), 0) << run.errors();
+    at.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    std::vector<double> phases;
+    for (size_t k = 0; k + 1 < at.size(); ++k) phases.push_back(at[k + 1] - at[k]);
+    return phases;
+}
+
 TEST(KilledRunTest, EveryRestartFindsTheLastOrTheNextSavedState) {
     if (!GameProcess::available()) GTEST_SKIP() << "the game executable is not built";
     TempDir work, data;
 
-    // How long one whole launch takes here, to spread the kills over it.
-    double whole = 0.0;
+    // The phases of a first launch and of a later one (no consent step), to spread the kills over them.
+    std::vector<double> firstPhases, laterPhases;
     {
         TempDir scratch;
-        GameProcess run(work.path(), scratch.path(), Launch{0.5, 3}.script(true), "timing");
-        ASSERT_EQ(run.wait(), 0) << run.errors();
-        whole = run.seconds();
+        const Launch a{0.5, 3}, b{0.25, 4};
+        firstPhases = phaseSeconds(work.path(), scratch.path(), a, true, Values::object());
+        laterPhases = phaseSeconds(work.path(), scratch.path(), b, false, a.states(Values::object()).back());
+        ASSERT_FALSE(firstPhases.empty());
+        ASSERT_FALSE(laterPhases.empty());
     }
 
+    // Each launch is killed in a phase picked at random, at a random moment of it: the phase is found by what
+    // the launch has saved so far, so a slow machine moves the moments with it.
     std::mt19937 rng(20240611u);
-    std::uniform_real_distribution<double> moment(0.0, whole * 1.1);
     Values before = Values::object();
     int killedMidway = 0;
     const int launches = 40;
@@ -104,10 +160,14 @@ TEST(KilledRunTest, EveryRestartFindsTheLastOrTheNextSavedState) {
         Launch launch{(i % 4) * 0.25, 2 + i % 13};
         const std::vector<Values> allowed = launch.states(before);
         const bool firstLaunch = !before.contains(services::consentKey);
+        const std::vector<double>& phases = firstLaunch ? firstPhases : laterPhases;
+        const size_t phase = std::uniform_int_distribution<size_t>(0, std::min(phases.size(), allowed.size()) - 1)(rng);
+        const double into = std::uniform_real_distribution<double>(0.0, 0.9)(rng) * phases[phase];
         {
             GameProcess run(work.path(), data.path(), launch.script(firstLaunch), "launch");
             ASSERT_TRUE(run.started());
-            std::this_thread::sleep_for(std::chrono::duration<double>(moment(rng)));
+            Progress progress(data.path(), allowed);
+            if (progress.waitFor(phase, run)) std::this_thread::sleep_for(std::chrono::duration<double>(into));
             run.kill();
             int status = run.wait();
             if (status == -SIGKILL) {

@@ -64,6 +64,23 @@ TEST_F(LoadingPanelTest, ReenablingAFullBarShowsFullAtOnceAndChangesNothing) {
     EXPECT_FALSE(behaviour<frontend::sliderloading>().loadcheck);
 }
 
+// The bar the player sees is a picture filling up, not a slider that looks as if it could be dragged.
+TEST_F(FrontendTest, EveryLoadingPanelFillsAProgressBarAndShowsNoSlider) {
+    for (const char* scene : {"Mission_KT7", "MissionSelection", "MissionOneSelection", "MissionTwoSelection",
+                              "MissionThreeSelection", "MissionFourSelection"}) {
+        SCOPED_TRACE(scene);
+        open(scene);
+        object("Loading").setActive(true);
+        run(3.0);
+        const float value = object("LoadingBar").getComponent<engine::UiSlider>()->value();
+        EXPECT_NEAR(value, 0.3f, 0.01f);
+        EXPECT_TRUE(shown("LoadingFill"));
+        EXPECT_FLOAT_EQ(object("LoadingFill").getComponent<engine::UiImage>()->fillAmount(), value);
+        for (engine::UiSlider* slider : eng->findObjectsOfType<engine::UiSlider>())
+            EXPECT_FALSE(slider->gameObject().activeInHierarchy()) << slider->gameObject().name << " is on screen";
+    }
+}
+
 TEST_F(FrontendTest, PopUpShowsItsMessageEachTimeItIsEnabled) {
     open("Mission_KT7");
     auto* host = eng->createObject("Notice");

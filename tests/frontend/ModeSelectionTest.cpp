@@ -4,6 +4,10 @@
 #include "frontend/MissionLevelList.h"
 #include "frontend/MissionSelection.h"
 
+#include "engine/Animation.h"
+#include "engine/MeshRenderer.h"
+#include "engine/procedural/Figure.h"
+
 namespace {
 
 using levelplay::GlobalScripts;
@@ -18,6 +22,15 @@ protected:
             if (shown("Item" + std::to_string(i))) found = i, ++count;
         return count == 1 ? found : -1;
     }
+    // The posed figures on screen (whole figure meshes, which the renderer poses from their animator).
+    std::vector<std::string> figuresShown() {
+        std::vector<std::string> out;
+        for (engine::MeshRenderer* r : eng->findObjectsOfType<engine::MeshRenderer>())
+            if (r->gameObject().activeInHierarchy() && r->mesh && procedural::findFigure(r->mesh->name) &&
+                r->gameObject().getComponent<engine::Animator>())
+                out.push_back(r->gameObject().name);
+        return out;
+    }
 };
 
 TEST_F(ItemPickerTest, StepsGoRoundTheRingAndAreRemembered) {
@@ -28,9 +41,14 @@ TEST_F(ItemPickerTest, StepsGoRoundTheRingAndAreRemembered) {
         const char* button;
         int item;
     };
+    EXPECT_EQ(figuresShown(), std::vector<std::string>{"Recruit"});
     for (Step s : {Step{"Previous", 3}, Step{"Previous", 2}, Step{"Next", 3}, Step{"Next", 0}, Step{"Next", 1}}) {
-        click(s.button);
+        pointAndClick(s.button);
         EXPECT_EQ(shownItem(), s.item) << s.button;
+        // Each item is a shooter standing there, named as its caption says.
+        const std::vector<std::string> figures = figuresShown();
+        ASSERT_EQ(figures.size(), 1u);
+        EXPECT_EQ(figures[0], text("Item" + std::to_string(s.item) + "Name"));
         EXPECT_EQ(picker()._currentID, s.item);
         EXPECT_EQ(store->getInt("SelectedHorse", -1), s.item);
     }
@@ -81,15 +99,20 @@ TEST_F(ItemPickerTest, UnlockedItemsAreClampedAndLockedOnesLeaveTheControlsAlone
     EXPECT_EQ(text("SelectText"), "Locked");
 }
 
-TEST_F(ItemPickerTest, ForwardLandsOnTheModeScreenAndBackOnTheSceneBefore) {
-    open("HorseSelection");
-    click("NextButton");
+TEST_F(ItemPickerTest, ForwardLandsOnTheModeScreenAndBackOnTheMenuThatOpenedIt) {
+    open("MainMenu_KT7");
+    pointAndClick("Modes");
+    frame();
+    ASSERT_EQ(eng->activeSceneName(), "HorseSelection");
+    pointAndClick("NextButton");
     frame();
     EXPECT_EQ(eng->activeSceneName(), "MissionSelection");
-    open("HorseSelection");
-    click("Back");
+    pointAndClick("Back");  // the mode screen's back returns to the picker
     frame();
-    EXPECT_EQ(eng->activeSceneIndex(), 3);
+    ASSERT_EQ(eng->activeSceneName(), "HorseSelection");
+    pointAndClick("Back");
+    frame();
+    EXPECT_EQ(eng->activeSceneName(), "MainMenu_KT7");
 }
 
 class ModeScreenTest : public FrontendTest {

@@ -12,7 +12,8 @@ protected:
           {"name": "Main", "tag": "MainCamera", "components": [{"type": "Camera"}]},
           {"name": "ActionCam", "transform": {"position": [0, 0, -10]},
            "components": [{"type": "Camera", "fieldOfView": 50}, {"type": "ActionCamera", "baseLength": 4}]},
-          {"name": "Ball", "transform": {"position": [0, 0, 10]}}
+          {"name": "Ball", "transform": {"position": [0, 0, 10]}},
+          {"name": "Hud"}, {"name": "Hidden", "active": false}
         ])");
         frames(1);
     }
@@ -52,8 +53,12 @@ TEST_F(ActionCameraTest, AStoppedGameStaysStopped) {
     time().timeScale = 0.f;  // the pause dialog
     frames(60);
     EXPECT_FLOAT_EQ(time().timeScale, 0.f);
+    // A shot's slow motion asked for while a dialog holds time still does not start it either.
+    cam().slowMotionNow(0.1f, 1.6f);
+    frames(10);
+    EXPECT_FLOAT_EQ(time().timeScale, 0.f);
     time().timeScale = 0.3f;  // resumed: the camera takes over again
-    frames(20);
+    frames(100);
     EXPECT_FLOAT_EQ(time().timeScale, 1.f);
 }
 
@@ -61,6 +66,7 @@ TEST_F(ActionCameraTest, AnActionHoldsTheScreenForItsRealDuration) {
     auto& mainCam = component<engine::Camera>("Main");
     auto& own = component<engine::Camera>("ActionCam");
     EXPECT_FALSE(own.enabled);
+    cam().hideWhileInAction = {&object("Hud"), &object("Hidden")};
     cam().startAction(2.f);
     cam().slowMotionNow(0.1f, 10.f);
     cam().distanceMultiplier = 0.2f;
@@ -68,7 +74,9 @@ TEST_F(ActionCameraTest, AnActionHoldsTheScreenForItsRealDuration) {
     EXPECT_TRUE(own.enabled);
     EXPECT_FALSE(mainCam.enabled);
     EXPECT_EQ(engine::mainCamera(*e), &own);
+    EXPECT_FALSE(object("Hud").activeSelf()) << "the play screen's HUD makes way for the shot";
 
+    cam().startAction(2.f);  // a later moment of the same shot
     frames(19, 0.1f);
     EXPECT_TRUE(cam().actionRunning);
     frames(1, 0.1f);
@@ -78,6 +86,8 @@ TEST_F(ActionCameraTest, AnActionHoldsTheScreenForItsRealDuration) {
     EXPECT_FLOAT_EQ(cam().fovTarget, 50.f);
     EXPECT_TRUE(mainCam.enabled);
     EXPECT_FALSE(own.enabled);
+    EXPECT_TRUE(object("Hud").activeSelf());
+    EXPECT_FALSE(object("Hidden").activeSelf()) << "only what the action hid comes back";
     // The slow motion is the camera's other clock: it keeps running.
     EXPECT_FLOAT_EQ(time().timeScale, 0.1f);
 }

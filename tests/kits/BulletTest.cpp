@@ -34,9 +34,21 @@ public:
     }
 };
 
+// Notes the objects whose "OnBulletHit" ran.
+class StruckLog : public engine::Behaviour {
+public:
+    static inline std::vector<std::string> struck;
+    void onBulletHit() { struck.push_back(gameObject().name); }
+    static void describe(engine::TypeBuilder<StruckLog>& t) { t.op("OnBulletHit", &StruckLog::onBulletHit); }
+};
+
 class BulletTest : public KitTest {
 protected:
-    BulletTest() { reg.add<CallLog, bullettime::ActionPreset>("CallLog"); }
+    BulletTest() {
+        reg.add<CallLog, bullettime::ActionPreset>("CallLog");
+        reg.add<StruckLog>("StruckLog");
+        StruckLog::struck.clear();
+    }
 
     // A bullet template flying along +z from the origin, and the hit objects the test names.
     void range(const std::string& objects, const std::string& bulletFields = "") {
@@ -112,6 +124,17 @@ TEST_F(BulletTest, AHitBodyIsPushedAlongTheFlight) {
     glm::vec3 v = component<engine::Rigidbody>("Crate").velocity();
     EXPECT_GT(v.z, 1.f);
     EXPECT_NEAR(v.x, 0.f, 0.5f);
+}
+
+TEST_F(BulletTest, AHitBodyIsToldKinematicOrNotAPlainColliderIsNot) {
+    std::string wall = box("Wall", 20, R"(, {"type": "StruckLog"})");
+    wall.replace(wall.find("[0, 0, "), 7, "[5, 0, ");
+    range("[" + box("Walker", 20, R"(, {"type": "Rigidbody", "isKinematic": true}, {"type": "StruckLog"})") + "," + wall + "]");
+    shoot();
+    frames(30);
+    shoot({5.f, 0.f, 0.f});
+    frames(30);
+    EXPECT_EQ(StruckLog::struck, (std::vector<std::string>{"Walker"}));
 }
 
 TEST_F(BulletTest, ThePresetHearsOfTargetsFoundByTheProbes) {

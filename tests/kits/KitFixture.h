@@ -29,9 +29,7 @@ public:
 
 // The kits keep a few program-wide flags and hook lists; every test starts from their defaults.
 inline void resetKitState() {
-    rifle::Rifle::zooming = false;
     rifle::Rifle::showOverlay = true;
-    rifle::Rifle::clearShotHooks();
     bullettime::Bullet::clearHitHooks();
     bullettime::BulletTarget::impactArmed = true;
     DamageLog::calls.clear();

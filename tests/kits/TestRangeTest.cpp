@@ -79,6 +79,21 @@ TEST_F(TestRangeTest, AimedShotsHitWhatTheyAimAt) {
     EXPECT_EQ(second["timeScale"], 1.0);
 }
 
+TEST_F(TestRangeTest, AimTakesEverySelectorOfTheScriptLanguage) {
+    // By type (the crate is the only body), by a field's reference, by tag: each names an object to turn to.
+    int code = run(Json::parse(R"([
+      {"frames": 10},
+      {"aim": "@Rigidbody"}, {"fire": true}, {"seconds": 3},
+      {"probe": ["pos:Crate"]},
+      {"aim": "Rifle.muzzle"}, {"frames": 1}
+    ])"));
+    ASSERT_EQ(code, headless::RanToEnd) << errors;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_GT(lines[0]["pos:Crate"][2].get<float>(), 15.05f) << "knocked down range";
+    EXPECT_EQ(run(Json::parse(R"([{"aim": "#MainCamera"}])")), headless::EngineFailure);
+    EXPECT_NE(errors.find("sits on the sight"), std::string::npos) << "found by its tag: " << errors;
+}
+
 TEST_F(TestRangeTest, TheVerbsRefuseWhatTheyCannotDo) {
     EXPECT_EQ(run(Json::parse(R"([{"aim": "Nobody"}])")), headless::EngineFailure);
     EXPECT_NE(errors.find("no object 'Nobody'"), std::string::npos) << errors;

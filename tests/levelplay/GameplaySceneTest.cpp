@@ -64,6 +64,12 @@ TEST_F(GameplaySceneTest, EveryLevelIsCoherentAndPlayable) {
         EXPECT_EQ(caption, row->objectiveText);
         const int bottles = bottlesInText(caption);
         EXPECT_EQ(countTagged("BreakableGlass"), bottles);
+        // From the first frame: the bottles left; then the card behind the play button names level and goal.
+        EXPECT_EQ(text("TargetsText"), std::to_string(bottles));
+        e.frame(0.02f);
+        e.frame(0.02f);
+        EXPECT_EQ(text("StartTitle"), "Level " + std::to_string(n));
+        EXPECT_EQ(text("StartGoal"), caption);
         EXPECT_EQ(countNamed("GirlData"), 1);
         EXPECT_EQ(countNamed(kPlaces[levelplay::environmentOf(n)]), 1);
         EXPECT_EQ(e.activeScene()->sky->name, kSkies[row->skyEntry]);
@@ -121,8 +127,41 @@ TEST_F(GameplaySceneTest, ALevelOutsideTheCatalogueBuildsNothingAndKeepsTheScene
         EXPECT_EQ(countTagged("BreakableGlass"), 0);
         EXPECT_EQ(countNamed("GirlData"), 0);
         EXPECT_EQ(text("ObjectiveText"), "");
+        e.frame(0.02f);
+        e.frame(0.02f);
+        EXPECT_EQ(text("StartTitle"), "");
         EXPECT_EQ(rifle().magazineCount, 5);
     }
+}
+
+// What the player reads keeps clear of where the player aims, and each number sits beside what it counts.
+TEST_F(GameplaySceneTest, TheHudKeepsClearOfTheReticleAndItsNumbersCarryCaptions) {
+    enterLevel(1, 0);
+    auto rect = [&](const char* name, glm::ivec2 screen) {
+        return e.find(name) ? e.find(name)->getComponent<engine::UiRect>()->rectOnScreen(screen) : engine::Rect{};
+    };
+    auto overlap = [](engine::Rect a, engine::Rect b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (glm::ivec2 screen : {glm::ivec2{1280, 720}, glm::ivec2{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        // The scope's cross lines run through the middle of the screen both ways.
+        const engine::Rect timer = rect("TimerText", screen);
+        const float cx = static_cast<float>(screen.x) / 2.f, cy = static_cast<float>(screen.y) / 2.f;
+        EXPECT_FALSE(timer.x <= cx && cx <= timer.x + timer.w);
+        EXPECT_FALSE(timer.y <= cy && cy <= timer.y + timer.h);
+        EXPECT_FALSE(overlap(timer, rect("pauseButton", screen)));
+        // The failure dialog's title stays uncovered when the time-up box comes with it.
+        EXPECT_FALSE(overlap(rect("TimeUpBox", screen), rect("FailedPanelTitle", screen)));
+        for (auto [caption, number] : {std::pair{"TargetsCaption", "TargetsText"}, std::pair{"BulletsCaption", "BulletsText"}}) {
+            const engine::Rect c = rect(caption, screen), n = rect(number, screen);
+            EXPECT_FALSE(overlap(c, n)) << caption;
+            EXPECT_LE(c.x + c.w, n.x) << caption << " stands left of its number";
+            EXPECT_TRUE(c.y < n.y + n.h && n.y < c.y + c.h) << caption << " shares its number's line";
+        }
+    }
+    EXPECT_EQ(text("TargetsCaption"), "Bottles left");
+    EXPECT_EQ(text("BulletsCaption"), "Cartridges");
 }
 
 TEST_F(GameplaySceneTest, ATrackerWithoutAnEntryForTheLevelStaysIdle) {

@@ -111,6 +111,42 @@ TEST_F(LevelSpineTest, TwoObjectivesFadeFromTheFirstToTheSecondAndSucceedAfterTh
     EXPECT_EQ(tracker->Progress, 2);
 }
 
+// Shots that land while the intro still runs: the count shows them at once, and they count towards the level
+// when the intro hands the objectives over, neither winning it early nor being counted again.
+TEST_F(LevelSpineTest, KillsDuringTheIntroShowAtOnceAndCountWhenItEnds) {
+    struct Case {
+        int before, after;  // kills while the intro runs, and after it
+    };
+    for (Case c : {Case{1, 1}, Case{2, 0}}) {
+        SCOPED_TRACE(std::to_string(c.before) + " before the intro ends");
+        Json scene = spineScene(false);
+        for (Json& o : scene["objects"])
+            if (o["id"] == "tracker") o["components"][0]["AllObjectives"][0]["All"].erase(1);  // one objective of two
+        scene["objects"].push_back(Json::parse(R"({"id": "intro", "components": [{"type": "LevelIntro", "delay": 1}]})"));
+        ASSERT_NO_FATAL_FAILURE(enter(scene));
+        e.frame(0.02f);
+        tracker = levelplay::ObjectiveHandler::instance.get();
+        manager = levelplay::GameManager_KT7::instance.get();
+        EXPECT_EQ(tracker->Enemies, 2) << "counted as the level is built";
+        e.frame(0.02f);
+        manager->StartTheGamePlay();
+        for (int k = 0; k < c.before; ++k) tracker->EnemyKilled();
+        EXPECT_EQ(tracker->Enemies, 2 - c.before);
+        runSeconds(0.8f);
+        EXPECT_FALSE(tracker->Started);
+        EXPECT_EQ(tracker->Progress, 0) << "nothing is won before the intro ends";
+        EXPECT_FLOAT_EQ(e.time().timeScale, 1.f);
+        runSeconds(0.3f);
+        ASSERT_TRUE(tracker->Started);
+        EXPECT_EQ(tracker->Enemies, 2 - c.before);
+        for (int k = 0; k < c.after; ++k) tracker->EnemyKilled();
+        EXPECT_EQ(tracker->Enemies, 0);
+        EXPECT_EQ(tracker->Progress, 1);
+        runSeconds(1.3f);
+        EXPECT_TRUE(active("success"));
+    }
+}
+
 TEST_F(LevelSpineTest, ASlowedClockThatNothingEasesBackRunsAgainAFrameLater) {
     struct Case {
         bool eased;       // something (the action camera) moves the time scale in the frame after the kill

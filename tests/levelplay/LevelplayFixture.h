@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KitVerbs.h"
 #include "backend/headless/ScriptRunner.h"
 #include "controls/ControlsTypes.h"
 #include "engine/Engine.h"
@@ -85,6 +86,7 @@ protected:
         options.dataDir = dir;
         options.registerTypes = registerAll;
         options.prepareEngine = prepare;
+        addKitVerbs(options);
         std::ostringstream out, err;
         int code = headless::runScriptJson(script, "test", options, out, err);
         errors = err.str();

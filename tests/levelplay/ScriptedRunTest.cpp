@@ -16,6 +16,15 @@ protected:
         Json script = {{"scene", "GamePlay_KT7"}, {"dt", 0.02}, {"prefs", prefs}, {"steps", Json::parse(steps)}};
         ASSERT_EQ(runScript(script), headless::RanToEnd) << errors;
     }
+    // The player's click on PLAY: a mouse step at the button's place on screen, found by a first run.
+    std::string clickPlay() {
+        play({{"CurrentLevel", 1}}, R"([{"frames": 2}, {"probe": ["rect:playButton"]}])");
+        const Json& r = step(1)["rect:playButton"];
+        const double x = r[0].get<double>() + r[2].get<double>() / 2, y = r[1].get<double>() + r[3].get<double>() / 2;
+        fs::remove_all(dir);
+        dir.clear();
+        return Json{{"mouse", "click"}, {"x", x}, {"y", y}}.dump();
+    }
     static int count(const Json& events, const std::string& name) {
         int n = 0;
         for (auto& ev : events) n += ev == name;
@@ -244,7 +253,8 @@ TEST_F(ScriptedRunTest, TheTimerCountsDownInGameTimeAndFailsTheLevelWhenItRunsOu
       {"frames": 1},
       {"probe": ["text:TimerText"]},
       {"until": "active:FailedPanel", "equals": true, "timeout": 11},
-      {"probe": ["text:TimeUpText", "active:TimeUpBox", "timeScale", "field:TimeController.isTimeOver", "events", "text:TimerText"]},
+      {"probe": ["text:TimeUpText", "active:TimeUpBox", "timeScale", "field:TimeController.isTimeOver", "events", "text:TimerText",
+                 "text:FailReason"]},
       {"seconds": 1},
       {"probe": ["events", "text:TimerText"]}
     ])");
@@ -258,7 +268,99 @@ TEST_F(ScriptedRunTest, TheTimerCountsDownInGameTimeAndFailsTheLevelWhenItRunsOu
     EXPECT_EQ(up["field:TimeController.isTimeOver"], true);
     EXPECT_EQ(count(up["events"], "GP_Fail_6"), 1);
     EXPECT_EQ(up["text:TimerText"], "00:00");
+    EXPECT_EQ(up["text:FailReason"], "Time's up");
     EXPECT_EQ(step(12)["events"], Json::array());
+}
+
+// The trigger as a player pulls it: a left click on the open range, then time for the bolt.
+const char* kTrigger = R"({"mouse": "click", "x": 640, "y": 360}, {"seconds": 1.5})";
+
+TEST_F(ScriptedRunTest, TheFailureDialogSaysWhyTheLevelWasLost) {
+    struct Case {
+        const char* how;
+        std::string steps;  // after play starts
+        const char* reason;
+    };
+    // Level 1's six cartridges into the dunes: the magazine runs dry with the bottles standing.
+    std::string allMissed = R"({"aim": "Cactus"})";
+    for (int shot = 0; shot < 6; ++shot) allMissed += std::string(", ") + kTrigger;
+    const Case cases[] = {
+        {"a shot at the walker", std::string(R"({"aim": "GirlData"}, )") + kTrigger, "You hit the walker"},
+        {"every cartridge missed", allMissed, "Out of cartridges"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string steps = R"([{"frames": 2}, )" + clickPlay() + R"(, {"frames": 3}, )" + c.steps +
+                                  R"(, {"until": "active:FailedPanel", "equals": true, "timeout": 30},
+                                       {"probe": ["text:FailReason"]}])";
+        dir.clear();
+        play({{"CurrentLevel", 1}}, steps.c_str());
+        ASSERT_GE(lines.size(), 2u) << errors;
+        EXPECT_EQ(lines[lines.size() - 2]["text:FailReason"], c.reason);  // the closing probe
+        fs::remove_all(dir);
+    }
+}
+
+// Kills made while the intro still runs: the count drops at once, and the intro's end does not reset it.
+TEST_F(ScriptedRunTest, ABottleBrokenBeforeTheIntroEndsIsCountedOnce) {
+    const std::string steps = R"([
+      {"frames": 1},
+      {"probe": ["text:TargetsText"]},
+      {"frames": 1},
+      )" + clickPlay() + R"(,
+      {"frames": 3},
+      {"aim": "Bottle"},
+      {"mouse": "click", "x": 640, "y": 360},
+      {"until": "count:tag=BreakableGlass", "equals": 2, "timeout": 5},
+      {"probe": ["text:TargetsText", "field:ObjectiveHandler.Started", "count:tag=BreakableGlass"]},
+      {"until": "field:ObjectiveHandler.Started", "equals": true, "timeout": 10},
+      {"frames": 1},
+      {"probe": ["text:TargetsText", "field:ObjectiveHandler.Started", "field:ObjectiveHandler.Progress", "active:SuccessPanel"]}
+    ])";
+    play({{"CurrentLevel", 1}}, steps.c_str());
+    EXPECT_EQ(step(1)["text:TargetsText"], "3");
+    EXPECT_EQ(step(8)["field:ObjectiveHandler.Started"], false);
+    EXPECT_EQ(step(8)["count:tag=BreakableGlass"], 2);
+    EXPECT_EQ(step(8)["text:TargetsText"], "2");
+    EXPECT_EQ(step(11)["field:ObjectiveHandler.Started"], true);
+    EXPECT_EQ(step(11)["text:TargetsText"], "2");
+    EXPECT_EQ(step(11)["field:ObjectiveHandler.Progress"], 0);
+    EXPECT_EQ(step(11)["active:SuccessPanel"], false);
+}
+
+// Behind the play button there is no pause to take: P leaves the level standing still behind the card. Once
+// play has started the same key pauses and resumes.
+TEST_F(ScriptedRunTest, ThePauseKeyWaitsForPlay) {
+    const std::string steps = R"([
+      {"frames": 2},
+      {"probe": ["rect:pauseButton", "time"]},
+      {"key": "P"},
+      {"frames": 3},
+      {"key": "P"},
+      {"seconds": 1},
+      {"probe": ["timeScale", "time", "active:PausedPanel", "active:StartPanel", "events"]},
+      )" + clickPlay() + R"(,
+      {"frames": 3},
+      {"key": "P"},
+      {"frames": 3},
+      {"probe": ["timeScale", "active:PausedPanel"]},
+      {"key": "P"},
+      {"frames": 3},
+      {"probe": ["timeScale", "active:PausedPanel", "active:StartPanel"]}
+    ])";
+    play({{"CurrentLevel", 1}}, steps.c_str());
+    EXPECT_TRUE(step(1)["rect:pauseButton"].is_null()) << "no pause button before play";
+    const Json& behind = step(6);
+    EXPECT_EQ(behind["timeScale"], 0);
+    EXPECT_EQ(behind["time"], step(1)["time"]);
+    EXPECT_EQ(behind["active:PausedPanel"], false);
+    EXPECT_EQ(behind["active:StartPanel"], true);
+    EXPECT_EQ(count(behind["events"], "GP_Pause_0"), 0);
+    EXPECT_EQ(step(11)["timeScale"], 0);
+    EXPECT_EQ(step(11)["active:PausedPanel"], true);
+    EXPECT_EQ(step(14)["timeScale"], 1);
+    EXPECT_EQ(step(14)["active:PausedPanel"], false);
+    EXPECT_EQ(step(14)["active:StartPanel"], false);
 }
 
 TEST_F(ScriptedRunTest, EachResultDialogShowsOnceAndSendsItsEventOnce) {

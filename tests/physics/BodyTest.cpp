@@ -77,6 +77,25 @@ TEST_F(BodyTest, GravityFlagConstraintsAndKinematicSwitch) {
     EXPECT_LT(falls->transform().position().y, 5.f);
 }
 
+TEST_F(BodyTest, FreezingStopsTheMotionTheBodyAlreadyHad) {
+    // A body rolling and sliding (the dead walker on the ground) is frozen: it stops turning at once, and a
+    // position freeze stops the slide along that axis only.
+    Rigidbody* rb = floating("rolling", {0, 5, 0});
+    rb->setAngularVelocity({0, 4, 2});
+    rb->setVelocity({3, 0, 1});
+    steps(5);
+    ASSERT_GT(glm::length(rb->angularVelocity()), 1.f);
+    rb->constraints = RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionX;
+    steps(1);
+    const glm::quat held = rb->transform().rotation();
+    const glm::vec3 at = rb->transform().position();
+    steps(25);
+    EXPECT_NEAR(glm::length(rb->angularVelocity()), 0.f, 1e-5f);
+    EXPECT_GT(std::abs(glm::dot(rb->transform().rotation(), held)), 1.f - 1e-6f);
+    EXPECT_NEAR(rb->transform().position().x, at.x, 1e-4f);
+    EXPECT_NEAR(rb->transform().position().z, at.z + 0.5f, 0.02f);
+}
+
 TEST_F(BodyTest, BodyMadeOfChildCollidersFallsAsOne) {
     box("floor", {0, -0.5f, 0}, {20, 1, 20});
     GameObject* cart = object("cart", {0, 3, 0});

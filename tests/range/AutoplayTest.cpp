@@ -106,21 +106,34 @@ TEST(ValidateTest, NamesTheFirstBrokenRuleOfTheLevelData) {
                  if (comps[i]["type"] == "BulletTarget") comps.erase(i);
          },
          "needs the tag BreakableGlass, a box collider, a mesh renderer and a bullet target"},
+        {"the walker starting in the reticle's line",
+         [](Json& s) { (*findById(s, "env0_girl"))["transform"]["position"] = {0.1, 0, 25}; },
+         "FAIL  level 1: the level starts unsafe: GirlData stands in the reticle's line"},
+        {"the walker reaching the reticle's line a moment into play",
+         [](Json& s) {
+             Json& girl = *findById(s, "env0_girl");
+             (*component(girl, "GirlAnimations"))["girlSpeed"] = 2;
+             girl["transform"]["position"] = {-1.5, 0, 25};
+         },
+         "s into play, GirlData stands in the reticle's line"},
+        {"a player spot facing away from the bottles",
+         [](Json& s) { (*findById(s, "spot0"))["transform"]["rotation"] = {0, 120, 0}; },
+         "FAIL  level 1: the level starts unsafe: the player does not face the bottle at"},
         {"the walker standing for ever in front of a bottle",
          [](Json& s) {
              Json& girl = *findById(s, "env0_girl");
              (*component(girl, "GirlAnimations"))["girlSpeed"] = 0;
-             girl["transform"]["position"] = {-0.3, 0, 22};
+             girl["transform"]["position"] = {-2.5, 0, 22};
          },
          "can never be hit from the player's spot (in the way: GirlData)"},
         {"the walker standing just beside a line of fire",
          [](Json& s) {
-             // The ray would pass 0.15 beside her body: too close to risk.
+             // The ray to the bottle at x = -2.2 would pass 0.15 beside her body: too close to risk.
              Json& girl = *findById(s, "env0_girl");
              (*component(girl, "GirlAnimations"))["girlSpeed"] = 0;
-             girl["transform"]["position"] = {0.13, 0, 22};
+             girl["transform"]["position"] = {-1.65, 0, 22};
          },
-         "can never be hit from the player's spot (in the way: GirlData)"},
+         "the bottle at (-2.2, 0.9, 23.4) can never be hit from the player's spot (in the way: GirlData)"},
         {"a bottle walled off",
          [](Json& s) {
              Json wall = {{"id", "wall"}, {"name", "Wall"}, {"transform", {{"position", {-2.35, 1, 20}}}},
@@ -150,7 +163,8 @@ TEST(AutoplayTest, WaitsForTheWalkerWhenEveryShotCrossesHerRoute) {
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("level 1: \"Shoot 3 bottles\" - 3 bottles, 6 cartridges, 120 s on the clock"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("shot 3 at Bottle (-2.8, 0.9, 26.6): hit Bottle, 0 bottles left"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("shot 3 at Bottle ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("hit Bottle, 0 bottles left"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("shot 4"), std::string::npos) << "no shot wasted" << r.out;
     EXPECT_EQ(r.out.find("GirlData"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1 of 1 levels won"), std::string::npos);

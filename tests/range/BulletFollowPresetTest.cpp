@@ -156,6 +156,16 @@ TEST_F(PresetTest, TimeReturnsToNormalWhileTheLongActionRuns) {
     EXPECT_TRUE(cam->actionRunning);
 }
 
+TEST_F(PresetTest, NoMomentOfAShotStartsAClockADialogStopped) {
+    e.time().timeScale = 0.f;  // a bullet in flight when the pause dialog or a result dialog opened
+    preset->Shoot(*bullet);
+    preset->FirstDetected(*bullet, *targets[0], {0, 1, 10});
+    preset->TargetDetected(*bullet, *targets[0], {0, 1, 10});
+    preset->TargetHited(*bullet, *targets[0], {0, 1, 10});
+    for (int i = 0; i < 120; ++i) e.frame(0.02f);
+    EXPECT_FLOAT_EQ(e.time().timeScale, 0.f);
+}
+
 TEST_F(PresetTest, WithoutACameraNothingHappens) {
     preset->actionCamera.reset();
     preset->Shoot(*bullet);

@@ -12,28 +12,29 @@ using namespace engine;
 using range::SniperZoom;
 using UiScriptTest = rangetest::RangeTest;
 
-// The player with a rifle in its weapon handle, and the scope slider wired to SniperZoom.
+// The player with a rifle in its weapon handle, and the scope slider wired to SniperZoom (on an object of its
+// own, as in the range).
 class ScopeTest : public rangetest::RangeTest {
 protected:
     void SetUp() override {
-        rifle::Rifle::zooming = false;
         GameObject* player = e.createObject("Player");
         GameObject* gunObject = e.createObject("Rifle");
         gunObject->transform().setParent(&player->transform());
         gun = gunObject->addComponent<rifle::Rifle>();
         gun->fireRate = 0.f;
-        player->addComponent<rifle::WeaponHandle>();
+        handle = player->addComponent<rifle::WeaponHandle>();
         player->addComponent<rifle::RifleInputController>()->readDevices = false;
         GameObject* sliderObject = e.createObject("ScopeSlider");
         slider = sliderObject->addComponent<UiSlider>();
         slider->maxValue = 4.f;
-        zoom = sliderObject->addComponent<SniperZoom>();
+        zoom = e.createObject("SniperZoom")->addComponent<SniperZoom>();
         zoom->slider = slider;
         slider->onValueChanged.push_back(ValueBinding(*zoom, "SliderValue"));
         frames(1);
     }
 
     rifle::Rifle* gun = nullptr;
+    rifle::WeaponHandle* handle = nullptr;
     UiSlider* slider = nullptr;
     SniperZoom* zoom = nullptr;
 };
@@ -56,28 +57,51 @@ TEST_F(ScopeTest, SliderDrivesZoomIndexAndFlipsTheScopeOncePerExcursion) {
         slider->setValue(s.value);
         EXPECT_EQ(gun->zoomIndex, s.zoomIndex);
         EXPECT_FLOAT_EQ(zoom->zoomValue, static_cast<float>(s.zoomIndex));
-        EXPECT_EQ(rifle::Rifle::zooming, s.zooming);
+        EXPECT_EQ(handle->zooming, s.zooming);
         EXPECT_EQ(zoom->zoomIsSet(), s.setZoom);
     }
 }
 
 TEST_F(ScopeTest, ScopeAlreadyUpFromAnotherInputIsFlippedOff) {
-    rifle::Rifle::zooming = true;
+    handle->zooming = true;
     slider->setValue(2.f);
-    EXPECT_FALSE(rifle::Rifle::zooming);
+    EXPECT_FALSE(handle->zooming);
     EXPECT_TRUE(zoom->zoomIsSet());
+}
+
+TEST_F(ScopeTest, TheSliderMakesWayWhileScopedAndStandsAtZeroOnceTheScopeIsDown) {
+    GameObject& sliderObject = slider->gameObject();
+    slider->setValue(2.f);
+    frames(1);
+    EXPECT_FALSE(sliderObject.activeSelf()) << "scoped, the scope's step slider is the one on screen";
+    handle->toggleScope();  // the scope key
+    frames(1);
+    EXPECT_TRUE(sliderObject.activeSelf());
+    EXPECT_FLOAT_EQ(slider->value(), 0.f);
+    EXPECT_FALSE(zoom->zoomIsSet());
+    slider->setValue(1.f);
+    EXPECT_TRUE(handle->zooming) << "the next excursion raises the scope again";
+    EXPECT_EQ(gun->zoomIndex, 1);
+}
+
+TEST_F(ScopeTest, EmptyingTheMagazineLowersAScopeRaisedByItsKey) {
+    gun->magazineCount = 1;
+    handle->toggleScope();
+    ASSERT_FLOAT_EQ(slider->value(), 0.f);
+    ASSERT_TRUE(gun->fire());
+    EXPECT_FALSE(handle->zooming);
 }
 
 TEST_F(ScopeTest, EmptyingTheMagazineWhileZoomedPutsTheSliderBackToZero) {
     gun->magazineCount = 2;
     slider->setValue(3.f);
-    ASSERT_TRUE(rifle::Rifle::zooming);
+    ASSERT_TRUE(handle->zooming);
     ASSERT_TRUE(gun->fire());
     EXPECT_FLOAT_EQ(slider->value(), 3.f) << "a cartridge is left";
     frames(1);
     ASSERT_TRUE(gun->fire());
     EXPECT_FLOAT_EQ(slider->value(), 0.f);
-    EXPECT_FALSE(rifle::Rifle::zooming);
+    EXPECT_FALSE(handle->zooming);
     EXPECT_EQ(gun->zoomIndex, 0);
     EXPECT_FALSE(zoom->zoomIsSet());
 }

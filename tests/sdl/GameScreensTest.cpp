@@ -27,7 +27,6 @@ float luminance(glm::vec3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * 
 
 sdltest::ScriptShots playGame(const Json& script) {
     // Kit-wide and app-wide state as at a launch, whatever ran before in this process.
-    rifle::Rifle::zooming = false;
     rifle::Rifle::showOverlay = true;
     levelplay::GlobalScripts::reset();
     installGameDressing();
@@ -139,9 +138,13 @@ TEST(GameScreens, LevelOneFromTheReadyPanelToTheWin) {
         EXPECT_LT(luminance(rifle), luminance(sand) - 60.f) << "the rifle in front of the camera";
         const glm::vec3 panel = sdltest::meanColour(ready, part(ready, 0.31f, 0.42f, 0.4f, 0.52f));
         EXPECT_LT(luminance(panel), 70.f) << "the dark ready panel";
-        EXPECT_GT(sdltest::shareBrighterThan(ready, part(ready, 0.42f, 0.31f, 0.58f, 0.39f), 200.f), 0.012f)
-            << "its title";
-        EXPECT_GT(sdltest::shareBrighterThan(ready, part(ready, 0.44f, 0.59f, 0.56f, 0.65f), 200.f), 0.012f)
+        EXPECT_GT(sdltest::shareBrighterThan(ready, part(ready, 0.42f, 0.25f, 0.58f, 0.32f), 200.f), 0.012f)
+            << "its title, the level";
+        EXPECT_GT(sdltest::shareNear(ready, part(ready, 0.4f, 0.32f, 0.6f, 0.38f), glm::vec3(255.f, 217.f, 115.f), 40.f), 0.012f)
+            << "the level's goal, in gold";
+        EXPECT_GT(sdltest::shareBrighterThan(ready, part(ready, 0.36f, 0.42f, 0.64f, 0.56f), 180.f), 0.012f)
+            << "the controls";
+        EXPECT_GT(sdltest::shareBrighterThan(ready, part(ready, 0.44f, 0.66f, 0.56f, 0.71f), 200.f), 0.012f)
             << "its play button's caption";
     }
     {

@@ -40,6 +40,11 @@ void ActionCamera::startAction(float seconds) {
     cameraCollision = true;
     inAction = true;
     actionRunning = true;
+    for (auto& ref : hideWhileInAction)
+        if (engine::GameObject* go = ref.get(); go && go->activeSelf()) {
+            go->setActive(false);
+            hidden_.emplace_back(go);
+        }
     engine::Camera* own = camera.get();
     if (!own) return;
     own->enabled = true;
@@ -70,6 +75,9 @@ void ActionCamera::endAction() {
     actionRunning = false;
     if (engine::Camera* own = camera.get()) own->enabled = false;
     restoreOthers();
+    for (auto& ref : hidden_)
+        if (engine::GameObject* go = ref.get()) go->setActive(true);
+    hidden_.clear();
 }
 
 void ActionCamera::slowMotionTowards(float scale, float seconds) {
@@ -83,6 +91,7 @@ void ActionCamera::slowMotionTowards(float scale, float seconds) {
 void ActionCamera::slowMotionNow(float scale, float seconds) {
     slowMotionTowards(scale, seconds);
     engine::Time& t = engine().time();
+    if (t.timeScale <= 0.f) return;
     t.timeScale = std::max(scale, 0.f);
     if (t.timeScale > 0.f) t.fixedDeltaTime = baseFixedDeltaTime * t.timeScale;
 }
@@ -167,6 +176,7 @@ void ActionCamera::describe(engine::TypeBuilder<ActionCamera>& t) {
         .field("baseLength", &ActionCamera::baseLength)
         .field("positionDamping", &ActionCamera::positionDamping)
         .field("fovDamping", &ActionCamera::fovDamping)
+        .field("hideWhileInAction", &ActionCamera::hideWhileInAction)
         .state("fovTarget", &ActionCamera::fovTarget)
         .state("normalFov", &ActionCamera::normalFov)
         .state("inAction", &ActionCamera::inAction)

@@ -20,7 +20,8 @@ class ActionPreset;
 // The cinematic camera of a shot. Presets tell it where to stand, what to look at, how long the action lasts
 // and how far time slows; it eases there on its own. Its durations run in real seconds. While it drives the
 // time scale it moves the game's time scale halfway to its target every frame, with the physics step scaled
-// alike, and sends the target back to 1 when the slow motion has run out.
+// alike, and sends the target back to 1 when the slow motion has run out. A stopped game (time scale 0: paused,
+// under a dialog) stays stopped: the camera never starts a clock someone else stopped.
 class ActionCamera : public engine::Behaviour {
 public:
     // The camera it drives; by default the one on its own object.
@@ -35,6 +36,9 @@ public:
     // How quickly the camera reaches its target position and field of view, per real second; default 8 and 6.
     float positionDamping = 8.f;
     float fovDamping = 6.f;
+    // Hidden while an action runs (the play screen's HUD and controls: the shot fills the screen), shown again
+    // when it ends. Only what was shown when the action began is shown again.
+    std::vector<engine::Ref<engine::GameObject>> hideWhileInAction;
 
     // State the presets write.
     // The field of view the camera eases towards, degrees.
@@ -73,7 +77,7 @@ public:
     void startAction(float seconds);
     // Clears flags and targets, puts the view back to normal and gives the screen back to the other cameras.
     void endAction();
-    // Time scale to `scale` at once, back to 1 after `seconds` real seconds.
+    // Time scale to `scale` at once (unless the game stands still), back to 1 after `seconds` real seconds.
     void slowMotionNow(float scale, float seconds);
     // The same, easing into it.
     void slowMotionTowards(float scale, float seconds);
@@ -95,6 +99,8 @@ private:
     void restoreOthers();
     // Cameras this one switched off for its action, to switch back on when it ends.
     std::vector<engine::Ref<engine::Camera>> silenced_;
+    // Objects of hideWhileInAction this one hid, to show again when the action ends.
+    std::vector<engine::Ref<engine::GameObject>> hidden_;
 };
 
 } // namespace bullettime

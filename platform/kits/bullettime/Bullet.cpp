@@ -117,8 +117,14 @@ void Bullet::handleHit(const engine::RaycastHit& hit, bool reportHits) {
     ++hitCount;
     engine::Engine& e = engine();
     engine::GameObject& struck = hit.gameObject();
-    if (engine::Rigidbody* body = hit.collider->attachedRigidbody(); body && !body->isKinematic)
-        body->addForceAtPosition(direction() * hitForce, hit.point, engine::ForceMode::Impulse);
+    if (engine::Rigidbody* body = hit.collider->attachedRigidbody()) {
+        if (!body->isKinematic) body->addForceAtPosition(direction() * hitForce, hit.point, engine::ForceMode::Impulse);
+        // Copy first: a receiver may add components.
+        std::vector<engine::Component*> receivers;
+        for (auto& c : struck.components())
+            if (c->typeInfo() && c->typeInfo()->findOp("OnBulletHit")) receivers.push_back(c.get());
+        for (engine::Component* c : receivers) e.callOperation(*c, "OnBulletHit");
+    }
     // Copy first: a hook may add or remove hooks.
     auto hooks = hitHooks();
     for (auto& [name, hook] : hooks) hook(*this, hit);

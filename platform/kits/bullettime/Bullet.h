@@ -20,7 +20,9 @@ class BulletTarget;
 
 // A rifle bullet. It flies along its own forward axis and casts one ray along each physics step of its flight,
 // handling what the ray meets nearest first; it stops at the first solid collider, after handling it. Bullet
-// targets on the way are reported to the action camera's preset, hit ones get the damage.
+// targets on the way are reported to the action camera's preset, hit ones get the damage. A hit body (a collider
+// with a rigid body) is pushed along the flight, unless it is kinematic, and then told: the behaviours on the
+// collider's object that have an "OnBulletHit" operation run it.
 class Bullet : public engine::Behaviour {
 public:
     // Units per second of game time; default 300.
@@ -58,7 +60,7 @@ public:
     // Hits handled, nearest first.
     int hitCount = 0;
 
-    // Runs for every hit, before the bullet's own handling of it, in name order (the game's reactions to hits).
+    // Runs for every hit, after a hit body was pushed and told, in name order (tools that watch the shots).
     using HitHook = std::function<void(Bullet&, const engine::RaycastHit&)>;
     // Adds or replaces the hook of that name; an empty function removes it.
     static void setHitHook(const std::string& name, HitHook hook);

@@ -44,6 +44,7 @@ public:
     int hits = 0;
 
     // Kit-wide: the next decay hit may leave its effect. Cleared by that hit; whoever wants more re-arms it.
+    // Armed again with every new scene (see bullettime::attach).
     static inline bool impactArmed = true;
     static void rearmImpact() { impactArmed = true; }
     // The same, as an operation scenes can bind.

@@ -5,6 +5,7 @@
 #include "Bullet.h"
 #include "BulletTarget.h"
 
+#include "engine/Engine.h"
 #include "engine/TypeRegistry.h"
 
 namespace bullettime {
@@ -15,6 +16,10 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<ActionCamera>("ActionCamera");
     registry.add<ActionPreset>("ActionPreset");
     registry.add<DefaultActionPreset, ActionPreset>("DefaultActionPreset");
+}
+
+void attach(engine::Engine& engine) {
+    engine.hooks().sceneLeaving.push_back([](engine::Scene&) { BulletTarget::rearmImpact(); });
 }
 
 } // namespace bullettime

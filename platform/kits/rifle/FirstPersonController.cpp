@@ -43,6 +43,7 @@ void FirstPersonController::update() {
     // The mouse aims while this view is live: the window holds the cursor (it lets go whenever time stands still).
     engine().input().requestCursorCapture();
     float dt = engine().time().deltaTime;
+    if (engine().time().timeScale <= 0.f) return;
     if (lookInput != glm::vec2(0.f)) {
         yaw = signedAngle(yaw + lookInput.x * lookSpeed);
         pitch = std::clamp(pitch - lookInput.y * lookSpeed, minPitch, maxPitch);

@@ -14,7 +14,8 @@ namespace rifle {
 
 // Turns and walks the player: yaw on the body, pitch on the view (the camera), within the pitch limits. With a
 // character controller on the object it walks with collision, falls and jumps; without one it glides at its
-// height. Inputs are latched: whoever reads the controls sets them each frame.
+// height. Inputs are latched: whoever reads the controls sets them each frame. While time stands still (time scale
+// 0) it neither turns nor walks, whatever the inputs say.
 class FirstPersonController : public engine::Behaviour {
 public:
     // The pitched object; by default the first camera's object below this one.
@@ -46,6 +47,12 @@ public:
     // Walking direction in the player's own frame (x sideways, z forwards); longer than 1 counts as 1.
     void move(glm::vec3 direction) { moveInput = direction; }
     void setJumpInput(bool jump) { jumpInput = jump; }
+    // No look, walk or jump input this frame.
+    void holdStill() {
+        lookInput = glm::vec2(0.f);
+        moveInput = glm::vec3(0.f);
+        jumpInput = false;
+    }
     // Puts the view at a yaw and pitch (degrees) at once; the pitch is kept within its limits.
     void setView(float yawDegrees, float pitchDegrees);
 

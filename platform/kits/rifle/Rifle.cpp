@@ -1,5 +1,7 @@
 #include "Rifle.h"
 
+#include "WeaponHandle.h"
+
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Gui.h"
@@ -7,16 +9,10 @@
 #include "engine/TypeRegistry.h"
 
 #include <algorithm>
-#include <map>
 
 namespace rifle {
 
 namespace {
-
-std::map<std::string, Rifle::ShotHook>& shotHooks() {
-    static std::map<std::string, Rifle::ShotHook> hooks;
-    return hooks;
-}
 
 engine::Camera* findCamera(engine::GameObject& from) {
     for (engine::Transform* t = &from.transform(); t; t = t->parent())
@@ -27,14 +23,23 @@ engine::Camera* findCamera(engine::GameObject& from) {
 } // namespace
 
 void Rifle::setShotHook(const std::string& name, ShotHook hook) {
-    if (hook) shotHooks()[name] = std::move(hook);
-    else shotHooks().erase(name);
+    if (hook) shotHooks_[name] = std::move(hook);
+    else shotHooks_.erase(name);
 }
 
-void Rifle::clearShotHooks() { shotHooks().clear(); }
+WeaponHandle* Rifle::handle() const {
+    if (WeaponHandle* h = holder_.get()) return h;
+    return gameObject().getComponentInParent<WeaponHandle>();
+}
+
+bool Rifle::zoomed() const {
+    const WeaponHandle* h = handle();
+    return h && h->zooming;
+}
 
 bool Rifle::canFire() const {
-    return isActiveAndEnabled() && engine().time().time + 1e-9 >= nextFireTime && magazineCount >= 1;
+    const engine::Time& t = engine().time();
+    return t.timeScale > 0.f && isActiveAndEnabled() && t.time + 1e-9 >= nextFireTime && magazineCount >= 1;
 }
 
 engine::Transform& Rifle::muzzleTransform() const {
@@ -42,9 +47,24 @@ engine::Transform& Rifle::muzzleTransform() const {
     return transform();
 }
 
+engine::Transform& Rifle::sightTransform() const {
+    if (engine::Camera* cam = camera.get()) return cam->transform();
+    return muzzleTransform();
+}
+
+engine::Ray Rifle::shotLine() const {
+    const engine::Transform& sight = sightTransform();
+    const glm::vec3 eye = sight.position(), ahead = sight.forward();
+    // Level with the barrel's end, so the bullet does not start inside the player's head.
+    const float along = std::max(glm::dot(muzzleTransform().position() - eye, ahead), 0.f);
+    return {eye + ahead * along, ahead};
+}
+
 bool Rifle::fire() {
     if (!isActiveAndEnabled()) return false;
     engine::Engine& e = engine();
+    // Time stands still: the press was meant for a dialog.
+    if (e.time().timeScale <= 0.f) return false;
     if (e.time().time + 1e-9 < nextFireTime) return false;
     auto* source = gameObject().getComponent<engine::AudioSource>();
     if (magazineCount < 1) {
@@ -56,8 +76,8 @@ bool Rifle::fire() {
     nextFireTime = e.time().time + fireRate;
 
     if (engine::GameObject* original = bullet.get()) {
-        engine::Transform& m = muzzleTransform();
-        engine::GameObject* shot = e.instantiate(*original, m.position(), m.rotation());
+        const engine::Ray line = shotLine();
+        engine::GameObject* shot = e.instantiate(*original, line.origin, sightTransform().rotation());
         if (shot) {
             shot->setActive(true);
             lastBullet = shot;
@@ -72,7 +92,7 @@ bool Rifle::fire() {
     if (fireSound && source) source->playOneShot(fireSound);
 
     // Copy first: a hook may add or remove hooks.
-    auto hooks = shotHooks();
+    auto hooks = shotHooks_;
     for (auto& [name, hook] : hooks) hook(*this);
     return true;
 }
@@ -82,7 +102,7 @@ void Rifle::setZoomIndex(int index) {
 }
 
 float Rifle::targetFieldOfView() const {
-    if (zooming && !scopeSteps.empty()) return scopeSteps[static_cast<size_t>(std::clamp(zoomIndex, 0, zoomStepCount() - 1))];
+    if (zoomed() && !scopeSteps.empty()) return scopeSteps[static_cast<size_t>(std::clamp(zoomIndex, 0, zoomStepCount() - 1))];
     return normalFieldOfView;
 }
 
@@ -109,7 +129,12 @@ void Rifle::onGUI() {
     if (engine::Camera* cam = camera.get(); cam && !cam->enabled) return;
     engine::Gui& gui = engine().gui();
     float w = static_cast<float>(gui.screenWidth()), h = static_cast<float>(gui.screenHeight());
-    if (zooming && scopeOverlay) gui.texture({0.f, 0.f, w, h}, scopeOverlay);
+    // Scoped, the scope picture carries the reticle (drawn where the view line is, sway included); a second
+    // mark at the screen's centre would disagree with it.
+    if (zoomed() && scopeOverlay) {
+        gui.texture({0.f, 0.f, w, h}, scopeOverlay);
+        return;
+    }
     engine::GuiStyle cross{24, {}, engine::TextAnchor::MiddleCenter};
     gui.label({w * 0.5f - 20.f, h * 0.5f - 20.f, 40.f, 40.f}, "+", cross);
 }
@@ -131,7 +156,6 @@ void Rifle::describe(engine::TypeBuilder<Rifle>& t) {
         .state("normalFieldOfView", &Rifle::normalFieldOfView)
         .state("shotsFired", &Rifle::shotsFired)
         .state("lastBullet", &Rifle::lastBullet)
-        .stateStatic("zooming", &Rifle::zooming)
         .stateStatic("showOverlay", &Rifle::showOverlay)
         .op("Fire", &Rifle::fire)
         .op("SetZoomIndex", &Rifle::setZoomIndex);

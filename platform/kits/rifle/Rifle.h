@@ -4,8 +4,10 @@
 #include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Ray.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +19,14 @@ struct TypeBuilder;
 
 namespace rifle {
 
-// A scoped rifle: fires one shot at a time under its own checks (active, fire rate, a loaded cartridge), makes
-// the bullet at the muzzle, and blends its camera's view towards the selected scope step while the scope is up.
+class WeaponHandle;
+
+// A scoped rifle: fires one shot at a time under its own checks (time running, active, fire rate, a loaded
+// cartridge), and blends its camera's view towards the selected scope step while the scope is up.
+//
+// Shots fly along the view line, not out of the muzzle: the bullet is made on the line through the reticle (the
+// scope's centre, or the crosshair), at the point of that line beside the muzzle, and flies along it. What the
+// reticle covers is what gets hit, at every distance, and the tracer still starts level with the barrel.
 class Rifle : public engine::Behaviour {
 public:
     // Seconds of game time between two shots (the bolt); default 1.
@@ -35,7 +43,8 @@ public:
     float zoomBlendSpeed = 10.f;
     // The camera the scope zooms; by default the first camera in the parents of this rifle or below them.
     engine::Ref<engine::Camera> camera;
-    // Where bullets leave, along its forward axis; default this object.
+    // The end of the barrel: how far ahead of the view the bullet starts; default this object. Without a
+    // camera the bullet leaves here, along its forward axis.
     engine::Ref<engine::GameObject> muzzle;
     // Template of the bullet each shot makes; no shot makes one when unset.
     engine::Ref<engine::GameObject> bullet;
@@ -56,28 +65,36 @@ public:
     // The bullet of the last shot (absent once it is gone).
     engine::Ref<engine::GameObject> lastBullet;
 
-    // Kit-wide: the scope is up (the weapon handle flips it).
-    static inline bool zooming = false;
-    // Kit-wide: the kit draws its on-screen overlay (crosshair, scope picture).
+    // Kit-wide: the kit draws its on-screen overlay (crosshair, scope picture). Back on with every new scene
+    // (see rifle::attach).
     static inline bool showOverlay = true;
 
-    // Runs after every shot that left, in name order; the game adds its own reactions here.
+    // Runs after every shot of this rifle that left, in name order; the game adds its own reactions here.
     using ShotHook = std::function<void(Rifle&)>;
-    // Adds or replaces the hook of that name; an empty function removes it.
-    static void setShotHook(const std::string& name, ShotHook hook);
-    static void clearShotHooks();
+    // Adds or replaces this rifle's hook of that name; an empty function removes it.
+    void setShotHook(const std::string& name, ShotHook hook);
 
-    // Active, past the fire interval, and with a cartridge loaded.
+    // The weapon handle holding this rifle: the one that listed it, else the nearest one above it; or null.
+    WeaponHandle* handle() const;
+    // The scope is up: the holding handle's zooming flag is set.
+    bool zoomed() const;
+
+    // Time running, active, past the fire interval, and with a cartridge loaded.
     bool canFire() const;
-    // Fires one shot when the checks allow it; true when a shot left.
+    // Fires one shot when the checks allow it; true when a shot left. While time stands still (the time scale
+    // is 0: before play, paused, under a dialog) nothing happens, not even the empty click.
     bool fire();
     // Selects a scope step; values outside the list are brought to its nearest end.
     void setZoomIndex(int index);
     int zoomStepCount() const { return static_cast<int>(scopeSteps.size()); }
     // The field of view the camera is heading for now.
     float targetFieldOfView() const;
-    // Where the next bullet leaves and which way it flies.
+    // The end of the barrel.
     engine::Transform& muzzleTransform() const;
+    // What the player aims with: the camera, whose forward line runs through the reticle; the muzzle without one.
+    engine::Transform& sightTransform() const;
+    // Where the next bullet starts and which way it flies.
+    engine::Ray shotLine() const;
 
     void awake() override;
     void start() override;
@@ -85,6 +102,11 @@ public:
     void onGUI() override;
 
     static void describe(engine::TypeBuilder<Rifle>& t);
+
+private:
+    friend class WeaponHandle;
+    engine::Ref<WeaponHandle> holder_;
+    std::map<std::string, ShotHook> shotHooks_;
 };
 
 } // namespace rifle

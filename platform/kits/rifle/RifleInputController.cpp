@@ -17,6 +17,11 @@ void RifleInputController::awake() {
 void RifleInputController::update() {
     if (!readDevices) return;
     engine::Input& in = engine().input();
+    // While time stands still the devices belong to the dialogs: the player neither turns, walks nor fires.
+    if (engine().time().timeScale <= 0.f) {
+        if (FirstPersonController* c = controller.get()) c->holdStill();
+        return;
+    }
     if (FirstPersonController* c = controller.get()) {
         c->setLookInput({in.getAxis("Mouse X"), in.getAxis("Mouse Y")});
         c->move({in.getAxis("Horizontal"), 0.f, in.getAxis("Vertical")});
@@ -68,13 +73,13 @@ std::string aimActiveRifle(engine::Engine& engine, glm::vec3 point) {
     FirstPersonController* c = r->gameObject().getComponentInParent<FirstPersonController>();
     if (!c) c = engine.findObjectOfType<FirstPersonController>();
     if (!c) return "no first-person controller to turn";
-    // The muzzle may sit off the turning axes, so close in on the aim a few times.
+    // The sight may sit off the turning axes, so close in on the aim a few times.
     for (int i = 0; i < 12; ++i) {
-        engine::Transform& m = r->muzzleTransform();
-        glm::vec3 to = point - m.position();
-        if (glm::length(to) < 1e-4f) return "the target sits on the muzzle";
+        const engine::Ray line = r->shotLine();
+        glm::vec3 to = point - r->sightTransform().position();
+        if (glm::length(to) < 1e-4f) return "the target sits on the sight";
         glm::vec2 want = headingOf(glm::normalize(to));
-        glm::vec2 have = headingOf(m.forward());
+        glm::vec2 have = headingOf(line.direction);
         float dYaw = engine::deltaAngle(have.x, want.x), dPitch = want.y - have.y;
         if (std::abs(dYaw) < 1e-4f && std::abs(dPitch) < 1e-4f) break;
         c->setView(c->yaw + dYaw, c->pitch + dPitch);

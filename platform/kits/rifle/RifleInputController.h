@@ -6,7 +6,8 @@
 namespace rifle {
 
 // Reads the engine's named controls for the player: "Mouse X"/"Mouse Y" look, "Horizontal"/"Vertical" walk,
-// "Jump", "Fire1" (held: fires at the rifle's own rate), "Fire2" (scope), "Mouse ScrollWheel" (zoom steps).
+// "Jump", "Fire1" (held: fires at the rifle's own rate), "Fire2" (scope), "Mouse ScrollWheel" (zoom steps). While
+// time stands still it reads nothing.
 // Other control schemes find the weapon handle and the controller through it.
 class RifleInputController : public engine::Behaviour {
 public:
@@ -26,8 +27,8 @@ public:
 WeaponHandle* findWeaponHandle(engine::Engine& engine);
 // The rifle in the found weapon handle's hand when it is active, else the first active rifle; or null.
 Rifle* findActiveRifle(engine::Engine& engine);
-// Turns the player holding the active rifle so that its muzzle points at `point`. Empty on success, else what
-// stood in the way.
+// Turns the player holding the active rifle so that its reticle (the line its shots fly along) points at `point`.
+// Empty on success, else what stood in the way.
 std::string aimActiveRifle(engine::Engine& engine, glm::vec3 point);
 // Fires the active rifle once, through the weapon handle as the fire button would. Empty when the pull
 // happened (whether a shot left is the rifle's own decision), else why there was nothing to pull.

@@ -2,6 +2,7 @@
 
 #include "RifleInputController.h"
 
+#include "engine/Engine.h"
 #include "engine/TypeRegistry.h"
 
 namespace rifle {
@@ -11,6 +12,10 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<WeaponHandle>("WeaponHandle");
     registry.add<FirstPersonController>("FirstPersonController");
     registry.add<RifleInputController>("RifleInputController");
+}
+
+void attach(engine::Engine& engine) {
+    engine.hooks().sceneLeaving.push_back([](engine::Scene&) { Rifle::showOverlay = true; });
 }
 
 } // namespace rifle

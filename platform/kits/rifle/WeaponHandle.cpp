@@ -17,16 +17,16 @@ bool WeaponHandle::fire() {
 }
 
 void WeaponHandle::zoomOn() {
-    if (currentRifle()) Rifle::zooming = !Rifle::zooming;
+    if (currentRifle()) zooming = !zooming;
 }
 
 void WeaponHandle::zoomOff() {
-    Rifle::zooming = false;
+    zooming = false;
     if (Rifle* r = currentRifle()) r->setZoomIndex(0);
 }
 
 void WeaponHandle::toggleScope() {
-    if (Rifle::zooming) zoomOff();
+    if (zooming) zoomOff();
     else zoomOn();
 }
 
@@ -46,14 +46,22 @@ void WeaponHandle::selectRifle(int index) {
     if (chosen && &chosen->gameObject() != &gameObject()) chosen->gameObject().setActive(true);
 }
 
+void WeaponHandle::setShotHook(const std::string& name, const Rifle::ShotHook& hook) {
+    for (auto& ref : rifles)
+        if (Rifle* r = ref.get()) r->setShotHook(name, hook);
+}
+
 void WeaponHandle::awake() {
     if (rifles.empty())
         for (Rifle* r : gameObject().getComponentsInChildren<Rifle>(true)) rifles.emplace_back(r);
+    for (auto& ref : rifles)
+        if (Rifle* r = ref.get()) r->holder_ = this;
 }
 
 void WeaponHandle::describe(engine::TypeBuilder<WeaponHandle>& t) {
     t.field("rifles", &WeaponHandle::rifles)
         .field("currentIndex", &WeaponHandle::currentIndex)
+        .state("zooming", &WeaponHandle::zooming)
         .op("Fire", &WeaponHandle::fire)
         .op("ZoomOn", &WeaponHandle::zoomOn)
         .op("ZoomOff", &WeaponHandle::zoomOff)

@@ -14,11 +14,14 @@ public:
     // Index into rifles of the one in hand; default 0.
     int currentIndex = 0;
 
+    // Run-time state: the scope is up. Zoom on flips it, zoom off clears it; down in every new scene.
+    bool zooming = false;
+
     // The rifle in hand, or null.
     Rifle* currentRifle() const;
     // Fires the rifle in hand under its own checks; true when a shot left.
     bool fire();
-    // Flips the kit's zooming flag, when a rifle is in hand.
+    // Flips the zooming flag, when a rifle is in hand.
     void zoomOn();
     // Clears the zooming flag and puts the rifle in hand back on scope step 0.
     void zoomOff();
@@ -30,6 +33,8 @@ public:
     void zoomOut() { zoomStep(-1); }
     // Takes rifle `index` in hand: its object is shown, the others' hidden; the scope goes down.
     void selectRifle(int index);
+    // Sets the shot hook of that name on every rifle held (see Rifle::setShotHook).
+    void setShotHook(const std::string& name, const Rifle::ShotHook& hook);
 
     void awake() override;
 

@@ -1,0 +1,23 @@
+#include "ReadyCard.h"
+
+#include "GlobalScripts.h"
+#include "LevelManger.h"
+
+#include "engine/Engine.h"
+#include "engine/Store.h"
+
+namespace levelplay {
+
+void ReadyCard::start() {
+    const int n = engine().store().getInt(keys::CurrentLevel);
+    // A level outside the catalogue builds nothing, and the card names nothing.
+    const std::optional<LevelRow> row = levelRow(n);
+    if (engine::UiText* t = levelText.get()) t->setText(row ? "Level " + std::to_string(n) : "");
+    if (engine::UiText* t = goalText.get()) t->setText(row ? row->objectiveText : "");
+}
+
+void ReadyCard::describe(engine::TypeBuilder<ReadyCard>& t) {
+    t.field("levelText", &ReadyCard::levelText).field("goalText", &ReadyCard::goalText);
+}
+
+} // namespace levelplay

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/TypeRegistry.h"
+#include "engine/Ui.h"
+
+namespace levelplay {
+
+// The card behind the play button: which level this is and what it asks. The controls it lists are the
+// scene's own text.
+class ReadyCard : public engine::Behaviour {
+public:
+    // "Level 3".
+    engine::Ref<engine::UiText> levelText;
+    // The level's objective ("Shoot 6 bottles").
+    engine::Ref<engine::UiText> goalText;
+
+    void start() override;
+
+    static void describe(engine::TypeBuilder<ReadyCard>& t);
+};
+
+} // namespace levelplay
