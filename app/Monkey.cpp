@@ -50,6 +50,8 @@ constexpr int kMostRoutines = 200;
 constexpr long long kStoreCheckFrames = 600;
 // Distinct logged errors kept for the report.
 constexpr size_t kMostErrorLines = 40;
+// Of the inputs made while a level runs, this share are lucky aims on top of the usual mix.
+constexpr double kShootingInPlay = 0.3;
 // Screens the app is launched on, one picked per launch: landscape, full HD and a portrait phone.
 constexpr glm::ivec2 kScreens[] = {{1280, 720}, {1920, 1080}, {720, 1280}};
 
@@ -152,9 +154,11 @@ Stillness stillness(engine::Engine& e) {
     return s;
 }
 
+// The angle of the turn from a to b, in degrees. From the turn's sine, not its cosine: near no turn at all the
+// cosine cannot tell float noise from a hundredth of a degree.
 float degreesBetween(glm::quat a, glm::quat b) {
-    const float d = std::min(1.f, std::abs(glm::dot(glm::normalize(a), glm::normalize(b))));
-    return glm::degrees(2.f * std::acos(d));
+    const glm::quat d = glm::inverse(glm::normalize(a)) * glm::normalize(b);
+    return glm::degrees(2.f * std::atan2(glm::length(glm::vec3(d.x, d.y, d.z)), std::abs(d.w)));
 }
 
 // What moved between two looks at a still game and by how much, or nothing.
@@ -548,8 +552,9 @@ private:
 
     void nextGesture() {
         const std::vector<Control> controls = controlsOnScreen(e());
-        // Weights out of 100.
-        const int roll = pick(0, 99);
+        // A hand in a running level mostly shoots; otherwise the weights are out of 100.
+        const bool inPlay = e().time().timeScale > 0.f && rifle::findActiveRifle(e());
+        const int roll = inPlay && chance(kShootingInPlay) ? 55 : pick(0, 99);
         Gesture g = roll < 30   ? tapControl(controls)
                     : roll < 38 ? tapAt(anywhere(), "the screen")
                     : roll < 44 ? drag(controls)

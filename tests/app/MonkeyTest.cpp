@@ -68,12 +68,8 @@ TEST(Monkey, StopsOnEachBrokenRuleAndPrintsTheReplay) {
 // A failure replays: the same seed plays the same run to the same report, byte for byte; another seed plays
 // another run.
 TEST(Monkey, TheSameSeedPlaysTheSameRun) {
-    const std::vector<std::string> allow{"--allow", "time-scale@MainMenu_KT7", "--allow", "still@GamePlay_KT7",
-                                         "--allow", "dialog-time@GamePlay_KT7"};
-    auto args = [&](const char* seed) {
-        std::vector<std::string> a{"--seconds", "90", "--seed", seed};
-        a.insert(a.end(), allow.begin(), allow.end());
-        return a;
+    auto args = [](const char* seed) {
+        return std::vector<std::string>{"--seconds", "90", "--seed", seed, "--allow", "time-scale@MainMenu_KT7"};
     };
     const MonkeyRun first = monkey(args("11")), again = monkey(args("11")), other = monkey(args("12"));
     EXPECT_EQ(first.code, 0) << first.out;
