@@ -108,6 +108,7 @@ bool Engine::requestScene(int index, std::shared_ptr<AsyncLoad> progress) {
     }
     if (pendingScene_ && pendingScene_->progress) pendingScene_->progress->failed = true;
     pendingScene_ = PendingScene{buildList_[index], index, std::move(progress)};
+    ++sceneLoadRequests_;
     return true;
 }
 
@@ -363,6 +364,13 @@ bool Engine::callOperation(Component& target, const std::string& operation, cons
     }
     guarded(log_, target, operation.c_str(), [&] { op->call(target, value); });
     return true;
+}
+
+Engine::Counters Engine::counters() const {
+    Counters c;
+    c.sceneLoadRequests = sceneLoadRequests_;
+    c.delayedCalls = scheduler_.waitingCallCount();
+    return c;
 }
 
 // ---------------------------------------------------------------- activity

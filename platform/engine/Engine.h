@@ -128,6 +128,14 @@ public:
     // does not fit.
     bool callOperation(Component& target, const std::string& operation, const OpArg& arg = {});
 
+    // What a long run of the game watches so it can tell a leak or a doubled request: scene loads accepted
+    // since the engine was made, and delayed calls waiting now.
+    struct Counters {
+        unsigned long long sceneLoadRequests = 0;
+        int delayedCalls = 0;
+    };
+    Counters counters() const;
+
     // ---- the frame ----
     // Runs one frame of `realSeconds` real time.
     void frame(float realSeconds);
@@ -191,6 +199,7 @@ private:
     std::vector<Behaviour*> startQueue_;
     std::vector<GameObject*> removalQueue_;
     unsigned long long serial_ = 0;
+    unsigned long long sceneLoadRequests_ = 0;
     bool quitRequested_ = false;
     bool inTeardown_ = false;
 };

@@ -173,6 +173,14 @@ void Scheduler::stopRoutines(const Behaviour& owner) {
         if (r->ownerKey == &owner) r->dead = true;
 }
 
+int Scheduler::waitingCallCount() const {
+    int n = 0;
+    for (const auto* list : {&queue_, &incoming_})
+        for (const DelayedCall& c : *list)
+            if (!c.done) ++n;
+    return n;
+}
+
 int Scheduler::liveRoutineCount() const {
     int n = 0;
     for (auto& r : routines_)

@@ -38,6 +38,8 @@ public:
     // Stops the routines the behaviour started (they end before the next resume).
     void stopRoutines(const Behaviour& owner);
     int liveRoutineCount() const;
+    // Delayed calls waiting to run (not yet run nor cancelled).
+    int waitingCallCount() const;
 
     // Frame step 6: due calls, earliest first, then in scheduling order (a call scheduled by this pass waits for
     // a later frame); then routines whose wait is over (never in the frame in which they waited).
