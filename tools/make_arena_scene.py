@@ -8,7 +8,10 @@ plane, the heads-up display, the start card and the result dialogs. The difficul
 is a table here; the scene file is generated from it so that the kill counts of the objectives and the round's
 settings stay in step. Run it from the repository root after changing the tables.
 """
-from scene_builder import button, call, dialog, obj, row, templates, text, ui_rect, write_scene
+import json
+import os
+
+from scene_builder import button, call, dialog, obj, objects, row, templates, text, ui_rect, write_scene
 
 
 def mesh(name, material, materials=None):
@@ -148,9 +151,10 @@ for j, (pos, size) in enumerate([((0, 7.75, 0), (22, 0.5, 18)), ((-10.75, 3.75, 
                                  ((10.75, 3.75, 0), (0.5, 7.5, 18)), ((0, 3.75, -8.75), (22, 7.5, 0.5))]):
     obj(f"hangar_part{j}", "HangarRoof" if j == 0 else f"HangarWall{j}", parent="hangar", position=pos, scale=size,
         components=[mesh("Cube", "Metal"), box((1, 1, 1))])
-# Entering this volume is where the switch to flying goes; the slot marks where the plane stands.
-obj("hangarTrigger", "HangarTrigger", parent="hangar", position=(0, 2, 0),
-    components=[box((20, 4, 16), trigger=True)])
+# Walking into this volume switches to flying: the player and the on-foot HUD go off and the plane and its
+# chase-camera rig appear from their templates (its PlaneHangar is added with them).
+hangar_trigger = obj("hangarTrigger", "HangarTrigger", parent="hangar", position=(0, 2, 0),
+                     components=[box((20, 4, 16), trigger=True)])
 obj("hangarSlot", "HangarPlaneSlot", parent="hangar", position=(0, 1.2, -1), components=[])
 
 # ---------------------------------------------------------------- the player
@@ -231,6 +235,40 @@ obj("wreck", "PlaneWreck", into=templates, components=[
     {"type": "Rigidbody", "mass": 3000, "angularDrag": 0.5},
     {"type": "ParticleSystem", "emissionRate": 30, "lifetime": 3, "startSpeed": 1.5, "startSize": 1.6,
      "startColor": [0.2, 0.2, 0.2, 0.6], "gravityModifier": -0.15, "spread": 0.4, "duration": 12, "loop": False}])
+
+# ---------------------------------------------------------------- the player's plane
+# The plane and its chase-camera rig are the templates of the plane's own test scene, copied in as they stand so
+# the two scenes fly the same plane. They start (and every crash puts the plane back) at (203, 55, 180), level,
+# nose to the west: open air over the meadow's east side, the hills (8 m at most) and the walls (30 m) far below.
+def plane_templates():
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "TestPlane.json")) as f:
+        copied = json.load(f)["templates"]
+    taken = {o["id"] for o in objects + templates}
+    renamed = {o["id"]: "flight" + o["id"][0].upper() + o["id"][1:] for o in copied if o["id"] in taken}
+
+    def rename(v):
+        if isinstance(v, dict):
+            return {k: rename(x) for k, x in v.items()}
+        if isinstance(v, list):
+            return [rename(x) for x in v]
+        if isinstance(v, str) and v.startswith("@"):
+            ref, sep, comp = v[1:].partition(":")
+            return "@" + renamed.get(ref, ref) + sep + comp
+        return v
+
+    for o in copied:
+        o = rename(o)
+        o["id"] = renamed.get(o["id"], o["id"])
+        if "parent" in o:
+            o["parent"] = renamed.get(o["parent"], o["parent"])
+        templates.append(o)
+    return renamed
+
+
+PLANE_IDS = plane_templates()
+hangar_trigger["components"].append(
+    {"type": "PlaneHangar", "plane": "@" + PLANE_IDS.get("plane", "plane"), "cameraRig": "@" + PLANE_IDS.get("rig", "rig"),
+     "onFoot": ["@player", "@hud"]})
 
 # ---------------------------------------------------------------- the enemy plane
 obj("enemyPlane", "EnemyPlane", tag="Enemy", position=(110, 50, 70), rotation=(0, 180, 0), components=[
