@@ -1,24 +1,11 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/TypeRegistry.h"
-
-#include <cstdint>
-#include <vector>
+#include "IconCarousel.h"
 
 // A weapon carousel of 4 icons on a UI panel: the arrow buttons step through them, wrapping at both ends.
-class weapontoggler1 : public engine::Behaviour {
+class weapontoggler1 : public IconCarousel {
 public:
-    // The icons in carousel order; exactly 4.
-    std::vector<engine::Ref<engine::GameObject>> icons;
-    // Index of the icon shown; 0 unless the scene sets another.
-    std::int32_t i = 0;
+    weapontoggler1() : IconCarousel(4) {}
 
-    void start() override;
-    void arrowforward();
-    void arrowbackward();
-    // Wraps i into 0..3, logs it and shows the matching icon.
-    void changer();
-
-    static void describe(engine::TypeBuilder<weapontoggler1>& t);
+    static void describe(engine::TypeBuilder<weapontoggler1>& t) { describeCarousel(t); }
 };

@@ -1,0 +1,17 @@
+#include "IconCarousel.h"
+
+#include "WeaponCarousel.h"
+
+void IconCarousel::start() { carousel::showFirst(*this, icons, iconCount_); }
+
+void IconCarousel::arrowforward() {
+    carousel::step(i, +1);
+    changer();
+}
+
+void IconCarousel::arrowbackward() {
+    carousel::step(i, -1);
+    changer();
+}
+
+void IconCarousel::changer() { carousel::change(*this, icons, iconCount_, i); }
