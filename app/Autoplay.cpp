@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -168,6 +169,11 @@ std::string vec(glm::vec3 v) { return fmt::format("({:.1f}, {:.1f}, {:.1f})", v.
 // An engine with the game's types, assets and physics, a store in its own folder, and the scene list.
 class Session {
 public:
+    // Thrown by frame() once the run was asked to stop.
+    struct Stopped {};
+
+    explicit Session(std::function<bool()> stop) : stop_(std::move(stop)) {}
+
     bool open(const fs::path& scenesDir, const std::optional<fs::path>& dataDir, unsigned long long seed,
               std::ostream& err) {
         registerGameTypes(registry_);
@@ -209,6 +215,12 @@ public:
     engine::Engine& e() { return *engine_; }
     std::vector<std::string>& hits() { return hits_; }
 
+    // Every frame of the bot goes through here, so that a stop request takes effect at the next one.
+    void frame(float dt) {
+        if (stop_ && stop_()) throw Stopped{};
+        engine_->frame(dt);
+    }
+
     // Builds the gameplay scene for level n, as the level selection leaves things.
     bool enterLevel(int n, std::ostream& err) {
         engine::Store& store = engine_->store();
@@ -224,6 +236,7 @@ public:
     }
 
 private:
+    std::function<bool()> stop_;
     engine::TypeRegistry registry_;
     engine::Log log_;
     std::unique_ptr<engine::Engine> engine_;
@@ -234,11 +247,11 @@ private:
 };
 
 // Clicks the named button once it takes clicks, running frames meanwhile; false after `frames` frames.
-bool clickWhenReady(engine::Engine& e, const std::string& name, float dt, int frames) {
+bool clickWhenReady(Session& s, const std::string& name, float dt, int frames) {
     for (int i = 0; i <= frames; ++i) {
-        if (GameObject* go = e.find(name))
+        if (GameObject* go = s.e().find(name))
             if (auto* button = go->getComponent<engine::UiButton>(); button && button->clickable()) return button->click();
-        e.frame(dt);
+        s.frame(dt);
     }
     return false;
 }
@@ -266,12 +279,12 @@ LevelOutcome playLevel(Session& s, int level, float dt, std::ostream& out) {
         result.reason = std::move(why);
         return result;
     };
-    e.frame(dt);
+    s.frame(dt);
     rifle::Rifle* gun = rifle::findActiveRifle(e);
     const int bottles = static_cast<int>(standingBottles(e).size());
     out << fmt::format("level {}: \"{}\" - {} bottles, {} cartridges, {} s on the clock\n", level, objectiveText(),
                        bottles, gun ? gun->magazineCount : 0, timeLimit(e, level));
-    if (!clickWhenReady(e, "playButton", dt, 120)) return lose("the play button never took a click");
+    if (!clickWhenReady(s, "playButton", dt, 120)) return lose("the play button never took a click");
     const double start = e.time().time;
 
     const int frameLimit = static_cast<int>(kLevelRealSeconds / dt);
@@ -323,7 +336,7 @@ LevelOutcome playLevel(Session& s, int level, float dt, std::ostream& out) {
                 break;
             }
         }
-        e.frame(dt);
+        s.frame(dt);
     }
     result.gameSeconds = e.time().time - start;
     out << fmt::format("  gave up after {:.0f} real seconds\n", kLevelRealSeconds);
@@ -350,8 +363,8 @@ std::vector<LevelOutcome> playRange(Session& s, int first, int last, float dt, s
         if (level == last || level + 1 > kLastLevelReachedByNext) continue;
         // The success dialog's next button stores the next level and reloads the scene.
         engine::Engine& e = s.e();
-        if (!clickWhenReady(e, "successNext", dt, 60) || !e.sceneChangePending()) continue;
-        for (int i = 0; i < 10 && e.sceneChangePending(); ++i) e.frame(dt);
+        if (!clickWhenReady(s, "successNext", dt, 60) || !e.sceneChangePending()) continue;
+        for (int i = 0; i < 10 && e.sceneChangePending(); ++i) s.frame(dt);
         loaded = !e.sceneChangePending() && e.activeSceneName() == kGameplayScene &&
                  e.store().getInt(levelplay::keys::CurrentLevel) == level + 1;
         if (loaded) out << fmt::format("  next: level {}\n", level + 1);
@@ -372,9 +385,16 @@ std::optional<std::pair<int, int>> parseLevelRange(const std::string& text) {
 }
 
 int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
-    Session s;
+    Session s(options.stop);
     if (!s.open(options.scenesDir, options.dataDir, options.seed, err)) return 2;
-    auto outcomes = playRange(s, options.firstLevel, options.lastLevel, options.frameSeconds, out, err, false);
+    std::vector<LevelOutcome> outcomes;
+    try {
+        outcomes = playRange(s, options.firstLevel, options.lastLevel, options.frameSeconds, out, err, false);
+    } catch (const Session::Stopped&) {
+        s.e().quit();
+        out << "stopped\n";
+        return 1;
+    }
     int won = static_cast<int>(std::count_if(outcomes.begin(), outcomes.end(), [](auto& o) { return o.won; }));
     const int played = options.lastLevel - options.firstLevel + 1;
     out << fmt::format("{} of {} levels won\n", won, played);
@@ -411,7 +431,7 @@ std::string unsafeStart(engine::Engine& e) {
 // The level data rules of the gameplay scene, for level n built in the session. Empty when they hold.
 std::string checkLevelData(Session& s, int n, float dt, std::string& summary) {
     engine::Engine& e = s.e();
-    e.frame(dt);
+    s.frame(dt);
     if (e.findObjectsOfType<range::GirlAnimations>().size() != 1) return "the level needs exactly one walker (GirlAnimations)";
     for (const char* tag : {"path01", "path02"})
         if (!e.findWithTag(tag)) return fmt::format("no \"{}\" marker for the walker", tag);
@@ -448,9 +468,9 @@ std::string checkLevelData(Session& s, int n, float dt, std::string& summary) {
 
     // Behind the play button time stands still; once play starts the walker has a little way to go.
     if (std::string problem = unsafeStart(e); !problem.empty()) return "the level starts unsafe: " + problem;
-    if (!clickWhenReady(e, "playButton", dt, 120)) return "the play button never took a click";
+    if (!clickWhenReady(s, "playButton", dt, 120)) return "the play button never took a click";
     for (float t = 0.f; t < kSafeStartSeconds; t += dt) {
-        e.frame(dt);
+        s.frame(dt);
         if (std::string problem = unsafeStart(e); !problem.empty())
             return fmt::format("the level starts unsafe: {:.1f} s into play, {}", t + dt, problem);
     }
@@ -465,7 +485,7 @@ std::string checkLevelData(Session& s, int n, float dt, std::string& summary) {
             if (!blocker.empty()) lastBlocker = blocker;
             return blocker.empty();
         });
-        e.frame(step);
+        s.frame(step);
     }
     if (!waiting.empty())
         return fmt::format("the bottle at {} can never be hit from the player's spot (in the way: {})",
@@ -474,12 +494,8 @@ std::string checkLevelData(Session& s, int n, float dt, std::string& summary) {
     return "";
 }
 
-} // namespace
-
-int runValidate(const fs::path& scenesDir, std::ostream& out, std::ostream& err) {
+int validateLevels(Session& s, const fs::path& scenesDir, std::ostream& out, std::ostream& err) {
     const float dt = 1.f / 60.f;
-    Session s;
-    if (!s.open(scenesDir, std::nullopt, 1, err)) return 2;
     for (const std::string& name : s.e().buildList()) {
         std::string error;
         auto scene = engine::loadSceneFile(s.e(), scenesDir / (name + ".json"), error);
@@ -516,4 +532,18 @@ int runValidate(const fs::path& scenesDir, std::ostream& out, std::ostream& err)
     }
     out << "every scene loads and every level can be won\n";
     return 0;
+}
+
+} // namespace
+
+int runValidate(const fs::path& scenesDir, std::ostream& out, std::ostream& err, const std::function<bool()>& stop) {
+    Session s(stop);
+    if (!s.open(scenesDir, std::nullopt, 1, err)) return 2;
+    try {
+        return validateLevels(s, scenesDir, out, err);
+    } catch (const Session::Stopped&) {
+        s.e().quit();
+        out << "stopped\n";
+        return 1;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct AutoplayOptions {
     int lastLevel = 24;
     // Real seconds per frame.
     float frameSeconds = 1.f / 60.f;
+    // Asked before every frame; once it says yes the run quits as the player's quit would (the store is saved)
+    // and ends.
+    std::function<bool()> stop;
 };
 
 // How one level went.
@@ -40,5 +44,6 @@ std::optional<std::pair<int, int>> parseLevelRange(const std::string& text);
 int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err);
 
 // Loads every scene of the build list, checks the range's level data and proves each level winnable with the
-// bot; one line per level, and a non-zero exit naming the first problem.
-int runValidate(const std::filesystem::path& scenesDir, std::ostream& out, std::ostream& err);
+// bot; one line per level, and a non-zero exit naming the first problem. `stop` as for autoplay.
+int runValidate(const std::filesystem::path& scenesDir, std::ostream& out, std::ostream& err,
+                const std::function<bool()>& stop = {});

@@ -15,7 +15,7 @@
 #include "levelplay/GlobalScripts.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <regex>
 #include <cstdlib>
 #include <iostream>
 
@@ -52,6 +52,15 @@ void prepareLevelStart(engine::Store& store, int level) {
     levelplay::GlobalScripts::CurrLevelIndex = level - 1;
 }
 
+std::optional<std::pair<int, int>> parseWindowSize(const std::string& text) {
+    static const std::regex pattern(R"(^(\d{1,5})x(\d{1,5})$)");
+    std::smatch m;
+    if (!std::regex_match(text, m, pattern)) return std::nullopt;
+    const int w = std::stoi(m[1]), h = std::stoi(m[2]);
+    if (w < 160 || h < 120 || w > 16384 || h > 16384) return std::nullopt;
+    return std::make_pair(w, h);
+}
+
 bool displayAvailable() {
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
@@ -65,12 +74,12 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
     sdl::WindowOptions window;
     window.fullscreen = options.fullscreen;
     if (!options.windowed.empty()) {
-        int w = 0, h = 0;
-        if (std::sscanf(options.windowed.c_str(), "%dx%d", &w, &h) != 2 || w < 160 || h < 120 || w > 16384 || h > 16384) {
+        auto size = parseWindowSize(options.windowed);
+        if (!size) {
             std::cerr << "--windowed: expected WxH in pixels (at least 160x120), got '" << options.windowed << "'\n";
             return 2;
         }
-        window.size = {w, h};
+        window.size = {size->first, size->second};
     }
 
     engine::TypeRegistry registry;
@@ -103,7 +112,7 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
         std::cerr << "cannot start the first scene of the scene list\n";
         return 1;
     }
-    backend->run([] { return headless::quitSignalled(); });
+    backend->run([&options] { return options.stop && options.stop(); });
     return 0;
 }
 

@@ -3,8 +3,10 @@
 #include "backend/headless/ScriptRunner.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 // The game in a window, and scripted runs shown in one.
 
@@ -21,6 +23,8 @@ struct WindowPlayOptions {
     bool fullscreen = false;
     // Straight into this level (1-24) of the range, unlocking it, instead of the start-up scene.
     std::optional<int> level;
+    // Asked every frame; once it says yes the game quits as on the player's request.
+    std::function<bool()> stop;
 };
 
 // The scene `play --level` goes to.
@@ -32,6 +36,9 @@ void prepareLevelStart(engine::Store& store, int level);
 // Teaches every window's renderer what the game's kits mean for the picture: the scope's sway and the hidden
 // rifle while it is up, the bullets' trails. Call once before opening windows.
 void installGameDressing();
+
+// "WxH" in pixels, from 160x120 to 16384x16384; nothing for anything else.
+std::optional<std::pair<int, int>> parseWindowSize(const std::string& text);
 
 // True when a display looks reachable (X11 or Wayland, or SDL told where to go).
 bool displayAvailable();

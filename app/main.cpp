@@ -2,6 +2,7 @@
 
 #include "Autoplay.h"
 #include "GameTypes.h"
+#include "QuitSignals.h"
 #include "WindowPlay.h"
 #include "KitVerbs.h"
 
@@ -12,32 +13,75 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 
 namespace {
 
-std::filesystem::path scenesDir() {
+// The scene folder: --scenes, else $SNIPER_RANGE_SCENES, else the one installed beside the executable
+// (SR_SCENES_FROM_EXE is its place relative to the executable's folder; the build tree has the same layout).
+std::filesystem::path scenesDir(const std::string& cliScenes) {
+    if (!cliScenes.empty()) return cliScenes;
     if (const char* env = std::getenv("SNIPER_RANGE_SCENES"); env && *env) return env;
-    return SR_DATA_DIR;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (exe.parent_path() / SR_SCENES_FROM_EXE).lexically_normal();
 }
 
-headless::ScriptOptions scriptOptions(const std::optional<std::string>& dataDir, std::optional<unsigned long long> seed) {
+headless::ScriptOptions scriptOptions(const std::filesystem::path& scenes, const std::filesystem::path& dataDir,
+                                      std::optional<unsigned long long> seed) {
     headless::ScriptOptions options;
-    options.scenesDir = scenesDir();
-    options.dataDir = engine::resolveDataDir(dataDir);
+    options.scenesDir = scenes;
+    options.dataDir = dataDir;
     options.seed = seed;
     options.registerTypes = registerGameTypes;
     options.prepareEngine = prepareGameEngine;
+    options.beforeFrame = [](engine::Engine& engine) {
+        if (quitSignal() != 0) engine.quit();
+    };
     addKitVerbs(options);
     return options;
 }
 
 // The headless show for machines with no display: the demo script, played and printed.
-int runHeadlessDemo(const std::optional<std::string>& dataDir, std::optional<unsigned long long> seed) {
-    auto script = scenesDir() / "scripts" / "demo.json";
+int runHeadlessDemo(const headless::ScriptOptions& options) {
+    auto script = options.scenesDir / "scripts" / "demo.json";
     std::cerr << "Playing " << script.filename().string() << " headless; each line is one probe of the game.\n";
-    return headless::runScript(script, scriptOptions(dataDir, seed), std::cout, std::cerr);
+    return headless::runScript(script, options, std::cout, std::cerr);
+}
+
+// One copy of the game per data folder: a second one says so and waits for the first to close. False when a
+// signal stopped the wait.
+bool holdDataDir(engine::DataDirLock& lock, const std::filesystem::path& dir) {
+    bool said = false;
+    while (lock.tryHold(dir) == engine::DataDirLock::Result::Busy) {
+        if (!said) {
+            std::cerr << "Another copy of the game is using " << dir.string() << "; waiting for it to close.\n";
+            said = true;
+        }
+        if (quitSignal() != 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+// A seed as typed: decimal digits only, within 64 bits.
+std::optional<unsigned long long> parseSeed(const std::string& text) {
+    unsigned long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+// Command-line mistakes: one line and exit code 2; --help prints the help and exits 0.
+int commandLineError(CLI::App& app, const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);
+    std::cerr << "sniper-range: " << e.what() << " (see --help)\n";
+    return 2;
 }
 
 } // namespace
@@ -46,11 +90,18 @@ int main(int argc, char** argv) {
     CLI::App app{"Sniper Range: break every bottle, spare the walker."};
     app.require_subcommand(0, 1);
     std::optional<std::string> dataDir;
-    std::optional<unsigned long long> seed;
+    std::optional<std::string> seedText;
+    std::string scenes;
     bool headlessFlag = false;
+    const auto notEmpty = [](const std::string& v) { return v.empty() ? std::string("expected a folder, got nothing") : std::string(); };
     app.add_option("--data-dir", dataDir, "Folder for saved progress (default: $SNIPER_RANGE_DATA, else "
-                                          "$XDG_DATA_HOME/sniper-range)");
-    app.add_option("--seed", seed, "Seed of the random generator");
+                                          "$XDG_DATA_HOME/sniper-range)")->check(notEmpty);
+    const auto seedCheck = [](const std::string& v) {
+        return parseSeed(v) ? std::string() : "expected a whole number from 0 to 18446744073709551615, got '" + v + "'";
+    };
+    app.add_option("--seed", seedText, "Seed of the random generator (0 to 18446744073709551615)")->check(seedCheck);
+    app.add_option("--scenes", scenes, "Folder with build.json and the scene files (default: $SNIPER_RANGE_SCENES, "
+                                       "else the game's own)")->check(CLI::ExistingDirectory);
     app.add_flag("--headless", headlessFlag, "Run without a window (the headless show)");
 
     auto* play = app.add_subcommand("play", "Play the game in a window");
@@ -58,7 +109,9 @@ int main(int argc, char** argv) {
     std::string windowed;
     bool fullscreen = false;
     play->add_option("--level", level, "Start at this level (1-24)")->check(CLI::Range(1, 24));
-    play->add_option("--windowed", windowed, "Window size, WxH");
+    play->add_option("--windowed", windowed, "Window size, WxH")->check([](const std::string& v) {
+        return parseWindowSize(v) ? std::string() : "expected WxH in pixels from 160x120 to 16384x16384, got '" + v + "'";
+    });
     play->add_flag("--fullscreen", fullscreen, "Fill the screen");
 
     auto* script = app.add_subcommand("script", "Play a script headless and print JSON lines");
@@ -74,41 +127,53 @@ int main(int argc, char** argv) {
     autoplay->add_option("--levels", levels, "Levels to play, A-B or N (default 1-24)");
 
     for (auto* sub : {play, script, validate, autoplay}) {
-        sub->add_option("--data-dir", dataDir, "Folder for saved progress");
-        sub->add_option("--seed", seed, "Seed of the random generator");
+        sub->add_option("--data-dir", dataDir, "Folder for saved progress")->check(notEmpty);
+        sub->add_option("--seed", seedText, "Seed of the random generator")->check(seedCheck);
+        sub->add_option("--scenes", scenes, "Folder with build.json and the scene files")->check(CLI::ExistingDirectory);
     }
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        return commandLineError(app, e);
+    }
+    const std::optional<unsigned long long> seed = seedText ? parseSeed(*seedText) : std::nullopt;
+    std::optional<std::pair<int, int>> range;
+    if (*autoplay && !(range = parseLevelRange(levels))) {
+        std::cerr << "sniper-range: --levels: expected A-B or N within 1-24, got '" << levels << "' (see --help)\n";
+        return 2;
     }
 
-    headless::installQuitSignals();
-    if (*script) return runScriptMaybeWindowed(scriptFile, scriptOptions(dataDir, seed), scriptWindow);
-    if (*validate) return runValidate(scenesDir(), std::cout, std::cerr);
+    installQuitSignals();
+    const std::filesystem::path sceneFolder = scenesDir(scenes);
+    // Whatever ran, a signal that stopped it gives the conventional exit code.
+    const auto finish = [](int code) { return quitSignal() != 0 ? quitSignalExitCode(quitSignal()) : code; };
+    if (*validate) return finish(runValidate(sceneFolder, std::cout, std::cerr, [] { return quitSignal() != 0; }));
+
+    // Every other command reads and saves the store in one data folder (autoplay without --data-dir in a fresh one).
+    engine::DataDirLock lock;
+    const std::filesystem::path data = engine::resolveDataDir(dataDir);
+    if ((!*autoplay || dataDir) && !holdDataDir(lock, data)) return finish(1);
+
+    if (*script) return finish(runScriptMaybeWindowed(scriptFile, scriptOptions(sceneFolder, data, seed), scriptWindow));
     if (*autoplay) {
-        auto range = parseLevelRange(levels);
-        if (!range) {
-            std::cerr << "--levels: expected A-B or N within 1-24, got '" << levels << "'\n";
-            return 2;
-        }
         AutoplayOptions options;
-        options.scenesDir = scenesDir();
-        if (dataDir) options.dataDir = engine::resolveDataDir(dataDir);
+        options.scenesDir = sceneFolder;
+        if (dataDir) options.dataDir = data;
         options.seed = seed.value_or(1);
         options.firstLevel = range->first;
         options.lastLevel = range->second;
-        return runAutoplay(options, std::cout, std::cerr);
+        options.stop = [] { return quitSignal() != 0; };
+        return finish(runAutoplay(options, std::cout, std::cerr));
     }
     if (!headlessFlag) {
         if (displayAvailable()) {
-            WindowPlayOptions options{scenesDir(), engine::resolveDataDir(dataDir), seed, windowed, fullscreen, level};
-            if (auto code = playInWindow(options)) return *code;
+            WindowPlayOptions options{sceneFolder, data, seed, windowed, fullscreen, level, [] { return quitSignal() != 0; }};
+            if (auto code = playInWindow(options)) return finish(*code);
         } else {
             std::cerr << "No display found.\n";
         }
         std::cerr << "Running headless instead.\n";
     }
-    return runHeadlessDemo(dataDir, seed);
+    return finish(runHeadlessDemo(scriptOptions(sceneFolder, data, seed)));
 }

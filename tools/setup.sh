@@ -13,6 +13,7 @@ SR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 SR_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
+  clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libfmt-dev libcli11-dev libglm-dev
   libbullet-dev libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev

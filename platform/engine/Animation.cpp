@@ -24,7 +24,7 @@ void FieldTraits<AnimatorParameters>::write(AnimatorParameters& p, const Json& j
         for (auto e = it.value().begin(); e != it.value().end(); ++e) {
             if (it.key() == "floats") {
                 if (!e.value().is_number()) throw FieldError("floats." + e.key() + ": expected a number");
-                out.floats[e.key()] = e.value().get<float>();
+                out.floats[e.key()] = jsonNumber<float>(e.value());
             } else {
                 if (!e.value().is_boolean()) throw FieldError("bools." + e.key() + ": expected true or false");
                 out.bools[e.key()] = e.value().get<bool>();

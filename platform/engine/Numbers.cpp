@@ -160,6 +160,11 @@ int roundHalfEven(double value) {
 
 int truncate(double value) { return saturate(std::trunc(value)); }
 
+bool fitsFloat(double value) {
+    return std::isfinite(value) &&
+           std::fabs(value) < static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
+}
+
 std::string formatCustom(double value, std::string_view pattern, const NumberFormat& style) {
     return format(value, 15, pattern, style, pattern.empty() ? fmt::format("{}", value) : std::string{});
 }

@@ -12,6 +12,10 @@ int roundHalfEven(double value);
 // Whole part, dropping the fraction towards zero (-1.7 -> -1). Saturates at the int limits; NaN -> 0.
 int truncate(double value);
 
+// True when the double rounds to a finite float: at most half a unit in the last place past the largest float, so
+// its shortest spelling ("3.4028235e+38", a little above it) still counts.
+bool fitsFloat(double value);
+
 // How numbers read on screen; the default is English.
 struct NumberFormat {
     // Written between the whole part and the fraction.

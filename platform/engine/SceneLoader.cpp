@@ -1,13 +1,13 @@
 #include "SceneLoader.h"
 
 #include "Engine.h"
+#include "JsonRead.h"
 #include "MathConventions.h"
 #include "TypeRegistry.h"
 
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace engine {
 
@@ -18,6 +18,20 @@ struct LoadError {
     std::string path;
     std::string reason;
 };
+
+// Names and texts quoted from a file may hold line breaks; the error stays one line with them written as
+// escapes.
+std::string oneLine(const std::string& message) {
+    std::string out;
+    out.reserve(message.size());
+    for (unsigned char c : message) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if ((c < 0x20 && c != '\t') || c == 0x7f) out += fmt::format("\\x{:02x}", c);
+        else out += static_cast<char>(c);
+    }
+    return out;
+}
 
 std::string describe(const Json& j) {
     std::string s = j.dump();
@@ -93,7 +107,11 @@ private:
         glm::vec3 v;
         for (int i = 0; i < 3; ++i) {
             expect(j[i].is_number(), path + "/" + std::to_string(i), "expected a number");
-            v[i] = j[i].get<float>();
+            try {
+                v[i] = jsonNumber<float>(j[i]);
+            } catch (const FieldError& e) {
+                throw LoadError{path + "/" + std::to_string(i), e.what()};
+            }
         }
         return v;
     }
@@ -122,7 +140,11 @@ private:
         }
         if (o.contains("layer")) {
             expect(o["layer"].is_number_integer(), path + "/layer", "expected a whole number");
-            go->layer = o["layer"].get<int>();
+            try {
+                go->layer = jsonNumber<int>(o["layer"]);
+            } catch (const FieldError& e) {
+                throw LoadError{path + "/layer", e.what()};
+            }
         }
         if (o.contains("active")) {
             expect(o["active"].is_boolean(), path + "/active", "expected true or false");
@@ -238,31 +260,29 @@ std::unique_ptr<Scene> loadSceneJson(Engine& engine, const Json& document, const
     try {
         Builder(engine, *scene).build(document);
     } catch (const LoadError& e) {
-        error = fileLabel + ": " + (e.path.empty() ? "/" : e.path) + ": " + e.reason;
+        error = oneLine(fileLabel + ": " + (e.path.empty() ? "/" : e.path) + ": " + e.reason);
         return nullptr;
     } catch (const std::exception& e) {
-        error = fileLabel + ": " + e.what();
+        error = oneLine(fileLabel + ": " + e.what());
         return nullptr;
     }
     return scene;
 }
 
 std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open the scene file";
+    int err = 0;
+    const std::optional<std::string> text = readWholeFile(file, err);
+    if (!text) {
+        error = file.string() + ": cannot open the scene file: " + std::strerror(err);
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc;
-    try {
-        doc = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        error = file.string() + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+    JsonReadError bad;
+    auto doc = parseJson(*text, bad);
+    if (!doc) {
+        error = oneLine(file.string() + ": " + (bad.path.empty() ? "/" : bad.path) + ": " + bad.message());
         return nullptr;
     }
-    return loadSceneJson(engine, doc, file.string(), error);
+    return loadSceneJson(engine, *doc, file.string(), error);
 }
 
 } // namespace engine

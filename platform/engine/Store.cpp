@@ -1,5 +1,9 @@
 #include "Store.h"
 
+#include "DataDir.h"
+#include "JsonRead.h"
+#include "Numbers.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -11,6 +15,8 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,10 +28,6 @@ namespace {
 using nlohmann::json;
 
 constexpr int formatVersion = 1;
-
-// Half an ulp above the largest float: anything smaller in magnitude still rounds to a finite float, so the
-// shortest spelling of the largest float ("3.4028235e+38", a little above it) is accepted.
-constexpr double floatOverflow = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
 
 std::string errnoText(int err) { return std::strerror(err); }
 
@@ -43,25 +45,23 @@ double readableDouble(float value) {
 
 // Reads one {"int": n} / {"float": x} / {"text": "s"} entry; empty reason on success.
 template <typename Value>
-std::string readValue(const std::string& key, const json& entry, Value& out) {
-    const auto bad = [&key](std::string_view detail = {}) {
-        return fmt::format("value of \"{}\" is not {{\"int\":n}}, {{\"float\":x}} or {{\"text\":s}}{}", key, detail);
+std::string readValue(const json& entry, Value& out) {
+    const auto bad = [](std::string_view detail = {}) {
+        return fmt::format("not {{\"int\":n}}, {{\"float\":x}} or {{\"text\":s}}{}", detail);
     };
     if (!entry.is_object() || entry.size() != 1) return bad();
     const auto member = entry.begin();
     const std::string& type = member.key();
     const json& v = member.value();
     if (type == "int" && v.is_number_unsigned()) {
-        if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX)) return bad(" (int out of range)");
+        if (!std::in_range<int>(v.get<std::uint64_t>())) return fmt::format("int {} does not fit 32 bits", v.dump());
         out = static_cast<int>(v.get<std::uint64_t>());
     } else if (type == "int" && v.is_number_integer()) {
-        const auto n = v.get<std::int64_t>();
-        if (n < INT_MIN || n > INT_MAX) return bad(" (int out of range)");
-        out = static_cast<int>(n);
+        if (!std::in_range<int>(v.get<std::int64_t>())) return fmt::format("int {} does not fit 32 bits", v.dump());
+        out = static_cast<int>(v.get<std::int64_t>());
     } else if (type == "float" && v.is_number()) {
-        const double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) >= floatOverflow) return bad(" (float out of range)");
-        out = static_cast<float>(d);
+        if (!fitsFloat(v.get<double>())) return fmt::format("float {} is beyond a float's range", v.dump());
+        out = static_cast<float>(v.get<double>());
     } else if (type == "text" && v.is_string()) {
         out = v.get<std::string>();
     } else {
@@ -70,25 +70,31 @@ std::string readValue(const std::string& key, const json& entry, Value& out) {
     return {};
 }
 
+// A value the file holds that cannot be read; the others are kept.
+struct DroppedValue {
+    std::string key;
+    std::string reason;
+};
+
+// Reads the file's values into `out`. A fault of the whole file comes back as the reason (the store then starts
+// from defaults); a bad value is left out and listed in `dropped`.
 template <typename Values>
-std::string parseStore(const std::string& text, Values& out) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return fmt::format("not valid JSON ({})", e.what());
-    }
+std::string parseStore(const std::string& text, Values& out, std::vector<DroppedValue>& dropped) {
+    JsonReadError error;
+    std::optional<json> parsed = parseJson(text, error);
+    if (!parsed) return error.path.empty() ? error.message() : fmt::format("{} at {}", error.message(), error.path);
+    const json& root = *parsed;
     if (!root.is_object()) return "top level is not an object";
     const auto version = root.find("version");
     if (version == root.end() || !version->is_number_integer()) return "no integer \"version\"";
     if (version->get<std::int64_t>() != formatVersion)
-        return fmt::format("unsupported version {}", version->get<std::int64_t>());
+        return fmt::format("unsupported version {}", version->dump());
     const auto values = root.find("values");
     if (values == root.end() || !values->is_object()) return "no \"values\" object";
     for (const auto& [key, entry] : values->items()) {
         typename Values::mapped_type value;
-        if (auto reason = readValue(key, entry, value); !reason.empty()) return reason;
-        out.emplace(key, std::move(value));
+        if (auto reason = readValue(entry, value); !reason.empty()) dropped.push_back({key, std::move(reason)});
+        else out.emplace(key, std::move(value));
     }
     return {};
 }
@@ -102,21 +108,30 @@ std::string timestamp() {
     return text;
 }
 
-// Writes and fsyncs the whole text; empty reason on success.
-std::string writeDurably(const std::filesystem::path& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return fmt::format("cannot create {}: {}", path.string(), errnoText(errno));
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-              ::fsync(::fileno(f)) == 0;
+// Writes the text to a new file of its own beside `file` (created exclusively, so two writers never share one)
+// and flushes it to disk; empty reason on success, with the file's name in `temp`.
+std::string writeTemporary(const std::filesystem::path& file, const std::string& text, std::filesystem::path& temp) {
+    std::string name = file.string() + std::string(storeTempSuffix) + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return fmt::format("cannot create a file beside it: {}", errnoText(errno));
+    temp = name;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
     int err = errno;
-    if (std::fclose(f) != 0 && ok) {
+    if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
     }
     if (!ok) {
         std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        return fmt::format("cannot write {}: {}", path.string(), errnoText(err));
+        std::filesystem::remove(temp, ignored);
+        return fmt::format("cannot write {}: {}", temp.string(), errnoText(err));
     }
     return {};
 }
@@ -127,39 +142,46 @@ Store::Store(std::filesystem::path file, Log& log) : file_(std::move(file)), log
 
 bool Store::load() {
     values_.clear();
-    std::FILE* f = std::fopen(file_.c_str(), "rb");
-    if (f == nullptr) {
-        if (errno == ENOENT) return true;
-        setAside(fmt::format("cannot open it: {}", errnoText(errno)));
-        return false;
-    }
-    std::string text;
-    char chunk[8192];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-    const bool readFailed = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);
-    if (readFailed) {
+    int err = 0;
+    const std::optional<std::string> text = readWholeFile(file_, err);
+    if (!text) {
+        if (err == ENOENT) return true;
         setAside(fmt::format("cannot read it: {}", errnoText(err)));
         return false;
     }
 
     decltype(values_) parsed;
-    if (auto reason = parseStore(text, parsed); !reason.empty()) {
+    std::vector<DroppedValue> dropped;
+    if (auto reason = parseStore(*text, parsed, dropped); !reason.empty()) {
         setAside(reason);
         return false;
     }
     values_ = std::move(parsed);
-    return true;
+    if (dropped.empty()) return true;
+    // The next save writes the file without them; a copy keeps them for whoever wants to look.
+    std::error_code ec;
+    const std::filesystem::path copy = asideName();
+    std::filesystem::copy_file(file_, copy, ec);
+    const std::string kept = ec ? fmt::format("no copy kept ({})", ec.message()) : "copy kept as " + copy.string();
+    for (const DroppedValue& d : dropped)
+        log_.errorf("store {}: dropped \"{}\", {}; the other values are kept, {}", file_.string(), d.key, d.reason,
+                    kept);
+    return false;
 }
 
-// Keep the bad file for whoever wants to recover it by hand; the game goes on from defaults.
-void Store::setAside(const std::string& reason) {
+// A fresh name beside the store for a file set aside: "<file>.corrupt-<YYYYmmdd-HHMMSS>[-n]".
+std::filesystem::path Store::asideName() const {
     const std::string base = file_.string() + ".corrupt-" + timestamp();
     std::filesystem::path target = base;
     std::error_code ec;
     for (int n = 1; std::filesystem::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+    return target;
+}
+
+// Keep the bad file for whoever wants to recover it by hand; the game goes on from defaults.
+void Store::setAside(const std::string& reason) {
+    const std::filesystem::path target = asideName();
+    std::error_code ec;
     std::filesystem::rename(file_, target, ec);
     if (ec)
         log_.errorf("store {}: {}; could not move it aside ({}); starting from defaults", file_.string(), reason,
@@ -192,9 +214,8 @@ bool Store::save() {
 
     // Write beside the store so the rename stays on one file system and therefore atomic: a crash leaves either
     // the old complete file or the new complete file, never half of one.
-    std::filesystem::path temp = file_;
-    temp += ".tmp";
-    if (auto reason = writeDurably(temp, text); !reason.empty()) {
+    std::filesystem::path temp;
+    if (auto reason = writeTemporary(file_, text, temp); !reason.empty()) {
         log_.errorf("store {}: not saved, {}", file_.string(), reason);
         return false;
     }

@@ -19,10 +19,13 @@ public:
 
     // Replaces the values with the file's. A missing file gives an empty store (true); an unreadable or malformed
     // file is renamed to "<file>.corrupt-<YYYYmmdd-HHMMSS>", one line is logged, and the store starts empty (false).
+    // A single value that cannot be read (of no known type, an int past 32 bits, a float past a float's range) is
+    // dropped with one line each and the rest kept; the file is copied once under that name (false).
     bool load();
 
-    // Writes every value atomically and durably (temporary file, fsync, rename, fsync of the folder), creating the
-    // folder if needed. On failure logs one line and returns false; the values stay in memory for a later try.
+    // Writes every value atomically and durably (a temporary file of its own beside the store, fsync, rename,
+    // fsync of the folder), creating the folder if needed. On failure logs one line and returns false; the values
+    // stay in memory for a later try.
     bool save();
 
     // True when the key holds a value of any type.
@@ -64,6 +67,7 @@ private:
     template <typename T>
     T get(const std::string& key, T fallback) const;
     void setAside(const std::string& reason);
+    std::filesystem::path asideName() const;
 
     std::filesystem::path file_;
     Log& log_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Assets.h"
+#include "Numbers.h"
 #include "Component.h"
 #include "GameObject.h"
 #include "Routine.h"
@@ -8,7 +9,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -36,6 +39,34 @@ public:
     virtual const AssetRegistry& assets() = 0;
     virtual const struct TypeInfo* findType(const std::string& name) = 0;
 };
+
+// A number of scene data as T. Whole numbers outside T's range and numbers past a float's range are refused
+// rather than wrapped or turned into infinity; for an integral T a number with a fraction is refused too.
+template <typename T>
+T jsonNumber(const Json& j) {
+    if constexpr (std::is_integral_v<T>) {
+        const auto outOfRange = [] {
+            return FieldError("expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                              std::to_string(std::numeric_limits<T>::max()));
+        };
+        if (j.is_number_unsigned()) {
+            const auto u = j.get<std::uint64_t>();
+            if (!std::in_range<T>(u)) throw outOfRange();
+            return static_cast<T>(u);
+        }
+        if (!j.is_number_integer()) throw FieldError("expected a whole number");
+        const auto n = j.get<std::int64_t>();
+        if (!std::in_range<T>(n)) throw outOfRange();
+        return static_cast<T>(n);
+    } else {
+        if (!j.is_number()) throw FieldError("expected a number");
+        const double d = j.get<double>();
+        if constexpr (std::is_same_v<T, float>) {
+            if (!fitsFloat(d)) throw FieldError("number too large for a float");
+        }
+        return static_cast<T>(d);
+    }
+}
 
 // Old object -> its copy, for references inside an instantiated copy.
 using RemapTable = std::unordered_map<const Object*, Object*>;
@@ -102,10 +133,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
     }
     static void write(T& v, const Json& j, LoadContext&) {
         if (!j.is_number()) throw FieldError("expected a number");
-        if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer() && !j.is_number_unsigned()) throw FieldError("expected a whole number");
-        }
-        v = j.get<T>();
+        v = jsonNumber<T>(j);
     }
 };
 template <>
@@ -121,7 +149,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static Json read(E v) { return static_cast<int>(v); }
     static void write(E& v, const Json& j, LoadContext&) {
         if (!j.is_number_integer()) throw FieldError("expected a whole number (enumeration)");
-        v = static_cast<E>(j.get<int>());
+        v = static_cast<E>(jsonNumber<int>(j));
     }
 };
 template <>
@@ -144,7 +172,7 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
         if (!j.is_array() || j.size() != N) throw FieldError("expected a list of " + std::to_string(N) + " numbers");
         for (int i = 0; i < N; ++i) {
             if (!j[i].is_number()) throw FieldError("expected a list of " + std::to_string(N) + " numbers");
-            v[i] = j[i].get<float>();
+            v[i] = jsonNumber<float>(j[i]);
         }
     }
 };
@@ -155,7 +183,8 @@ struct FieldTraits<Color> {
         if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw FieldError("expected a colour [r, g, b(, a)]");
         for (auto& e : j)
             if (!e.is_number()) throw FieldError("expected a colour [r, g, b(, a)]");
-        c = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f};
+        c = {jsonNumber<float>(j[0]), jsonNumber<float>(j[1]), jsonNumber<float>(j[2]),
+             j.size() == 4 ? jsonNumber<float>(j[3]) : 1.f};
     }
 };
 template <>

@@ -18,7 +18,7 @@ constexpr const char* fillNames[] = {"Horizontal", "Vertical", "Radial360"};
 template <typename E, size_t N>
 void writeNamedEnum(E& out, const Json& j, const char* const (&names)[N], const char* what) {
     if (j.is_number_integer()) {
-        int i = j.get<int>();
+        const int i = jsonNumber<int>(j);
         if (i < 0 || i >= static_cast<int>(N)) throw FieldError(std::string("no ") + what + " number " + std::to_string(i));
         out = static_cast<E>(i);
         return;
@@ -49,10 +49,10 @@ BoundArg readArg(const OpInfo& op, const std::string& typeName, const Json& j, L
     case ArgKind::None: return refuse();
     case ArgKind::Int:
         if (!j.is_number_integer() && !j.is_number_unsigned()) return refuse();
-        return j.get<int>();
+        return jsonNumber<int>(j);
     case ArgKind::Float:
         if (!j.is_number()) return refuse();
-        return j.get<float>();
+        return jsonNumber<float>(j);
     case ArgKind::Text:
         if (!j.is_string()) return refuse();
         return j.get<std::string>();
@@ -158,7 +158,7 @@ void FieldTraits<Rect>::write(Rect& r, const Json& j, LoadContext&) {
     if (!j.is_array() || j.size() != 4) throw FieldError("expected a rectangle [x, y, w, h]");
     for (auto& e : j)
         if (!e.is_number()) throw FieldError("expected a rectangle [x, y, w, h]");
-    r = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+    r = {jsonNumber<float>(j[0]), jsonNumber<float>(j[1]), jsonNumber<float>(j[2]), jsonNumber<float>(j[3])};
 }
 
 // ---- bindings ----

@@ -41,6 +41,19 @@ TEST_F(SceneFileTest, BadScenesAreRefusedWithFilePathAndReason) {
          "bad.json: /objects/0/transform/position: expected [x, y, z]"},
         {R"({"objects": [{"id": "a"}, {"id": "a"}]})", "bad.json: /objects/1/id: duplicate id 'a'"},
         {R"({"objects": 3})", "bad.json: /objects: expected a list of objects"},
+        // Quoted data keeps the error on one line.
+        {R"({"objects": [{"id": "a", "components": [{"type": "Ui\nText\u0001"}]}]})",
+         R"(bad.json: /objects/0/components/0/type: unknown component type 'Ui\nText\x01')"},
+        // Numbers the field cannot hold are refused, not wrapped or turned into infinity.
+        {R"({"objects": [{"id": "a", "transform": {"position": [0, 1e39, 0]}}]})",
+         "bad.json: /objects/0/transform/position/1: number too large for a float"},
+        {R"({"objects": [{"id": "a", "layer": 4294967296}]})",
+         "bad.json: /objects/0/layer: expected a whole number from -2147483648 to 2147483647"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "UiCanvas", "sortOrder": -3000000000}]}]})",
+         "bad.json: /objects/0/components/0/sortOrder: expected a whole number from -2147483648 to 2147483647 "
+         "(got -3000000000)"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "UiSlider", "maxValue": 1e300}]}]})",
+         "bad.json: /objects/0/components/0/maxValue: number too large for a float (got 1e+300)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -61,6 +74,43 @@ TEST_F(SceneFileTest, UnreadableFilesNameTheByteWhereJsonBroke) {
     EXPECT_NE(error.find("byte"), std::string::npos) << error;
     EXPECT_EQ(loadSceneFile(e, dir / "Missing.json", error), nullptr);
     EXPECT_NE(error.find("Missing.json"), std::string::npos) << error;
+
+    // A number too large for a double is a fault of the file like any other, with the place it sits.
+    std::ofstream(dir / "Huge.json") << R"({"objects": [{"id": "a", "transform": {"position": [0, 1e999, 0]}}]})";
+    EXPECT_EQ(loadSceneFile(e, dir / "Huge.json", error), nullptr);
+    EXPECT_EQ(error, (dir / "Huge.json").string() +
+                         ": /objects/0/transform/position/1: not valid JSON: number overflow parsing '1e999'");
+    std::filesystem::remove_all(dir);
+}
+
+// Whether a load comes at start or from a button, a scene that cannot be read costs one line and the scene in
+// play goes on.
+TEST_F(SceneFileTest, ASceneThatCannotBeReadLeavesTheCurrentOneInPlay) {
+    auto dir = std::filesystem::temp_directory_path() / ("scene-load-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Menu.json") << R"({"objects": [{"id": "m", "name": "Menu"}]})";
+    std::ofstream(dir / "Huge.json") << R"({"objects": [{"id": "h", "layer": 1e999}]})";
+    e.setBuildList({"Menu", "Huge"}, dir);
+
+    EXPECT_FALSE(e.enterSceneNow("Huge"));
+    EXPECT_EQ(log.takeCaptured().size(), 1u);
+    ASSERT_TRUE(e.enterSceneNow("Menu"));
+    for (bool async : {false, true}) {
+        SCOPED_TRACE(async ? "asynchronous" : "direct");
+        std::shared_ptr<AsyncLoad> progress;
+        if (async) progress = e.loadSceneAsync("Huge");
+        else EXPECT_TRUE(e.loadScene(1));
+        e.frame(0.02f);
+        e.frame(0.02f);
+        EXPECT_EQ(e.activeSceneName(), "Menu");
+        EXPECT_NE(e.find("Menu"), nullptr);
+        const auto lines = log.takeCaptured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("number overflow"), std::string::npos) << lines[0];
+        if (progress) {
+            EXPECT_TRUE(progress->failed);
+        }
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,15 +220,9 @@ TEST_F(StoreTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
         {"no version", R"({"values":{}})"},
         {"future version", R"({"version":2,"values":{}})"},
         {"values not an object", R"({"version":1,"values":[]})"},
-        {"bare value", R"({"version":1,"values":{"CurrentLevel":3}})"},
-        {"unknown type", R"({"version":1,"values":{"CurrentLevel":{"long":3}}})"},
-        {"two types", R"({"version":1,"values":{"CurrentLevel":{"int":3,"text":"3"}}})"},
-        {"int as text", R"({"version":1,"values":{"CurrentLevel":{"int":"3"}}})"},
-        {"int with fraction", R"({"version":1,"values":{"CurrentLevel":{"int":3.5}}})"},
-        {"int out of range", R"({"version":1,"values":{"CurrentLevel":{"int":4294967296}}})"},
-        {"float as bool", R"({"version":1,"values":{"SoundValue":{"float":true}}})"},
-        {"float out of range", R"({"version":1,"values":{"SoundValue":{"float":1e39}}})"},
-        {"text as number", R"({"version":1,"values":{"Name":{"text":5}}})"},
+        {"number too large for a double", R"({"version":1,"values":{"SoundValue":{"float":1e999}}})"},
+        {"version too large for a double", R"({"version":-1e400,"values":{}})"},
+        {"nested past any real file", R"({"version":1,"values":{"X":)" + std::string(300, '[') + std::string(300, ']') + "}}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +243,60 @@ TEST_F(StoreTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
         EXPECT_NE(lines[0].find(moved[0].string()), std::string::npos) << lines[0];
         fs::remove(moved[0]);
     }
+}
+
+// One value the game cannot hold costs that value only; the file is copied aside once so nothing is lost for good.
+TEST_F(StoreTest, BadValueIsDroppedAndTheRestKept) {
+    const std::vector<CorruptCase> cases = {
+        {"bare value", "3"},
+        {"unknown type", R"({"long":3})"},
+        {"two types", R"({"int":3,"text":"3"})"},
+        {"int as text", R"({"int":"3"})"},
+        {"int with fraction", R"({"int":3.5})"},
+        {"int past 32 bits", R"({"int":4294967296})"},
+        {"int below 32 bits", R"({"int":-2147483649})"},
+        {"int past 64 bits", R"({"int":18446744073709551615})"},
+        {"float as bool", R"({"float":true})"},
+        {"float past a float's range", R"({"float":-1e39})"},
+        {"text as number", R"({"text":5})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = R"({"version":1,"values":{"Bad":)" + c.bytes +
+                                  R"(,"LevelOpen":{"int":7},"Name":{"text":"x"},"SoundValue":{"float":0.5}}})";
+        writeFile(file(), bytes);
+        engine::Store store(file(), log);
+        EXPECT_FALSE(store.load());
+        EXPECT_FALSE(store.hasKey("Bad"));
+        EXPECT_EQ(store.getInt("LevelOpen"), 7);
+        EXPECT_EQ(store.getString("Name"), "x");
+        EXPECT_EQ(store.getFloat("SoundValue"), 0.5f);
+
+        EXPECT_EQ(readFile(file()), bytes) << "the file stays until the next save";
+        const auto copies = corruptFiles();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(readFile(copies[0]), bytes);
+        const auto lines = log.takeCaptured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("\"Bad\""), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(copies[0].string()), std::string::npos) << lines[0];
+
+        // Saved again, the file holds what the game kept and reads back cleanly.
+        ASSERT_TRUE(store.save());
+        engine::Store reloaded(file(), log);
+        EXPECT_TRUE(reloaded.load());
+        EXPECT_EQ(reloaded.getInt("LevelOpen"), 7);
+        EXPECT_TRUE(log.captured().empty());
+        fs::remove(copies[0]);
+    }
+
+    // Two bad values: a line for each, one copy.
+    writeFile(file(), R"({"version":1,"values":{"A":{"int":1e3},"B":{"float":1e300},"C":{"int":1}}})");
+    engine::Store store(file(), log);
+    EXPECT_FALSE(store.load());
+    EXPECT_EQ(store.getInt("C"), 1);
+    EXPECT_EQ(log.takeCaptured().size(), 2u);
+    EXPECT_EQ(corruptFiles().size(), 1u);
 }
 
 TEST_F(StoreTest, RepeatedCorruptionKeepsEveryMovedFile) {
@@ -279,18 +328,36 @@ TEST_F(StoreTest, FailedSaveReportsAndKeepsValues) {
     EXPECT_EQ(reloaded.getInt("CurrentLevel"), 4);
 }
 
+std::vector<fs::path> unfinishedSaves(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with("prefs.json.tmp-")) found.push_back(entry.path());
+    return found;
+}
+
 TEST_F(StoreTest, FailedSaveLeavesPreviousFileIntact) {
     engine::Store store(file(), log);
     store.setInt("CurrentLevel", 1);
     ASSERT_TRUE(store.save());
     const std::string before = readFile(file());
-    // The temporary file's name taken by a folder makes the write fail after the old file exists.
-    fs::create_directory(dir / "prefs.json.tmp");
-    store.setInt("CurrentLevel", 2);
-    EXPECT_FALSE(store.save());
+    // A file-size limit below the new file's size makes the write fail once the old file exists (permissions
+    // alone would not stop a root test run).
+    store.setString("Long", std::string(4096, 'x'));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool savedDespiteLimit = store.save();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(savedDespiteLimit);
     EXPECT_EQ(log.takeCaptured().size(), 1u);
     EXPECT_EQ(readFile(file()), before);
-    EXPECT_EQ(store.getInt("CurrentLevel"), 2);
+    EXPECT_TRUE(unfinishedSaves(dir).empty()) << "the failed temporary file is removed";
+    EXPECT_EQ(store.getString("Long").size(), 4096u);
 }
 
 // Every save writes the generation number into each payload value, so a half-written or mixed file shows up as a
@@ -372,7 +439,7 @@ TEST_F(StoreTest, KilledDuringSaveLeavesPreviousOrNewFile) {
         ::close(saved[0]);
         ASSERT_TRUE(secondSaveDone && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "child ended on its own, status " << status;
-        if (fs::exists(dir / "prefs.json.tmp")) ++killedMidWrite;
+        if (!unfinishedSaves(dir).empty()) ++killedMidWrite;
 
         engine::Store store(file(), log);
         ASSERT_TRUE(store.load()) << log.captured().back();
@@ -383,6 +450,94 @@ TEST_F(StoreTest, KilledDuringSaveLeavesPreviousOrNewFile) {
         expectPayload(store, generation);
     }
     RecordProperty("rounds_killed_mid_write", killedMidWrite);
+}
+
+// Two writers of one file (two copies of the game on one folder, say) each write a temporary file of their own,
+// so whatever lands last is one whole save: a reader never sees a mix of the two.
+TEST_F(StoreTest, ConcurrentSavesNeverTearTheFile) {
+    struct Writers {
+        std::vector<pid_t> pids;
+        // Stops them however the test ends; true when each was still running.
+        bool stop() {
+            bool running = true;
+            for (pid_t child : pids) {
+                ::kill(child, SIGKILL);
+                int status = 0;
+                ::waitpid(child, &status, 0);
+                running = running && WIFSIGNALED(status);
+            }
+            pids.clear();
+            return running;
+        }
+        ~Writers() { stop(); }
+    } writers;
+    for (int w = 0; w < 2; ++w) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::Log quiet;
+            quiet.echoToStderr = false;
+            engine::Store store(file(), quiet);
+            for (int generation = 1 + w * 100000;; ++generation) {
+                fillPayload(store, generation);
+                if (!store.save()) ::_exit(3);
+                quiet.takeCaptured();
+            }
+        }
+        writers.pids.push_back(child);
+    }
+    int reads = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until && !HasFailure()) {
+        if (!fs::exists(file())) continue;
+        engine::Store store(file(), log);
+        ASSERT_TRUE(store.load()) << log.captured().back();
+        expectPayload(store, store.getInt("generation"));
+        ++reads;
+    }
+    EXPECT_TRUE(writers.stop()) << "a writer stopped on its own";
+    EXPECT_GT(reads, 10);
+    EXPECT_TRUE(corruptFiles().empty());
+}
+
+TEST_F(StoreTest, OneCopyHoldsADataFolderAtATime) {
+    using Result = engine::DataDirLock::Result;
+    writeFile(file(), "{}");
+    writeFile(dir / "prefs.json.tmp-a1b2c3", "half of a save a killed copy left");
+
+    // Another process holds it until it is killed.
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::DataDirLock lock;
+        if (lock.tryHold(dir) != Result::Held || ::write(held[1], "h", 1) != 1) ::_exit(3);
+        for (;;) ::pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(held[0], &byte, 1), 1);
+    engine::DataDirLock mine;
+    EXPECT_EQ(mine.tryHold(dir), Result::Busy);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(mine.tryHold(dir), Result::Held);
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp-a1b2c3"));
+    EXPECT_TRUE(fs::exists(file()));
+
+    // Within one process too, and released on request.
+    engine::DataDirLock second;
+    EXPECT_EQ(second.tryHold(dir), Result::Busy);
+    mine.release();
+    EXPECT_EQ(second.tryHold(dir), Result::Held);
+
+    engine::DataDirLock fresh;
+    EXPECT_EQ(fresh.tryHold(dir / "new" / "folder"), Result::Held);
+    EXPECT_TRUE(fs::is_directory(dir / "new" / "folder"));
+    writeFile(dir / "plain", "");
+    EXPECT_EQ(engine::DataDirLock().tryHold(dir / "plain"), Result::Unavailable);
+    ::close(held[0]);
+    ::close(held[1]);
 }
 
 class StoreDataDir : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,7 +21,8 @@
 
 extern char** environ;
 
-// The built game, run as a child process on a script: `sniper-range script FILE --data-dir DIR`.
+// The built game, run as a child process: on a script (`sniper-range script FILE --data-dir DIR`) or with any
+// arguments.
 class GameProcess {
 public:
     using Json = nlohmann::json;
@@ -31,10 +33,15 @@ public:
     // Writes the script beside the output files and starts the game on it.
     GameProcess(const std::filesystem::path& workDir, const std::filesystem::path& dataDir, const Json& script,
                 const std::string& label)
+        : GameProcess(workDir, {"script", scriptFile(workDir, script, label).string(), "--data-dir", dataDir.string()},
+                      label) {}
+
+    // Starts `program` (the game unless given) with these arguments; its output goes beside the work folder.
+    GameProcess(const std::filesystem::path& workDir, std::vector<std::string> arguments, const std::string& label,
+                const std::string& program = binary())
         : out_(workDir / (label + ".out")), err_(workDir / (label + ".err")) {
-        const std::filesystem::path file = workDir / (label + ".json");
-        std::ofstream(file) << script.dump(1);
-        std::vector<std::string> args{binary(), "script", file.string(), "--data-dir", dataDir.string()};
+        std::vector<std::string> args{program};
+        args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -42,7 +49,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, binary(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         started_ = std::chrono::steady_clock::now();
     }
@@ -55,8 +62,9 @@ public:
     GameProcess(const GameProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
-    void kill() {
-        if (pid_ > 0 && !status_) ::kill(pid_, SIGKILL);
+    void kill() { signal(SIGKILL); }
+    void signal(int sig) {
+        if (pid_ > 0 && !status_) ::kill(pid_, sig);
     }
     // Waits for the end; the exit code, or -signal when it was killed.
     int wait() {
@@ -79,6 +87,21 @@ public:
     }
     double seconds() const { return elapsed_.count(); }
 
+    // Waits until the process handles `sig` itself (its handler is installed); false when it ended or `seconds`
+    // passed first.
+    bool waitUntilCatching(int sig, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.starts_with("SigCgt:") && (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1u)
+                    return true;
+            if (ended()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     // The JSON lines the run printed.
     std::vector<Json> lines() const {
         std::vector<Json> out;
@@ -87,12 +110,9 @@ public:
             if (!line.empty()) out.push_back(Json::parse(line, nullptr, false));
         return out;
     }
-    std::string errors() const {
-        std::ifstream in(err_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string errors() const { return readAll(err_); }
+    // Standard output byte for byte.
+    std::string output() const { return readAll(out_); }
     // The probe line printed by step `step`, or null.
     Json probeAt(int step) const {
         for (auto& l : lines())
@@ -101,6 +121,19 @@ public:
     }
 
 private:
+    static std::filesystem::path scriptFile(const std::filesystem::path& workDir, const Json& script,
+                                            const std::string& label) {
+        const std::filesystem::path file = workDir / (label + ".json");
+        std::ofstream(file) << script.dump(1);
+        return file;
+    }
+    static std::string readAll(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
     std::filesystem::path out_, err_;
     pid_t pid_ = -1;
     std::optional<int> status_;

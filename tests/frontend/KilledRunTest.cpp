@@ -6,6 +6,8 @@
 
 #include "services/ConsentStep.h"
 
+#include "engine/DataDir.h"
+
 #include <chrono>
 #include <random>
 #include <thread>
@@ -192,6 +194,53 @@ TEST(KilledRunTest, EveryRestartFindsTheLastOrTheNextSavedState) {
     GameProcess run(work.path(), data.path(), last.script(!before.contains(services::consentKey)), "last");
     ASSERT_EQ(run.wait(), 0) << run.errors();
     EXPECT_EQ(readStore(data.path()), last.states(before).back());
+}
+
+// Two copies of the game on one data folder: the second waits for the first, so however both are killed, the
+// store reads back whole and progress once saved is never lost.
+TEST(KilledRunTest, TwoCopiesOnOneFolderNeverTearTheStore) {
+    if (!GameProcess::available()) GTEST_SKIP() << "the game executable is not built";
+    TempDir work, data;
+
+    // Left alone, both finish: the second says once that it waits, then plays.
+    {
+        GameProcess first(work.path(), data.path(), Launch{0.5, 3}.script(true), "first");
+        engine::DataDirLock probe;
+        for (int i = 0; i < 6000 && probe.tryHold(data.path()) != engine::DataDirLock::Result::Busy; ++i) {
+            probe.release();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        probe.release();
+        GameProcess second(work.path(), data.path(), Launch{0.25, 4}.script(false), "second");
+        ASSERT_EQ(first.wait(), 0) << first.errors();
+        ASSERT_EQ(second.wait(), 0) << second.errors();
+        const std::string said = second.errors();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("Another copy of the game is using"), std::string::npos) << said;
+        // The second one's values are the last saved: it ran after the first.
+        const Values saved = readStore(data.path());
+        EXPECT_EQ(saved["SoundValue"], floatValue(0.25)) << saved.dump();
+        EXPECT_EQ(saved["CurrentLevel"], intValue(4)) << saved.dump();
+    }
+
+    std::mt19937 rng(20240612u);
+    std::uniform_real_distribution<double> moment(0.2, 3.0);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        {
+            GameProcess a(work.path(), data.path(), Launch{(round % 4) * 0.25, 2 + round % 13}.script(false), "a");
+            GameProcess b(work.path(), data.path(), Launch{(round % 3) * 0.5, 3 + round % 11}.script(false), "b");
+            std::this_thread::sleep_for(std::chrono::duration<double>(moment(rng)));
+            a.kill();
+            b.kill();
+            a.wait();
+            b.wait();
+        }
+        ASSERT_FALSE(setAside(data.path())) << "a damaged store was found and moved aside";
+        const Values now = readStore(data.path());
+        ASSERT_FALSE(now.empty()) << "saved progress was lost";
+        ASSERT_TRUE(now.contains("LevelOpen") && now.contains(services::consentKey)) << now.dump();
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/InputMapping.h"
+#include "engine/JsonRead.h"
 #include "engine/UiPointer.h"
 #include "engine/Store.h"
 #include "engine/Ui.h"
@@ -15,8 +16,11 @@
 #include <map>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <ostream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -873,62 +877,6 @@ engine::GameObject* resolveSelector(engine::Engine& engine, const std::string& s
     return nullptr;
 }
 
-namespace {
-
-// Follows a script's text to where the parser gives up: "step N: " when that is inside the steps, else "".
-class FailureFinder : public nlohmann::json_sax<Json> {
-public:
-    std::string where;
-
-    bool null() override { return value(); }
-    bool boolean(bool) override { return value(); }
-    bool number_integer(number_integer_t) override { return value(); }
-    bool number_unsigned(number_unsigned_t) override { return value(); }
-    bool number_float(number_float_t, const string_t&) override { return value(); }
-    bool string(string_t&) override { return value(); }
-    bool binary(binary_t&) override { return value(); }
-    bool start_object(std::size_t) override { return open(); }
-    bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(); }
-    bool end_array() override { return close(); }
-    bool key(string_t& k) override {
-        if (depth_ == 1) inSteps_ = k == "steps";
-        return true;
-    }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
-        where = inSteps_ && depth_ >= 2 && step_ >= 0 ? "step " + std::to_string(step_) + " (byte " + std::to_string(position) + "): "
-                                                     : "byte " + std::to_string(position) + ": ";
-        return false;
-    }
-
-private:
-    // A value directly in the steps list is a step (malformed, but one).
-    bool value() {
-        if (inSteps_ && depth_ == 2) ++step_;
-        return true;
-    }
-    bool open() {
-        value();
-        ++depth_;
-        return true;
-    }
-    bool close() {
-        --depth_;
-        return true;
-    }
-    int depth_ = 0;
-    long long step_ = -1;
-    bool inSteps_ = false;
-};
-
-} // namespace
-
-std::string whereJsonFails(const std::string& text) {
-    FailureFinder finder;
-    Json::sax_parse(text, &finder);
-    return finder.where;
-}
-
 int runScriptJson(const Json& script, const std::string& label, const ScriptOptions& options, std::ostream& out,
                   std::ostream& err) {
     try {
@@ -940,25 +888,23 @@ int runScriptJson(const Json& script, const std::string& label, const ScriptOpti
 }
 
 int runScript(const std::filesystem::path& file, const ScriptOptions& options, std::ostream& out, std::ostream& err) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        err << file.string() << ": cannot open the script\n";
+    int error = 0;
+    const std::optional<std::string> text = engine::readWholeFile(file, error);
+    if (!text) {
+        err << file.string() << ": cannot open the script: " << std::strerror(error) << "\n";
         return BadScript;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json script;
-    try {
-        script = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        err << file.string() << ": not valid JSON at byte " << e.byte << ": " << e.what() << "\n";
-        return BadScript;
-    } catch (const Json::exception& e) {
-        // A number beyond a double's range, for one: say which step holds it.
-        err << file.string() << ": " << whereJsonFails(text.str()) << e.what() << "\n";
+    engine::JsonReadError bad;
+    std::optional<Json> script = engine::parseJson(*text, bad);
+    if (!script) {
+        // A fault under "/steps/3" is step 3's.
+        std::smatch step;
+        const bool inStep = std::regex_search(bad.path, step, std::regex("^/steps/(\\d+)"));
+        err << file.string() << ": " << (inStep ? "step " + step[1].str() + ": " : "") << bad.message()
+            << (bad.path.empty() ? "" : " (at " + bad.path + ")") << "\n";
         return BadScript;
     }
-    return runScriptJson(script, file.string(), options, out, err);
+    return runScriptJson(*script, file.string(), options, out, err);
 }
 
 void installQuitSignals() {

@@ -54,10 +54,6 @@ engine::GameObject* resolveSelector(engine::Engine& engine, const std::string& s
 // The first component of that type in the active scene, inactive objects included.
 engine::Component* firstOfType(engine::Engine& engine, const engine::TypeInfo& type);
 
-// Where a JSON text that does not parse gives up, as a prefix for the message: "step N (byte B): " inside a
-// script's steps, "byte B: " elsewhere.
-std::string whereJsonFails(const std::string& text);
-
 // SIGINT and SIGTERM set a flag that runs poll; the run then quits as the player's own quit would.
 void installQuitSignals();
 bool quitSignalled();
