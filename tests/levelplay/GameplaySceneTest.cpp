@@ -55,7 +55,7 @@ int bottlesInText(const std::string& caption) {
 TEST_F(GameplaySceneTest, EveryLevelIsCoherentAndPlayable) {
     static const char* kPlaces[] = {"Env_DesertRange", "Env_ForestClearing", "Env_SnowyField", "Env_Harbour", "Env_RooftopDusk"};
     static const char* kSkies[] = {"SkyDesert", "SkyForest", "SkySnow", "SkyHarbour", "SkyDusk", "SkyNight"};
-    for (int n = 1; n <= 24; ++n) {
+    for (int n = 1; n <= levelplay::kLevelCount; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         enterLevel(n, n - 1);
         auto row = levelplay::levelRow(n);
