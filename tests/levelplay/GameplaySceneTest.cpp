@@ -71,6 +71,8 @@ TEST_F(GameplaySceneTest, EveryLevelIsCoherentAndPlayable) {
         EXPECT_EQ(text("StartTitle"), "Level " + std::to_string(n));
         EXPECT_EQ(text("StartGoal"), caption);
         EXPECT_EQ(countNamed("GirlData"), 1);
+        // Five levels to a place, the last four in the fifth.
+        EXPECT_EQ(levelplay::environmentOf(n), n <= 20 ? (n - 1) / 5 : 4);
         EXPECT_EQ(countNamed(kPlaces[levelplay::environmentOf(n)]), 1);
         EXPECT_EQ(e.activeScene()->sky->name, kSkies[row->skyEntry]);
 
