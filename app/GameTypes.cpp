@@ -2,18 +2,25 @@
 
 #include "DemoBehaviours.h"
 
+#include "aircraft/AircraftTypes.h"
+#include "ambient/AmbientTypes.h"
+#include "ambient/FrameTimeToggle.h"
 #include "controls/ControlsTypes.h"
+#include "enemies/EnemiesTypes.h"
 
 #include "engine/EngineTypes.h"
 #include "engine/procedural/Procedural.h"
 #include "frontend/FrontendTypes.h"
+#include "levelplay/CombatTypes.h"
 #include "levelplay/GlobalScripts.h"
 #include "levelplay/LevelplayTypes.h"
 #include "range/RangeTypes.h"
 #include "services/StartupTypes.h"
 #include "services/VantorAds.h"
 #include "engine/TypeRegistry.h"
+#include "kits/aircombat/AirCombatTypes.h"
 #include "kits/bullettime/BulletTimeTypes.h"
+#include "kits/fps/FpsTypes.h"
 #include "kits/rifle/RifleTypes.h"
 #include "kits/touch/TouchTypes.h"
 #include "physics/PhysicsWorld.h"
@@ -31,6 +38,12 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     range::registerTypes(registry);
     touch::registerTypes(registry);
     controls::registerTypes(registry);
+    aircraft::registerTypes(registry);
+    ambient::registerTypes(registry);
+    aircombat::registerTypes(registry);
+    fps::registerTypes(registry);
+    levelplay::registerCombatTypes(registry);
+    enemies::registerTypes(registry);
 }
 
 void prepareGameEngine(engine::Engine& engine) {
@@ -39,4 +52,5 @@ void prepareGameEngine(engine::Engine& engine) {
     rifle::attach(engine);
     bullettime::attach(engine);
     levelplay::registerGlobals(engine);
+    ambient::installFrameTimeToggle(engine);
 }

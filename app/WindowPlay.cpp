@@ -13,6 +13,7 @@
 #include "kits/rifle/Rifle.h"
 #include "kits/rifle/RifleInputController.h"
 #include "levelplay/GlobalScripts.h"
+#include "services/AddressOpener.h"
 
 #include <algorithm>
 #include <regex>
@@ -48,6 +49,8 @@ void installGameDressing() {
 void prepareLevelStart(engine::Store& store, int level) {
     store.setInt(levelplay::keys::CurrentLevel, level);
     if (store.getInt(levelplay::keys::LevelOpen, 1) < level) store.setInt(levelplay::keys::LevelOpen, level);
+    // Skipping the main menu skips its first-launch volume too; without it the level would start mute.
+    if (!store.hasKey(levelplay::keys::SoundValue)) store.setFloat(levelplay::keys::SoundValue, 1.f);
     // What the level selection sets beside the store when a level is picked.
     levelplay::GlobalScripts::CurrLevelIndex = level - 1;
 }
@@ -102,6 +105,8 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
         std::cerr << "No window: " << error << ".\n";
         return std::nullopt;
     }
+    // A player is at the screen: store pages open on the desktop.
+    services::setOpener(services::openWithDesktop);
     if (options.level) {
         prepareLevelStart(store, *options.level);
         if (!eng.enterSceneNow(kLevelScene)) {

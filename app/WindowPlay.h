@@ -29,8 +29,8 @@ struct WindowPlayOptions {
 
 // The scene `play --level` goes to.
 inline constexpr const char* kLevelScene = "GamePlay_KT7";
-// Sets the store up to play `level` (1-based) as the level selection would: "CurrentLevel" to it, "LevelOpen" to at
-// least it, and the run's level index.
+// Sets the store up to play `level` (1-based) as the main menu and the level selection would: "CurrentLevel" to it,
+// "LevelOpen" to at least it, "SoundValue" to full volume when absent, and the run's level index.
 void prepareLevelStart(engine::Store& store, int level);
 
 // Teaches every window's renderer what the game's kits mean for the picture: the scope's sway and the hidden
@@ -43,7 +43,7 @@ std::optional<std::pair<int, int>> parseWindowSize(const std::string& text);
 // True when a display looks reachable (X11 or Wayland, or SDL told where to go).
 bool displayAvailable();
 
-// Plays in a window until the player quits. Without a window (no display, no OpenGL 3.3) it prints one line
+// Plays in a window until the player quits; store pages open on the desktop. Without a window (no display, no OpenGL 3.3) it prints one line
 // saying why and returns nothing, so the caller can fall back to the headless show.
 std::optional<int> playInWindow(const WindowPlayOptions& options);
 

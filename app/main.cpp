@@ -10,14 +10,18 @@
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "services/AddressOpener.h"
 
 #include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -46,11 +50,25 @@ headless::ScriptOptions scriptOptions(const std::filesystem::path& scenes, const
     return options;
 }
 
-// The headless show for machines with no display: the demo script, played and printed.
-int runHeadlessDemo(const headless::ScriptOptions& options) {
+// The headless show for machines with no display: the demo script, played and printed. Without --data-dir it
+// plays in a fresh temporary folder, so the player's own progress is neither read nor changed.
+int runHeadlessDemo(headless::ScriptOptions options, bool dataDirGiven) {
     auto script = options.scenesDir / "scripts" / "demo.json";
+    std::string scratch;
+    if (!dataDirGiven) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sniper-range-show-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::cerr << "cannot make a temporary data folder for the headless show\n";
+            return 1;
+        }
+        scratch = pattern;
+        options.dataDir = scratch;
+    }
     std::cerr << "Playing " << script.filename().string() << " headless; each line is one probe of the game.\n";
-    return headless::runScript(script, options, std::cout, std::cerr);
+    int code = headless::runScript(script, options, std::cout, std::cerr);
+    std::error_code ignored;
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+    return code;
 }
 
 // One copy of the game per data folder: a second one says so and waits for the first to close. False when a
@@ -146,6 +164,9 @@ int main(int argc, char** argv) {
     }
 
     installQuitSignals();
+    // Nobody is at the screen in these runs: store pages are recorded on standard error, never opened. Play in a
+    // window opens them on the desktop.
+    services::setOpener(services::recordingOpener(std::cerr));
     const std::filesystem::path sceneFolder = scenesDir(scenes);
     // Whatever ran, a signal that stopped it gives the conventional exit code.
     const auto finish = [](int code) { return quitSignal() != 0 ? quitSignalExitCode(quitSignal()) : code; };
@@ -154,7 +175,9 @@ int main(int argc, char** argv) {
     // Every other command reads and saves the store in one data folder (autoplay without --data-dir in a fresh one).
     engine::DataDirLock lock;
     const std::filesystem::path data = engine::resolveDataDir(dataDir);
-    if ((!*autoplay || dataDir) && !holdDataDir(lock, data)) return finish(1);
+    // The headless show without --data-dir keeps out of the player's folder altogether.
+    const bool showOnly = !*script && !*autoplay && (headlessFlag || !displayAvailable()) && !dataDir;
+    if ((!*autoplay || dataDir) && !showOnly && !holdDataDir(lock, data)) return finish(1);
 
     if (*script) return finish(runScriptMaybeWindowed(scriptFile, scriptOptions(sceneFolder, data, seed), scriptWindow));
     if (*autoplay) {
@@ -176,5 +199,5 @@ int main(int argc, char** argv) {
         }
         std::cerr << "Running headless instead.\n";
     }
-    return finish(runHeadlessDemo(scriptOptions(sceneFolder, data, seed)));
+    return finish(runHeadlessDemo(scriptOptions(sceneFolder, data, seed), dataDir.has_value()));
 }

@@ -4,11 +4,12 @@
 #include "engine/EngineTypes.h"
 #include "physics/Physics.h"
 
+#include "TimesReporter.h"
+
 #include <btBulletDynamicsCommon.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -167,32 +168,16 @@ BENCHMARK(BM_RaysRaw)->Name("rays/raw");
 BENCHMARK(BM_CrowdOurs)->Name("crowd/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdRaw)->Name("crowd/raw")->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so that the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const char* ours, const char* raw, double target) {
-        auto a = reporter.times.find(ours), b = reporter.times.find(raw);
-        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0.0) return;
-        std::printf("%s: ours / raw = %.2f (target at most %.1f)\n", what, a->second / b->second, target);
-    };
-    ratio("ray casts, 200 static boxes", "rays/ours", "rays/raw", 1.2);
-    ratio("10000 dynamic bodies made + one step", "crowd/ours", "crowd/raw", 1.5);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithTimes(argc, argv, [](const bench::TimesReporter& times) {
+        auto ratio = [&](const char* what, const char* ours, const char* raw, double target) {
+            const double a = times.time(ours), b = times.time(raw);
+            if (a <= 0.0 || b <= 0.0) return;
+            std::printf("%s: ours / raw = %.2f (target at most %.1f)\n", what, a / b, target);
+        };
+        ratio("ray casts, 200 static boxes", "rays/ours", "rays/raw", 1.2);
+        ratio("10000 dynamic bodies made + one step", "crowd/ours", "crowd/raw", 1.5);
+    });
 }

@@ -1,6 +1,6 @@
 // The range under load: one headless frame of level 13 (ten bottles, the walker, the timer, the HUD and the
 // bullet camera), and shattering a 10,000-triangle mesh into pieces with bodies, plus the physics step after.
-#include "app/GameTypes.h"
+#include "GameBench.h"
 
 #include "engine/Engine.h"
 #include "engine/MeshRenderer.h"
@@ -19,40 +19,18 @@
 
 namespace {
 
-struct Game {
-    Game() : e(withTypes(registry), log) {
-        log.echoToStderr = false;
-        prepareGameEngine(e);
-    }
-    static engine::TypeRegistry& withTypes(engine::TypeRegistry& r) {
-        registerGameTypes(r);
-        return r;
-    }
-    engine::TypeRegistry registry;
-    engine::Log log;
-    engine::Engine e;
-};
+using bench::Game;
 
 void BM_Level13Frame(benchmark::State& state) {
     Game g;
     engine::Engine& e = g.e;
-    if (!e.loadBuildList(SR_DATA_DIR)) {
-        state.SkipWithError("no scene list");
-        return;
-    }
     e.store().setInt("CurrentLevel", 13);
     levelplay::GlobalScripts::CurrLevelIndex = 12;
-    if (!e.enterSceneNow("GamePlay_KT7")) {
-        state.SkipWithError("the gameplay scene did not load");
+    if (std::string problem = g.enterAndPlay("GamePlay_KT7"); !problem.empty()) {
+        state.SkipWithError(problem.c_str());
         return;
     }
     const float dt = 1.f / 60.f;
-    for (int i = 0; i < 3; ++i) e.frame(dt);
-    engine::GameObject* play = e.find("playButton");
-    if (!play || !play->getComponent<engine::UiButton>()->click()) {
-        state.SkipWithError("no play button");
-        return;
-    }
     // Past the intro: the walker walks, the clock runs, the HUD counts.
     for (int i = 0; i < 180; ++i) e.frame(dt);
     auto* timer = e.findObjectOfType<levelplay::TimeController>();

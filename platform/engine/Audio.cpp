@@ -11,15 +11,22 @@
 namespace engine {
 
 void RecordingSoundDevice::play(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume, bool loop) {
+    voiceClips_[source.id] = clip.name;
     events_.push_back({source.object, clip.name, "play", loop, pitch, volume});
 }
 
-void RecordingSoundDevice::oneShot(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume) {
-    events_.push_back({source.object, clip.name, "oneshot", false, pitch, volume});
+void RecordingSoundDevice::oneShot(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume,
+                                   float volumeScale) {
+    events_.push_back({source.object, clip.name, "oneshot", false, pitch, std::clamp(volume * volumeScale, 0.f, 1.f)});
 }
 
 void RecordingSoundDevice::stop(const SoundSourceKey& source) {
     events_.push_back({source.object, "", "stop", false, 0.f, 0.f});
+}
+
+void RecordingSoundDevice::adjust(const SoundSourceKey& source, float pitch, float volume, bool loop) {
+    auto it = voiceClips_.find(source.id);
+    events_.push_back({source.object, it != voiceClips_.end() ? it->second : std::string(), "change", loop, pitch, volume});
 }
 
 std::vector<SoundEvent> RecordingSoundDevice::takeEvents() { return std::exchange(events_, {}); }
@@ -33,6 +40,26 @@ void AudioSystem::setDevice(std::unique_ptr<SoundDevice> device) {
     device_ = std::move(device);
     recorder_ = dynamic_cast<RecordingSoundDevice*>(device_.get());
     device_->setMasterVolume(masterVolume_);
+}
+
+void AudioSystem::follow(AudioSource& source) {
+    if (source.voice_.followed) return;
+    source.voice_.followed = true;
+    sounding_.emplace_back(&source);
+}
+
+void AudioSystem::update() {
+    for (size_t i = 0; i < sounding_.size();) {
+        AudioSource* s = sounding_[i].get();
+        if (s && s->catchUp()) {
+            ++i;
+            continue;
+        }
+        if (s) s->voice_.followed = false;
+        sounding_[i] = std::move(sounding_.back());
+        sounding_.pop_back();
+    }
+    device_->update();
 }
 
 void AudioSystem::setMasterVolume(float volume) {
@@ -55,8 +82,8 @@ double AudioSource::clipPosition() const {
 }
 
 bool AudioSource::mainPlaying() const {
-    if (!voice_.playing || !clip) return false;
-    return loop || clipPosition() < clip->length();
+    if (!voice_.playing) return false;
+    return voice_.loop || clipPosition() < voice_.length;
 }
 
 bool AudioSource::isPlaying() const {
@@ -67,16 +94,52 @@ bool AudioSource::isPlaying() const {
 float AudioSource::time() const {
     if (!mainPlaying()) return 0.f;
     double pos = clipPosition();
-    double length = clip->length();
-    if (loop && length > 0.0) pos = std::fmod(pos, length);
+    if (voice_.loop && voice_.length > 0.0) pos = std::fmod(pos, voice_.length);
     return static_cast<float>(pos);
 }
 
+void AudioSource::startedSounding(bool wasSounding) {
+    // A source that was silent starts from what the device was just told; one that was sounding keeps what its
+    // older voices last heard, so they catch up at the end of the frame.
+    if (!wasSounding) {
+        voice_.sentPitch = pitch_;
+        voice_.sentVolume = effectiveVolume();
+    }
+    engine().audio().follow(*this);
+}
+
 void AudioSource::startVoice() {
+    const bool wasSounding = isPlaying();
     voice_.playing = true;
+    voice_.loop = loop;
+    voice_.length = clip->length();
     voice_.segmentStart = now();
     voice_.segmentOffset = 0.0;
     engine().audio().device().play(key(), *clip, pitch_, effectiveVolume(), loop);
+    startedSounding(wasSounding);
+}
+
+bool AudioSource::catchUp() {
+    // A voice that has ended stays ended, whatever `loop` says now.
+    if (!mainPlaying()) voice_.playing = false;
+    if (!isPlaying()) return false;
+    bool changed = false;
+    if (voice_.playing && loop != voice_.loop) {
+        // From here the clip runs on from where it is in its current round.
+        if (voice_.loop && voice_.length > 0.0) {
+            voice_.segmentOffset = std::fmod(clipPosition(), voice_.length);
+            voice_.segmentStart = now();
+        }
+        voice_.loop = loop;
+        changed = true;
+    }
+    changed = changed || pitch_ != voice_.sentPitch || effectiveVolume() != voice_.sentVolume;
+    if (changed) {
+        engine().audio().device().adjust(key(), pitch_, effectiveVolume(), voice_.loop);
+        voice_.sentPitch = pitch_;
+        voice_.sentVolume = effectiveVolume();
+    }
+    return true;
 }
 
 void AudioSource::play() {
@@ -100,11 +163,12 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
         engine().log().warning(fmt::format("AudioSource on '{}' cannot play while disabled or inactive", gameObject().name));
         return;
     }
-    float volume = std::clamp(effectiveVolume() * volumeScale, 0.f, 1.f);
-    engine().audio().device().oneShot(key(), *oneShot, pitch_, volume);
+    const bool wasSounding = isPlaying();
+    engine().audio().device().oneShot(key(), *oneShot, pitch_, effectiveVolume(), std::max(volumeScale, 0.f));
     double speed = std::abs(pitch_);
     double ends = speed > 0.0 ? now() + oneShot->length() / speed : std::numeric_limits<double>::infinity();
     voice_.oneShotsEndAt = std::max(voice_.oneShotsEndAt, ends);
+    startedSounding(wasSounding);
 }
 
 void AudioSource::stop() {
@@ -116,24 +180,18 @@ void AudioSource::stop() {
 void AudioSource::setVolume(float volume) {
     if (std::isnan(volume)) return;
     volume_ = std::clamp(volume, 0.f, 1.f);
-    if (isPlaying()) engine().audio().device().adjust(key(), pitch_, effectiveVolume());
 }
 
 void AudioSource::setPitch(float pitch) {
     if (std::isnan(pitch)) return;
-    bool playing = isPlaying();
     if (voice_.playing) {
         voice_.segmentOffset = clipPosition();
         voice_.segmentStart = now();
     }
     pitch_ = pitch;
-    if (playing) engine().audio().device().adjust(key(), pitch_, effectiveVolume());
 }
 
-void AudioSource::setMute(bool mute) {
-    mute_ = mute;
-    if (isPlaying()) engine().audio().device().adjust(key(), pitch_, effectiveVolume());
-}
+void AudioSource::setMute(bool mute) { mute_ = mute; }
 
 void AudioSource::attached() { volume_ = std::isnan(volume_) ? 1.f : std::clamp(volume_, 0.f, 1.f); }
 

@@ -3,6 +3,7 @@
 #include "Assets.h"
 #include "Component.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,12 +26,14 @@ public:
     virtual ~SoundDevice() = default;
     // Starts the source's voice, replacing the one it had.
     virtual void play(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume, bool loop) = 0;
-    // An extra voice of the source that plays once, over whatever it plays already.
-    virtual void oneShot(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume) = 0;
+    // An extra voice of the source that plays once, over whatever it plays already, at the source's volume times
+    // its own scale.
+    virtual void oneShot(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume, float volumeScale) = 0;
     // Silences every voice of the source.
     virtual void stop(const SoundSourceKey& source) = 0;
-    // Pitch or volume of a playing source changed.
-    virtual void adjust(const SoundSourceKey& /*source*/, float /*pitch*/, float /*volume*/) {}
+    // A sounding source changed its pitch, volume or looping: its voice and its one-shots follow (a one-shot
+    // keeps its own volume scale; looping concerns the voice only).
+    virtual void adjust(const SoundSourceKey& /*source*/, float /*pitch*/, float /*volume*/, bool /*loop*/) {}
     // Listener gain, 0..1.
     virtual void setMasterVolume(float volume) = 0;
     // Once per frame, after the GUI pass.
@@ -43,7 +46,8 @@ struct SoundEvent {
     std::string object;
     // The clip's name (empty for a stop).
     std::string clip;
-    // "play", "oneshot" or "stop".
+    // "play", "oneshot", "stop" or "change" (a sounding source's loop, pitch or volume changed; the clip is the
+    // one its voice last played).
     std::string kind;
     bool loop = false;
     float pitch = 1.f;
@@ -51,12 +55,13 @@ struct SoundEvent {
     float volume = 1.f;
 };
 
-// The headless device: keeps a list of every play, one-shot and stop.
+// The headless device: keeps a list of every play, one-shot, stop and change.
 class RecordingSoundDevice : public SoundDevice {
 public:
     void play(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume, bool loop) override;
-    void oneShot(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume) override;
+    void oneShot(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume, float volumeScale) override;
     void stop(const SoundSourceKey& source) override;
+    void adjust(const SoundSourceKey& source, float pitch, float volume, bool loop) override;
     void setMasterVolume(float volume) override { masterVolume_ = volume; }
 
     const std::vector<SoundEvent>& events() const { return events_; }
@@ -66,8 +71,12 @@ public:
 
 private:
     std::vector<SoundEvent> events_;
+    // Source number -> the clip its voice played last, for the change events.
+    std::map<unsigned long long, std::string> voiceClips_;
     float masterVolume_ = 1.f;
 };
+
+class AudioSource;
 
 // The engine's sound service: the device and the master volume, kept across scenes.
 class AudioSystem {
@@ -88,23 +97,33 @@ public:
 
     // A fresh source number.
     unsigned long long newSourceId() { return ++lastSourceId_; }
-    // Once per frame, after the GUI pass.
-    void update() { device_->update(); }
+    // Once per frame, after the GUI pass: every sounding source whose loop, pitch, volume or mute changed since
+    // the device last heard of it tells the device (once, however often it changed), then the device updates.
+    void update();
+    // Sources being followed: sounding, or sounding at the last update.
+    size_t followedSources() const { return sounding_.size(); }
 
 private:
+    friend class AudioSource;
+    // A source started sounding; update() follows it until it falls silent or goes away.
+    void follow(AudioSource& source);
+
     std::unique_ptr<SoundDevice> device_;
+    std::vector<Ref<AudioSource>> sounding_;
     RecordingSoundDevice* recorder_ = nullptr;
     float masterVolume_ = 1.f;
     unsigned long long lastSourceId_ = 0;
 };
 
 // Plays clips on its object. Playing is timed in real time, so a sound runs on through slow motion and pauses.
-// Disabling the source or deactivating its object stops it.
+// Disabling the source or deactivating its object stops it. Changes to loop, pitch, volume and mute reach a
+// sounding voice at the end of the frame: a clip set to loop after it started keeps going.
 class AudioSource : public Behaviour {
 public:
     // The clip play() starts; may be null.
     std::shared_ptr<AudioClip> clip;
-    // Repeats until stopped; default false.
+    // Repeats until stopped; default false. Turned on while the clip plays, the clip repeats; turned off, it
+    // plays to the end of the current round. A clip that has ended stays ended.
     bool loop = false;
     // Plays the clip each time the source is enabled in a live scene (its first activation included); default true.
     bool playOnAwake = true;
@@ -144,18 +163,30 @@ private:
         Voice& operator=(const Voice&) { return *this; }
         unsigned long long id = 0;
         bool playing = false;
+        // Looping as the device was told; `loop` catches up at the end of the frame.
+        bool loop = false;
+        // Seconds of the clip the voice plays.
+        double length = 0.0;
         // Real time at which the current pitch took over, and the clip position (seconds) then.
         double segmentStart = 0.0;
         double segmentOffset = 0.0;
         double oneShotsEndAt = 0.0;
+        // What the device heard last, and whether the audio system follows this source.
+        float sentPitch = 1.f;
+        float sentVolume = 1.f;
+        bool followed = false;
     };
 
+    friend class AudioSystem;
     SoundSourceKey key();
     double now() const;
     float effectiveVolume() const { return mute_ ? 0.f : volume_; }
     double clipPosition() const;
     bool mainPlaying() const;
     void startVoice();
+    void startedSounding(bool wasSounding);
+    // Tells the device what changed since it last heard; false once the source is silent.
+    bool catchUp();
 
     float volume_ = 1.f;
     float pitch_ = 1.f;

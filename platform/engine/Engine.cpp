@@ -742,11 +742,12 @@ void Engine::frame(float realSeconds) {
     // 7. LateUpdate.
     runHookPass(scene_->hookLists[2], HookLateUpdate, "LateUpdate", [](Behaviour& b) { b.lateUpdate(); });
 
-    // 8. Render, then the GUI pass.
+    // 8. Render, then the GUI pass, then the sound device catches up with the sources.
     for (auto& h : hooks_.render) h();
     gui_->beginPass();
     runHookPass(scene_->hookLists[3], HookGui, "OnGUI", [](Behaviour& b) { b.onGUI(); });
     gui_->endPass();
+    audio_->update();
     for (auto& h : hooks_.endFrame) h();
 
     // 9. Removal.

@@ -19,6 +19,8 @@ int Gui::screenWidth() const { return input_.screenSize().x; }
 
 int Gui::screenHeight() const { return input_.screenSize().y; }
 
+float Gui::scale() const { return uiScale(input_.screenSize()); }
+
 glm::vec2 Gui::toGui(glm::vec2 p) const { return {p.x, static_cast<float>(screenHeight()) - p.y}; }
 
 void Gui::beginPass() {

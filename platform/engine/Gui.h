@@ -17,7 +17,8 @@ class Input;
 
 // Look of one immediate-mode GUI element.
 struct GuiStyle {
-    // Pixels; default 14.
+    // Pixels, as the screen has them (a caller that wants the retained UI's sizing multiplies by Gui::scale());
+    // default 14.
     int fontSize = 14;
     // Text colour; default white.
     Color color;
@@ -56,6 +57,9 @@ public:
     // Screen size in pixels.
     int screenWidth() const;
     int screenHeight() const;
+    // Pixels per reference pixel of the retained UI on this screen (uiScale). The GUI pass itself works in plain
+    // pixels; a caller that wants its labels to grow with the screen like the retained UI multiplies by this.
+    float scale() const;
 
     void label(const Rect& rect, const std::string& text, const GuiStyle& style = {});
     // A framed background with a caption.

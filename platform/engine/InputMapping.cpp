@@ -13,8 +13,17 @@ const InputMapping& InputMapping::standard() {
         m.keyAxes = {
             {"W", "Vertical", 1.f},   {"S", "Vertical", -1.f},   {"Up", "Vertical", 1.f},   {"Down", "Vertical", -1.f},
             {"A", "Horizontal", -1.f}, {"D", "Horizontal", 1.f}, {"Left", "Horizontal", -1.f}, {"Right", "Horizontal", 1.f},
+            // The plane without a pad: G is the d-pad's gear press, J/L and I/K the right stick's camera swing.
+            {"G", "Dpad down button", -1.f},
+            {"J", "Horizontal right stick", -1.f}, {"L", "Horizontal right stick", 1.f},
+            {"I", "Vertical right stick", 1.f}, {"K", "Vertical right stick", -1.f},
         };
-        m.keyButtons = {{"Space", "Jump"}, {"P", m.pauseButton}, {"Escape", m.pauseButton}, {"Return", m.submitButton}};
+        m.keyButtons = {
+            {"Space", "Jump"}, {"P", m.pauseButton}, {"Escape", m.pauseButton}, {"Return", m.submitButton},
+            // The plane without a pad: throttle, brake, yaw and the weapon bay.
+            {"Left Shift", "xbox y button"}, {"Left Ctrl", "xbox a button"},
+            {"Q", "xbox left bumper"}, {"E", "xbox right bumper"}, {"B", "xbox x button"},
+        };
         m.mouseButtons = {{0, "Fire1"}, {1, "Fire2"}};
         // The plane reads the pad by these names.
         m.gamepadButtons = {

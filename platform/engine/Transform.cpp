@@ -4,6 +4,7 @@
 #include "MathConventions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -92,13 +93,64 @@ glm::vec3 Transform::transformDirection(glm::vec3 local) const { return rotation
 glm::vec3 Transform::inverseTransformDirection(glm::vec3 world) const { return glm::inverse(rotation()) * world; }
 
 void Transform::translate(glm::vec3 delta, Space space) {
+    // Through a parent the round trip to world space and back is not exact: standing still must not creep.
+    if (delta == glm::vec3(0.f)) return;
     setPosition(position() + (space == Space::Self ? transformDirection(delta) : delta));
 }
 
+namespace {
+
+// q turned by the half-angle (c = cos, s = sin) about its own axis `axis`: q * (c, s * unit axis), written out
+// so that the zero terms of the one-axis quaternion cost nothing.
+inline glm::quat turnedAbout(const glm::quat& q, int axis, float c, float s) {
+    switch (axis) {
+    case 0: return {q.w * c - q.x * s, q.x * c + q.w * s, q.y * c + q.z * s, q.z * c - q.y * s};
+    case 1: return {q.w * c - q.y * s, q.x * c - q.z * s, q.y * c + q.w * s, q.z * c + q.x * s};
+    default: return {q.w * c - q.z * s, q.x * c + q.y * s, q.y * c - q.x * s, q.z * c + q.w * s};
+    }
+}
+
+// q brought back to unit length. A unit rotation turned by a unit turn is off by a few rounding errors only, and
+// one Newton step towards 1 / |q| puts it back as well as a square root and a division would, at a fraction of
+// the wait; anything further off takes the full normalisation.
+glm::quat renormalized(const glm::quat& q) {
+    const float n = glm::dot(q, q);
+    if (std::abs(n - 1.f) < 1e-4f) return q * (1.5f - 0.5f * n);
+    return glm::normalize(q);
+}
+
+} // namespace
+
+AxisTurn::AxisTurn(int axis_, float degrees_) : axis(std::clamp(axis_, 0, 2)), degrees(degrees_) {
+    const float half = glm::radians(degrees) * 0.5f;
+    cosHalf = std::cos(half);
+    sinHalf = std::sin(half);
+}
+
+void Transform::rotate(const AxisTurn& turn) {
+    if (turn.degrees == 0.f) return;
+    localRotation = renormalized(turnedAbout(localRotation, turn.axis, turn.cosHalf, turn.sinHalf));
+}
+
 void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
-    glm::quat delta = fromEuler(eulerDegrees);
-    if (space == Space::Self) localRotation = glm::normalize(rotateLocal(localRotation, delta));
-    else setRotation(rotateWorld(rotation(), delta));
+    const int turning = (eulerDegrees.x != 0.f) + (eulerDegrees.y != 0.f) + (eulerDegrees.z != 0.f);
+    if (turning == 0) return;
+    if (turning > 1) {
+        glm::quat delta = fromEuler(eulerDegrees);
+        if (space == Space::Self) localRotation = glm::normalize(rotateLocal(localRotation, delta));
+        else setRotation(rotateWorld(rotation(), delta));
+        return;
+    }
+    // Most turns in a scene go about one axis (spinners, rotators, a plane's yaw): one sine and cosine and one
+    // short product instead of three angle-axis turns and two full products.
+    const int axis = eulerDegrees.x != 0.f ? 0 : (eulerDegrees.y != 0.f ? 1 : 2);
+    const AxisTurn turn(axis, eulerDegrees[axis]);
+    if (space == Space::Self) {
+        rotate(turn);
+        return;
+    }
+    const glm::quat delta = turnedAbout(glm::quat(1.f, 0.f, 0.f, 0.f), axis, turn.cosHalf, turn.sinHalf);
+    setRotation(rotateWorld(rotation(), delta));
 }
 
 void Transform::rotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {

@@ -11,6 +11,20 @@ class GameObject;
 
 enum class Space { Self, World };
 
+// A turn about one of an object's own axes with its sine and cosine worked out once: an object that turns by the
+// same angle frame after frame keeps one and skips the trigonometry.
+struct AxisTurn {
+    // 0 x, 1 y, 2 z.
+    int axis = 0;
+    float degrees = 0.f;
+    // Of half the angle.
+    float cosHalf = 1.f;
+    float sinHalf = 0.f;
+
+    AxisTurn() = default;
+    AxisTurn(int axis, float degrees);
+};
+
 // Placement of a game object: local position, rotation and scale relative to the parent.
 // Conventions: left-handed, y up, z forward, x right; Euler angles in degrees.
 class Transform {
@@ -53,8 +67,11 @@ public:
 
     // Moves by the vector, in the object's own axes unless told otherwise.
     void translate(glm::vec3 delta, Space space = Space::Self);
-    // Rotates by Euler degrees about the object's own axes unless told otherwise.
+    // Rotates by Euler degrees about the object's own axes unless told otherwise. A turn about one axis only (two
+    // angles 0) takes a short path with the same result; a turn of (0, 0, 0) changes nothing.
     void rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
+    // The same as rotate() with the turn's one angle about the object's own axis.
+    void rotate(const AxisTurn& turn);
     void rotateAround(glm::vec3 point, glm::vec3 axis, float degrees);
     void lookAt(glm::vec3 worldTarget, glm::vec3 worldUp = {0.f, 1.f, 0.f});
 

@@ -194,12 +194,9 @@ void FieldTraits<Binding>::remap(Binding& b, const RemapTable& t) {
 
 // ---- layout ----
 
-float uiScale(glm::ivec2 screen, glm::vec2 reference, float matchWidthOrHeight) {
+float uiScale(glm::ivec2 screen, glm::vec2 reference) {
     if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0.f || reference.y <= 0.f) return 1.f;
-    float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
-    float logW = std::log2(screen.x / reference.x);
-    float logH = std::log2(screen.y / reference.y);
-    return std::exp2(logW + (logH - logW) * m);
+    return static_cast<float>(std::min(screen.x, screen.y)) / std::min(reference.x, reference.y);
 }
 
 Rect UiRect::rectOnScreen(glm::ivec2 screen) const {

@@ -123,21 +123,22 @@ struct FieldTraits<ValueBinding> {
 // Size of the screen the UI is authored for, in pixels.
 inline constexpr glm::vec2 referenceResolution{1280.f, 720.f};
 
-// Pixels per reference pixel on a screen of this size: a blend in log space of the width ratio (match 0) and
-// the height ratio (match 1), so the UI keeps its look across aspect ratios.
-float uiScale(glm::ivec2 screen, glm::vec2 reference = referenceResolution, float matchWidthOrHeight = 0.5f);
+// Pixels per reference pixel on a screen of this size: the screen's shorter side over the reference's (1 at
+// 1280 x 720 and at 720 x 1280 portrait, 1.5 at 1920 x 1080), so text and buttons keep their size against the
+// shorter side whichever way the screen is held. A layout therefore shows whole on every screen when what is
+// anchored to the centre keeps within a square of the reference's shorter side (+-360 reference pixels), and the
+// rest is anchored to the edges.
+float uiScale(glm::ivec2 screen, glm::vec2 reference = referenceResolution);
 
 // Marks the root of a UI tree; its elements scale with the screen against the reference resolution.
 class UiCanvas : public Component {
 public:
     // Canvases draw in ascending order (higher on top); default 0.
     int sortOrder = 0;
-    // The screen size the layout was authored for, pixels; default 1280 x 720.
+    // The screen size the layout was authored for, pixels; default 1280 x 720. Its shorter side sets the scale.
     glm::vec2 referenceResolution = engine::referenceResolution;
-    // 0 scales with the width, 1 with the height, between blends them; default 0.5.
-    float matchWidthOrHeight = 0.5f;
 
-    float scaleFactor(glm::ivec2 screen) const { return uiScale(screen, referenceResolution, matchWidthOrHeight); }
+    float scaleFactor(glm::ivec2 screen) const { return uiScale(screen, referenceResolution); }
 
     static void describe(TypeBuilder<UiCanvas>& t);
 };

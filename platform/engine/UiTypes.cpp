@@ -10,8 +10,7 @@ namespace engine {
 
 void UiCanvas::describe(TypeBuilder<UiCanvas>& t) {
     t.field("sortOrder", &UiCanvas::sortOrder)
-        .field("referenceResolution", &UiCanvas::referenceResolution)
-        .field("matchWidthOrHeight", &UiCanvas::matchWidthOrHeight);
+        .field("referenceResolution", &UiCanvas::referenceResolution);
 }
 
 void UiRect::describe(TypeBuilder<UiRect>& t) {

@@ -47,11 +47,6 @@ struct Pose {
 
 inline Pose worldPose(const Transform& t) { return {t.position(), t.rotation()}; }
 
-inline bool nearlySame(const Pose& a, const Pose& b) {
-    return glm::all(glm::lessThanEqual(glm::abs(a.position - b.position), glm::vec3(1e-5f))) &&
-           std::abs(glm::dot(a.rotation, b.rotation)) > 1.f - 1e-7f;
-}
-
 inline btTransform btPose(const Pose& p) { return btTransform(bt(p.rotation), bt(p.position)); }
 
 struct ColliderRec;
@@ -551,8 +546,9 @@ struct PhysicsWorld::Impl {
                 e->pose = p;
                 e->body()->setWorldTransform(e->bodyPose(p));
                 world.updateSingleAabb(e->body());
-            } else if (!nearlySame(p, e->pose)) {
-                // Code moved a dynamic body: it jumps there.
+            } else if (p != e->pose) {
+                // Code moved a dynamic body: it jumps there, however small the move. The write-back keeps the pose
+                // it wrote, read back from the transform, so only a change by code differs here.
                 e->pose = p;
                 btTransform t = e->bodyPose(p);
                 e->body()->setWorldTransform(t);

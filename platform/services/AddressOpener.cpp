@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -35,6 +36,10 @@ void openWithDesktop(const std::string& address) {
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
+}
+
+Opener recordingOpener(std::ostream& out) {
+    return [&out](const std::string& address) { out << "not opened (no player at the screen): " << address << std::endl; };
 }
 
 const Opener& opener() { return currentOpener(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <string>
 
 namespace services {
@@ -12,6 +13,11 @@ using Opener = std::function<void(const std::string& address)>;
 // Starts `xdg-open ADDRESS` as a child process (no shell: the address is one argument) and reaps it in the
 // background.
 void openWithDesktop(const std::string& address);
+
+// For runs with nobody at the screen (scripts, the bot, validation, the headless show): each address is written
+// to `out` as one line, "not opened (no player at the screen): ADDRESS", and nothing is started. `out` must
+// outlive the opener.
+Opener recordingOpener(std::ostream& out);
 
 // The opener in use; openWithDesktop unless replaced.
 const Opener& opener();

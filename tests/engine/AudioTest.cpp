@@ -105,6 +105,60 @@ TEST_F(AudioTest, PlayingLastsTheClipLengthOverThePitchInRealTime) {
     EXPECT_FALSE(looped->isPlaying());
 }
 
+// The range sets its breathing and wind to loop just after starting them: the device must hear of it.
+TEST_F(AudioTest, ASoundingSourceTellsTheDeviceOfLaterChangesOncePerFrame) {
+    auto heardOnce = [&](const char* what) {
+        SCOPED_TRACE(what);
+        auto heard = events();
+        EXPECT_EQ(heard.size(), 1u);
+        return heard.empty() ? SoundEvent{} : heard[0];
+    };
+    AudioSource* s = source("breath");  // a 1 s clip
+    s->play();
+    s->loop = true;
+    s->setVolume(0.2f);
+    s->setVolume(0.5f);
+    events();
+    e.frame(0.25f);
+    SoundEvent looped = heardOnce("loop and volume");
+    EXPECT_EQ(looped.kind, "change");
+    EXPECT_EQ(looped.clip, "Shot");
+    EXPECT_TRUE(looped.loop);
+    EXPECT_FLOAT_EQ(looped.volume, 0.5f);
+    e.frame(0.25f);
+    EXPECT_TRUE(events().empty()) << "nothing changed";
+    for (int i = 0; i < 8; ++i) e.frame(0.25f);
+    EXPECT_TRUE(s->isPlaying()) << "looping past the clip's end";
+
+    s->setMute(true);
+    s->setPitch(2.f);
+    e.frame(0.25f);
+    SoundEvent muted = heardOnce("mute and pitch");
+    EXPECT_FLOAT_EQ(muted.volume, 0.f);
+    EXPECT_FLOAT_EQ(muted.pitch, 2.f);
+
+    // Looping off: the current round plays out (at pitch 2, within half a second), then it is silent.
+    s->loop = false;
+    e.frame(0.01f);
+    EXPECT_FALSE(heardOnce("loop off").loop);
+    EXPECT_TRUE(s->isPlaying());
+    e.frame(0.5f);
+    EXPECT_FALSE(s->isPlaying());
+
+    // A clip that has ended stays ended when looping comes on later; a one-shot follows its source's mute.
+    s->loop = true;
+    s->playOneShot(clipOf("Cheer", 1.f), 0.5f);
+    s->setMute(false);
+    s->setVolume(0.8f);
+    events();
+    e.frame(0.25f);
+    SoundEvent oneShot = heardOnce("one-shot volume");
+    EXPECT_FLOAT_EQ(oneShot.volume, 0.8f);
+    e.frame(1.f);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(e.audio().followedSources(), 0u) << "silent sources cost nothing";
+}
+
 TEST_F(AudioTest, OneShotsCountAsPlaying) {
     AudioSource* s = source("bottle");
     s->playOneShot(clipOf("Glass", 0.5f));

@@ -228,10 +228,16 @@ TEST_F(UiTest, RectsFollowAnchorsOffsetsAndCanvasScale) {
     EXPECT_EQ(panel->rectOnScreen({2560, 1440}), (Rect{2160.f, 1240.f, 400.f, 200.f}));
     EXPECT_EQ(inset->rectOnScreen({2560, 1440}), (Rect{2180.f, 1260.f, 360.f, 160.f}));
 
-    // A screen twice as tall but as wide: the scale sits between the two ratios.
-    EXPECT_FLOAT_EQ(uiScale({1280, 1440}), std::sqrt(2.f));
-    EXPECT_FLOAT_EQ(uiScale({1280, 1440}, referenceResolution, 0.f), 1.f);
-    EXPECT_FLOAT_EQ(uiScale({1280, 1440}, referenceResolution, 1.f), 2.f);
+    // The shorter side sets the scale, whichever way the screen is held.
+    const struct {
+        glm::ivec2 screen;
+        float scale;
+    } sizes[] = {{{1280, 720}, 1.f}, {{720, 1280}, 1.f}, {{1920, 1080}, 1.5f}, {{1080, 1920}, 1.5f},
+                 {{1280, 1440}, 16.f / 9.f}, {{2560, 720}, 1.f}, {{0, 720}, 1.f}};
+    for (const auto& c : sizes)
+        EXPECT_FLOAT_EQ(uiScale(c.screen), c.scale) << c.screen.x << " x " << c.screen.y;
+    // Portrait: the corner box keeps its size in the corner.
+    EXPECT_EQ(panel->rectOnScreen({720, 1280}), (Rect{520.f, 1180.f, 200.f, 100.f}));
 }
 
 // ---- the immediate-mode pass ----

@@ -46,8 +46,8 @@ private:
     fs::path path_;
 };
 
-// The game's real front-end scenes, run headless with a store in a fresh folder. The range itself is replaced
-// by an empty stand-in scene, so that landing on it can be seen without its code.
+// The game's real front-end scenes, run headless with a store in a fresh folder. The range and the arena are
+// replaced by empty stand-in scenes, so that landing on them can be seen without their code.
 class FrontendTest : public ::testing::Test {
 protected:
     FrontendTest() {
@@ -63,6 +63,7 @@ protected:
         for (auto& entry : fs::directory_iterator(SR_DATA_DIR))
             if (entry.path().extension() == ".json") fs::copy_file(entry.path(), scenes.path() / entry.path().filename());
         std::ofstream(scenes.path() / "GamePlay_KT7.json") << R"({"objects": [{"id": "stand-in", "name": "Range"}]})";
+        std::ofstream(scenes.path() / "GamePlay.json") << R"({"objects": [{"id": "stand-in", "name": "Arena"}]})";
         store = std::make_unique<engine::Store>(data.path() / "prefs.json", log);
         eng = std::make_unique<engine::Engine>(reg, log);
         eng->assets() = built();  // the game's pictures, meshes and sounds, made once

@@ -7,7 +7,6 @@
 #include "WindowPlay.h"
 
 #include "engine/Store.h"
-#include "kits/rifle/Rifle.h"
 #include "levelplay/GlobalScripts.h"
 
 #include <string>
@@ -26,9 +25,7 @@ Region part(const sdl::Image& image, float x0, float y0, float x1, float y1) {
 float luminance(glm::vec3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
 
 sdltest::ScriptShots playGame(const Json& script) {
-    // Kit-wide and app-wide state as at a launch, whatever ran before in this process.
-    rifle::Rifle::showOverlay = true;
-    levelplay::GlobalScripts::reset();
+    sdltest::freshLaunch();
     installGameDressing();
     return sdltest::runScriptInWindow(script, registerGameTypes, prepareGameEngine, true, {}, {},
                                       [](headless::ScriptOptions& o) { addKitVerbs(o); });
@@ -41,18 +38,21 @@ sdltest::ScriptShots playGame(const Json& script) {
         ASSERT_EQ((run).shots.size(), static_cast<size_t>(n)) << (run).err;                                           \
     } while (0)
 
-TEST(GameScreens, PlayingALevelDirectlyUnlocksItWithoutLockingOthers) {
+TEST(GameScreens, PlayingALevelDirectlySetsTheStoreUpAsTheFrontEndWould) {
     struct Case {
         int open, level, wantOpen;
+        float volume, wantVolume;  // volume < 0: a first launch, no volume stored
     };
-    for (const Case& c : {Case{0, 5, 5}, Case{9, 3, 9}, Case{4, 4, 4}}) {
+    for (const Case& c : {Case{0, 5, 5, -1.f, 1.f}, Case{9, 3, 9, 0.f, 0.f}, Case{4, 4, 4, 0.25f, 0.25f}}) {
         engine::Log log;
         log.echoToStderr = false;
         engine::Store store({}, log);
         if (c.open) store.setInt("LevelOpen", c.open);
+        if (c.volume >= 0.f) store.setFloat("SoundValue", c.volume);
         prepareLevelStart(store, c.level);
         EXPECT_EQ(store.getInt("CurrentLevel"), c.level);
         EXPECT_EQ(store.getInt("LevelOpen"), c.wantOpen) << "open " << c.open << ", level " << c.level;
+        EXPECT_FLOAT_EQ(store.getFloat("SoundValue", -1.f), c.wantVolume) << "the player's own volume stays";
         EXPECT_EQ(levelplay::GlobalScripts::CurrLevelIndex, c.level - 1);
     }
     levelplay::GlobalScripts::reset();
@@ -87,12 +87,12 @@ TEST(GameScreens, MainMenuAndLevelSelection) {
     }
     {
         SCOPED_TRACE("level selection");
-        const glm::vec3 open = sdltest::meanColour(selection, part(selection, 0.09f, 0.19f, 0.22f, 0.34f));
-        const glm::vec3 locked = sdltest::meanColour(selection, part(selection, 0.26f, 0.19f, 0.39f, 0.34f));
+        const glm::vec3 open = sdltest::meanColour(selection, part(selection, 0.24f, 0.19f, 0.32f, 0.34f));
+        const glm::vec3 locked = sdltest::meanColour(selection, part(selection, 0.35f, 0.19f, 0.43f, 0.34f));
         // Level 1 is open and stands out from the locked, greyed tiles.
         EXPECT_GT(luminance(open), luminance(locked) + 15.f);
         EXPECT_GT(open.z, open.x + 15.f);
-        EXPECT_GT(sdltest::shareBrighterThan(selection, part(selection, 0.13f, 0.21f, 0.18f, 0.32f), 200.f), 0.012f)
+        EXPECT_GT(sdltest::shareBrighterThan(selection, part(selection, 0.26f, 0.21f, 0.30f, 0.32f), 200.f), 0.012f)
             << "the open tile's number";
         EXPECT_GT(sdltest::shareBrighterThan(selection, part(selection, 0.35f, 0.04f, 0.65f, 0.13f), 200.f), 0.012f)
             << "the title";

@@ -1,8 +1,13 @@
 #include "WindowTestSupport.h"
 
+#include "GameTypes.h"
+#include "WindowPlay.h"
+
 #include "backend/sdl/ScriptWindow.h"
 #include "engine/EngineTypes.h"
 #include "engine/Input.h"
+#include "kits/rifle/Rifle.h"
+#include "levelplay/GlobalScripts.h"
 
 #include <unistd.h>
 
@@ -95,6 +100,23 @@ void WindowRig::frames(int n, float seconds) {
     }
 }
 
+void freshLaunch() {
+    rifle::Rifle::showOverlay = true;
+    levelplay::GlobalScripts::reset();
+}
+
+HeadlessGame::HeadlessGame(int level) {
+    freshLaunch();
+    registerGameTypes(registry);
+    log.echoToStderr = false;
+    engine = std::make_unique<engine::Engine>(registry, log);
+    engine->loadBuildList(SR_DATA_DIR);
+    prepareGameEngine(*engine);
+    prepareLevelStart(engine->store(), level);
+}
+
+HeadlessGame::~HeadlessGame() { levelplay::GlobalScripts::reset(); }
+
 ScriptShots runScriptInWindow(const engine::Json& script, std::function<void(engine::TypeRegistry&)> registerTypes,
                               std::function<void(engine::Engine&)> prepare, bool window, std::filesystem::path folder,
                               std::filesystem::path scenesDir,
@@ -147,6 +169,10 @@ void keepForDocs(const sdl::Image& image, const std::string& name) {
 // Two small blocks the system's loader makes inside the sanitizer's own dlopen hook, while the GL driver loads its
 // pieces, are never given back; a bare SDL window with a GL context shows them as well.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libasan.so\n"; }
+// The leak checker's walk over the threads' dynamic thread-local blocks trips on the ones the GL driver's libraries
+// leave behind (its tracer has crashed there at exit, depending only on how the binary happened to be laid out).
+// Nothing of ours lives in thread-local storage beyond one scratch string, so the blocks are left out of the roots.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 #endif
 
 namespace {

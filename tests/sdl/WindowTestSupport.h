@@ -52,6 +52,19 @@ struct WindowRig {
     std::string error;
 };
 
+// Kit-wide and app-wide state as at a launch, whatever ran before in this process.
+void freshLaunch();
+
+// The game's engine with no window, as `play --level` leaves it: every game type, the built-in assets, the scene list
+// of data/, and a store in memory set up to play `level`, after a fresh launch.
+struct HeadlessGame {
+    explicit HeadlessGame(int level = 1);
+    ~HeadlessGame();
+    engine::TypeRegistry registry;
+    engine::Log log;
+    std::unique_ptr<engine::Engine> engine;
+};
+
 // Plays a script in a hidden window through the app's runner set-up and keeps its screenshots in memory.
 struct ScriptShots {
     int exitCode = -1;

@@ -200,7 +200,7 @@ def _screen(s):
         ui_rect((0, 1), (0, 1), (6, -46), (14, -38)), {"type": "UiImage", "color": [1, 0.2, 0.2, 0.9]}])
     # Above the start card, which it heads while the level waits for play.
     s.obj("introText", "IntroText", parent="canvas", active=False, components=[
-        ui_rect((0.5, 0.5), (0.5, 0.5), (-400, 215), (400, 265)), text("Break every bottle. Spare the walker.", 30)])
+        ui_rect((0.5, 0.5), (0.5, 0.5), (-340, 215), (340, 265)), text("Break every bottle. Spare the walker.", 30)])
 
     # The start card: the level, its goal, the controls and the play button, hidden once play starts.
     s.obj("startPanel", "StartPanel", parent="canvas", active=False, components=[

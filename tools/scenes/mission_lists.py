@@ -7,16 +7,17 @@ from .builder import Scene
 GROUPS = [(1, "MissionOneSelection"), (2, "MissionTwoSelection"), (3, "MissionThreeSelection"),
           (4, "MissionFourSelection")]
 LEVELS_PER_GROUP = 10
-BUTTON = (180, 130)
-# Centres of the level buttons: five columns, two rows.
-COLUMNS = (-440, -220, 0, 220, 440)
+BUTTON = (124, 130)
+# Centres of the level buttons: five columns, two rows, within 360 of the centre so that portrait screens show
+# them whole.
+COLUMNS = (-280, -140, 0, 140, 280)
 ROWS = (120, -50)
 BUTTON_COLOR = [0.16, 0.24, 0.36, 0.95]
 
 
-def centred(cx, cy, width, height):
-    """A rect of this size centred at (cx, cy) from the screen's centre."""
-    return {"type": "UiRect", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+def centred(cx, cy, width, height, anchor=(0.5, 0.5)):
+    """A rect of this size centred at (cx, cy) from its anchor, by default the screen's centre."""
+    return {"type": "UiRect", "anchorMin": list(anchor), "anchorMax": list(anchor),
             "offsetMin": [cx - width / 2, cy - height / 2], "offsetMax": [cx + width / 2, cy + height / 2]}
 
 
@@ -32,7 +33,7 @@ def build(group, list_type):
     s.obj("canvas", "Canvas", components=[{"type": "UiCanvas"}])
     s.obj("bg", "Background", parent="canvas",
           components=[{"type": "UiRect"}, {"type": "UiPanel", "color": [0.07, 0.09, 0.12, 1.0]}])
-    s.obj("title", "Title", parent="canvas", components=[centred(0, 300, 900, 80), label(f"Mission group {group}", 48)])
+    s.obj("title", "Title", parent="canvas", components=[centred(0, 300, 700, 80), label(f"Mission group {group}", 48)])
     for k in range(LEVELS_PER_GROUP):
         n = k + 1
         column, line = k % len(COLUMNS), k // len(COLUMNS)
@@ -45,7 +46,7 @@ def build(group, list_type):
         s.obj(f"level{n}Label", f"Level{n}Label", parent=f"level{n}",
               components=[{"type": "UiRect"}, label(str(n), 40)])
     s.obj("back", "BackPanel", parent="canvas",
-          components=[centred(-520, -300, 220, 90), {"type": "UiPanel", "color": [0, 0, 0, 0.3]}])
+          components=[centred(120, 60, 220, 90, anchor=(0, 0)), {"type": "UiPanel", "color": [0, 0, 0, 0.3]}])
     s.obj("backBtn", "BackButton", parent="back", components=[
         centred(0, 0, 200, 70), {"type": "UiPanel", "color": BUTTON_COLOR},
         {"type": "UiButton", "interactable": True, "onClick": [{"target": target, "op": "OnBtnBack"}]}])
@@ -66,7 +67,7 @@ def _loading(s):
         {"type": "sliderloading", "loadingslider": "@loadingBar:UiSlider", "loadingtext": "@loadingText:UiText",
          "BottleObject": "@bottle", "BrokenBottle": "@brokenBottle"}])
     s.obj("loadingCaption", "LoadingCaption", parent="loading",
-          components=[centred(0, 160, 800, 60), label("Loading the range...", 36)])
+          components=[centred(0, 160, 680, 60), label("Loading the range...", 36)])
     s.obj("bottle", "Bottle", parent="loading",
           components=[centred(0, 20, 160, 160), {"type": "UiImage", "texture": "BottleIcon"}])
     s.obj("brokenBottle", "BrokenBottle", active=False, parent="loading", components=[
@@ -74,7 +75,7 @@ def _loading(s):
         {"type": "UiImage", "texture": "BottleIcon", "color": [0.8, 0.9, 0.8, 1.0], "fillMethod": "Vertical",
          "fillAmount": 0.45}])
     s.obj("loadingTrack", "LoadingTrack", parent="loading",
-          components=[centred(0, -120, 700, 30), {"type": "UiPanel", "color": [0.12, 0.13, 0.16, 1.0]}])
+          components=[centred(0, -120, 640, 30), {"type": "UiPanel", "color": [0.12, 0.13, 0.16, 1.0]}])
     s.obj("loadingFill", "LoadingFill", parent="loadingTrack", components=[
         {"type": "UiRect"},
         {"type": "UiImage", "color": [0.85, 0.7, 0.25, 1.0], "fillMethod": "Horizontal", "fillAmount": 0.0}])

@@ -44,7 +44,7 @@ OpenAlDevice::~OpenAlDevice() {
     if (!context_) return;
     alcMakeContextCurrent(asContext(context_));
     for (auto& [k, s] : voices_) alDeleteSources(1, &s);
-    for (auto& [k, s] : oneShots_) alDeleteSources(1, &s);
+    for (auto& [k, o] : oneShots_) alDeleteSources(1, &o.source);
     for (unsigned s : spare_) alDeleteSources(1, &s);
     for (auto& [k, b] : buffers_) alDeleteBuffers(1, &b.id);
     alcMakeContextCurrent(nullptr);
@@ -91,7 +91,7 @@ unsigned OpenAlDevice::newSource() {
     }
     if (liveSources() >= kMaxSources && !oneShots_.empty()) {
         auto oldest = oneShots_.begin();
-        unsigned s = oldest->second;
+        unsigned s = oldest->second.source;
         oneShots_.erase(oldest);
         alSourceStop(s);
         alSourcei(s, AL_BUFFER, 0);
@@ -131,15 +131,16 @@ void OpenAlDevice::play(const engine::SoundSourceKey& key, const engine::AudioCl
     alSourcePlay(s);
 }
 
-void OpenAlDevice::oneShot(const engine::SoundSourceKey& key, const engine::AudioClip& clip, float pitch, float volume) {
+void OpenAlDevice::oneShot(const engine::SoundSourceKey& key, const engine::AudioClip& clip, float pitch, float volume,
+                           float volumeScale) {
     if (!checkConnected() || clip.samples.empty()) return;
     unsigned s = newSource();
     alSourcei(s, AL_BUFFER, static_cast<ALint>(bufferFor(clip)));
     alSourcef(s, AL_PITCH, std::clamp(std::abs(pitch), 0.01f, 8.f));
-    alSourcef(s, AL_GAIN, std::clamp(volume, 0.f, 1.f));
+    alSourcef(s, AL_GAIN, std::clamp(volume * volumeScale, 0.f, 1.f));
     alSourcei(s, AL_LOOPING, AL_FALSE);
     alSourcePlay(s);
-    oneShots_.emplace(key.id, s);
+    oneShots_.emplace(key.id, OneShot{s, volumeScale});
 }
 
 void OpenAlDevice::stop(const engine::SoundSourceKey& key) {
@@ -149,16 +150,33 @@ void OpenAlDevice::stop(const engine::SoundSourceKey& key) {
         voices_.erase(it);
     }
     auto [b, e] = oneShots_.equal_range(key.id);
-    for (auto it = b; it != e; ++it) release(it->second);
+    for (auto it = b; it != e; ++it) release(it->second.source);
     oneShots_.erase(b, e);
 }
 
-void OpenAlDevice::adjust(const engine::SoundSourceKey& key, float pitch, float volume) {
+void OpenAlDevice::adjust(const engine::SoundSourceKey& key, float pitch, float volume, bool loop) {
     if (!checkConnected()) return;
+    const float alPitch = std::clamp(std::abs(pitch), 0.01f, 8.f);
     if (auto it = voices_.find(key.id); it != voices_.end()) {
-        alSourcef(it->second, AL_PITCH, std::clamp(std::abs(pitch), 0.01f, 8.f));
+        alSourcef(it->second, AL_PITCH, alPitch);
         alSourcef(it->second, AL_GAIN, std::clamp(volume, 0.f, 1.f));
+        // A voice that has already ended stays silent: looping does not restart it.
+        alSourcei(it->second, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     }
+    auto [b, e] = oneShots_.equal_range(key.id);
+    for (auto it = b; it != e; ++it) {
+        alSourcef(it->second.source, AL_PITCH, alPitch);
+        alSourcef(it->second.source, AL_GAIN, std::clamp(volume * it->second.volumeScale, 0.f, 1.f));
+    }
+}
+
+bool OpenAlDevice::voiceSounding(const engine::SoundSourceKey& key) const {
+    if (!context_ || lost_) return false;
+    auto it = voices_.find(key.id);
+    if (it == voices_.end()) return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(it->second, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
 }
 
 void OpenAlDevice::setMasterVolume(float volume) {
@@ -171,9 +189,9 @@ void OpenAlDevice::update() {
     // One-shots that have finished give their sources back.
     for (auto it = oneShots_.begin(); it != oneShots_.end();) {
         ALint state = AL_STOPPED;
-        alGetSourcei(it->second, AL_SOURCE_STATE, &state);
+        alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
         if (state == AL_STOPPED) {
-            release(it->second);
+            release(it->second.source);
             it = oneShots_.erase(it);
         } else {
             ++it;

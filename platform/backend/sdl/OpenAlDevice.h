@@ -23,14 +23,17 @@ public:
     bool audible() const { return context_ != nullptr && !lost_; }
 
     void play(const engine::SoundSourceKey& source, const engine::AudioClip& clip, float pitch, float volume, bool loop) override;
-    void oneShot(const engine::SoundSourceKey& source, const engine::AudioClip& clip, float pitch, float volume) override;
+    void oneShot(const engine::SoundSourceKey& source, const engine::AudioClip& clip, float pitch, float volume,
+                 float volumeScale) override;
     void stop(const engine::SoundSourceKey& source) override;
-    void adjust(const engine::SoundSourceKey& source, float pitch, float volume) override;
+    void adjust(const engine::SoundSourceKey& source, float pitch, float volume, bool loop) override;
     void setMasterVolume(float volume) override;
     void update() override;
 
     // Sources in use (main voices and one-shots still sounding).
     size_t liveSources() const;
+    // The source's own voice is playing on the device now (not counting its one-shots).
+    bool voiceSounding(const engine::SoundSourceKey& source) const;
 
 private:
     struct Buffer {
@@ -47,8 +50,13 @@ private:
     void* context_ = nullptr;  // ALCcontext
     bool lost_ = false;
     std::map<const engine::AudioClip*, Buffer> buffers_;
+    struct OneShot {
+        unsigned source = 0;
+        // The one-shot's volume over its source's, so it follows later volume changes of the source.
+        float volumeScale = 1.f;
+    };
     std::map<unsigned long long, unsigned> voices_;
-    std::multimap<unsigned long long, unsigned> oneShots_;
+    std::multimap<unsigned long long, OneShot> oneShots_;
     std::vector<unsigned> spare_;
     float master_ = 1.f;
 };

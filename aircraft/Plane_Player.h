@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/Engine.h"
+
+namespace aircraft {
+
+// Marks the plane the player flies; it has no behaviour of its own.
+class Plane_Player : public engine::Behaviour {};
+
+} // namespace aircraft

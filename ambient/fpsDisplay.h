@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/Engine.h"
+
+#include <string>
+
+namespace ambient {
+
+// Shows the smoothed frame time and the frame rate it implies in the screen's top-left corner, drawn in the GUI
+// pass every frame: "16.7 ms (60 fps)".
+class fpsDisplay : public engine::Behaviour {
+public:
+    // Each frame the average moves this part of the way towards the new frame time.
+    static constexpr float kSmoothing = 0.1f;
+
+    // The smoothed frame time, seconds of game time (run-time, 0 at creation). It follows the time scale, so at
+    // time scale 0 it decays towards 0 and the rate shown grows without bound.
+    float deltaTime = 0.f;
+
+    void update() override;
+    void onGUI() override;
+
+    // The text for a smoothed frame time in seconds: milliseconds with one decimal, and whole frames per second.
+    static std::string text(float smoothedSeconds);
+
+    static void describe(engine::TypeBuilder<fpsDisplay>& t);
+};
+
+} // namespace ambient

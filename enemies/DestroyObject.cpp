@@ -1,0 +1,17 @@
+#include "DestroyObject.h"
+
+#include "engine/Engine.h"
+#include "engine/TypeRegistry.h"
+
+namespace enemies {
+
+void DestroyObject::start() {
+    anim = gameObject().getComponent<engine::Animation>();
+    engine().destroy(&gameObject(), 6.f);
+    if (engine::Animation* a = anim.get()) a->setSpeed("died", 0.3f);
+    else engine().log().error("DestroyObject: '" + gameObject().name + "' has no animation");
+}
+
+void DestroyObject::describe(engine::TypeBuilder<DestroyObject>& t) { t.state("anim", &DestroyObject::anim); }
+
+} // namespace enemies

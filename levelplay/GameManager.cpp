@@ -1,0 +1,16 @@
+#include "GameManager.h"
+
+#include "GameUI.h"
+
+#include "engine/Engine.h"
+#include "engine/TypeRegistry.h"
+
+namespace levelplay {
+
+void GameManager::GameOver() {
+    if (GameUI* hud = engine().findObjectOfType<GameUI>()) hud->Mode = 1;
+}
+
+void GameManager::describe(engine::TypeBuilder<GameManager>&) {}
+
+} // namespace levelplay

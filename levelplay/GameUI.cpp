@@ -1,0 +1,162 @@
+#include "GameUI.h"
+
+#include "GameDialogs_KT7.h"
+#include "GameManager_KT7.h"
+
+#include "kits/aircombat/DamageReceiver.h"
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/TypeRegistry.h"
+
+#include <cmath>
+
+namespace levelplay {
+
+namespace {
+
+void showText(const engine::Ref<engine::UiText>& text, bool on) {
+    if (engine::UiText* t = text.get()) t->gameObject().setActive(on);
+}
+
+void write(const engine::Ref<engine::UiText>& text, const std::string& value) {
+    if (engine::UiText* t = text.get()) t->setText(value);
+}
+
+} // namespace
+
+void GameUI::start() {
+    game = engine().findObjectOfType<GameManager>();
+    play = findPlayerController();
+    weapon = weaponsOf(play.get());
+    if (aircombat::WeaponController* w = weapon.get()) engine().log().info(std::to_string(w->currentWeapon));
+}
+
+void GameUI::onGUI() {
+    if (aircombat::HudSkin* s = skin.get()) applySkin(*s);
+    switch (Mode) {
+    case 0:
+        playing();
+        break;
+    case 1:
+        invoke("death", 2.f);
+        break;
+    case 2:
+        paused();
+        break;
+    default:
+        break;
+    }
+}
+
+void GameUI::playing() {
+    engine::Engine& e = engine();
+    if (e.input().getKeyDown("P")) {
+        if (GameManager_KT7* controller = GameManager_KT7::instance.get()) controller->OnTapPause();
+        else e.log().error("GameUI: no level controller to pause");
+    }
+    aircombat::PlayerController* player = play.get();
+    if (!player) {
+        play = findPlayerController();
+        weapon = weaponsOf(play.get());
+        return;
+    }
+    player->active = true;
+    labelStyle.alignment = engine::TextAnchor::UpperLeft;
+    labelStyle.fontSize = 30;
+    if (GameManager* g = game.get(); g && g->Killed <= totalenemies)
+        write(killedtext, std::to_string(g->Killed) + "/" + std::to_string(totalenemies));
+    labelStyle.alignment = engine::TextAnchor::UpperRight;
+    if (aircombat::DamageReceiver* health = healthOf(player)) write(healthtext, std::to_string(health->hitPoints));
+    labelStyle.fontSize = 16;
+
+    aircombat::WeaponController* w = weapon.get();
+    if (w && i == w->currentWeapon) {
+        auto icon = [&](int k) -> engine::GameObject* {
+            return k >= 0 && k < static_cast<int>(weaponicons.size()) ? weaponicons[static_cast<size_t>(k)].get() : nullptr;
+        };
+        if (engine::GameObject* previous = icon(i == 0 ? 3 : i - 1)) previous->setActive(false);
+        showText(Reloadingtext, false);
+        if (engine::GameObject* shown = icon(i)) shown->setActive(true);
+        if (buttonsound)
+            if (auto* source = gameObject().getComponent<engine::AudioSource>()) source->playOneShot(buttonsound);
+        i = i == 3 ? 0 : i + 1;
+    }
+
+    labelStyle.alignment = engine::TextAnchor::UpperRight;
+    if (aircombat::Launcher* l = currentLauncher(w)) {
+        if (l->ammo <= 0 && l->reloadProgress > 0.f) {
+            if (l->infinite) {
+                showText(Reloadingtext, false);
+            } else {
+                showText(Reloadingtext, true);
+                const int p = static_cast<int>(std::floor((1.f - l->reloadProgress) * 100.f));
+                write(Reloadingtext, "Reloading " + std::to_string(p) + "%");
+                if (p >= 97) showText(Reloadingtext, false);
+            }
+        } else if (l->infinite) {
+            showText(ammotext, false);
+        } else {
+            showText(ammotext, true);
+            showText(Reloadingtext, false);
+            write(ammotext, std::to_string(l->ammo));
+        }
+    }
+    labelStyle.alignment = engine::TextAnchor::UpperLeft;
+}
+
+void GameUI::paused() {
+    engine::Engine& e = engine();
+    if (aircombat::PlayerController* player = play.get()) player->active = false;
+    // With time standing still the device layer lets the cursor go.
+    e.time().timeScale = 0.f;
+    engine::Gui& gui = e.gui();
+    const int w = gui.screenWidth(), h = gui.screenHeight();
+    const int halfW = w / 2, halfH = h / 2;
+    labelStyle.alignment = engine::TextAnchor::MiddleCenter;
+    auto at = [](int x, int y, int width, int height) {
+        return engine::Rect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)};
+    };
+    gui.label(at(0, halfH + 10, w, 30), "Pause", labelStyle);
+    if (engine::Texture* logo = Logo.get())
+        gui.texture(at(halfW - logo->width / 2, halfH - 150, logo->width, logo->height), Logo);
+    if (gui.button(at(halfW - 150, halfH + 50, 300, 40), "Resume", buttonStyle)) {
+        Mode = 0;
+        e.time().timeScale = 1.f;
+    }
+    if (gui.button(at(halfW - 150, halfH + 100, 300, 40), "Main menu", buttonStyle)) {
+        e.time().timeScale = 1.f;
+        Mode = 0;
+        e.loadScene(mainMenuScene);
+    }
+}
+
+void GameUI::death() {
+    if (GameDialogs_KT7* dialogs = GameDialogs_KT7::instance.get()) dialogs->Dia_Failed();
+    else engine().log().error("GameUI: no dialogs to show the failure");
+}
+
+void GameUI::describe(engine::TypeBuilder<GameUI>& t) {
+    t.field("killedtext", &GameUI::killedtext)
+        .field("healthtext", &GameUI::healthtext)
+        .field("Reloadingtext", &GameUI::Reloadingtext)
+        .field("ammotext", &GameUI::ammotext)
+        .field("totalenemies", &GameUI::totalenemies)
+        .field("skin", &GameUI::skin)
+        .field("Logo", &GameUI::Logo)
+        .field("Mode", &GameUI::Mode)
+        .field("weaponicons", &GameUI::weaponicons)
+        .field("buttonsound", &GameUI::buttonsound)
+        .field("mainMenuScene", &GameUI::mainMenuScene)
+        .field("weaponicon", &GameUI::weaponicon)
+        .field("weaponiconpos", &GameUI::weaponiconpos)
+        .state("game", &GameUI::game)
+        .state("play", &GameUI::play)
+        .state("weapon", &GameUI::weapon)
+        .state("i", &GameUI::i)
+        .op("death", &GameUI::death)
+        .op("SetMode", &GameUI::SetMode);
+}
+
+} // namespace levelplay

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "GameManager.h"
+
+#include "kits/aircombat/Hud.h"
+#include "kits/aircombat/PlayerController.h"
+
+#include "engine/Assets.h"
+#include "engine/Object.h"
+#include "engine/Ui.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace levelplay {
+
+// The heads-up display of a combat round: kill counter, health, weapon icons, ammunition and reload, a P-key
+// pause, its own pause menu and the death display. Its work happens in the GUI pass, by Mode: 0 playing,
+// 1 dead (the failure dialog follows), 2 paused.
+class GameUI : public aircombat::Hud {
+public:
+    engine::Ref<engine::UiText> killedtext, healthtext, Reloadingtext, ammotext;
+    int totalenemies = 0;
+    // Optional.
+    engine::Ref<aircombat::HudSkin> skin;
+    // Drawn at its own size above the pause menu.
+    std::shared_ptr<engine::Texture> Logo;
+    int Mode = 0;
+    // At least 4; the one of the weapon in hand is shown.
+    std::vector<engine::Ref<engine::GameObject>> weaponicons;
+    std::shared_ptr<engine::AudioClip> buttonsound;
+    // Where the pause menu's "Main menu" goes.
+    std::string mainMenuScene = "MainMenu_KT7";
+
+    // Run-time state.
+    engine::Ref<GameManager> game;
+    engine::Ref<aircombat::PlayerController> play;
+    engine::Ref<aircombat::WeaponController> weapon;
+    // The next weapon icon, 0..3.
+    int i = 0;
+
+    // Declared for the scene's sake; nothing uses them.
+    std::shared_ptr<engine::Texture> weaponicon;
+    engine::Rect weaponiconpos;
+
+    void start() override;
+    void onGUI() override;
+    // Opens the failure dialog.
+    void death();
+    // Puts the display in a mode (a scene binding opens the pause menu with 2).
+    void SetMode(int mode) { Mode = mode; }
+
+    static void describe(engine::TypeBuilder<GameUI>& t);
+
+private:
+    void playing();
+    void paused();
+};
+
+} // namespace levelplay

@@ -1,0 +1,20 @@
+#include "IconChoice.h"
+
+#include "engine/Engine.h"
+
+namespace levelplay {
+
+void IconChoice::choose() {
+    std::vector<engine::Binding> round = onShown;
+    for (const engine::Binding& b : round) b.invoke(engine());
+}
+
+void IconChoice::start() { choose(); }
+
+void IconChoice::onEnable() {
+    if (started_) choose();
+}
+
+void IconChoice::describe(engine::TypeBuilder<IconChoice>& t) { t.field("onShown", &IconChoice::onShown); }
+
+} // namespace levelplay

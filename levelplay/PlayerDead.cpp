@@ -1,0 +1,18 @@
+#include "PlayerDead.h"
+
+#include "GameManager.h"
+
+#include "engine/Engine.h"
+#include "engine/TypeRegistry.h"
+
+namespace levelplay {
+
+void PlayerDead::OnDead(engine::GameObject* killer) {
+    if (GameManager* game = engine().findObjectOfType<GameManager>()) game->GameOver();
+    else engine().log().error("PlayerDead: no GameManager in the scene");
+    aircombat::DeathHook::OnDead(killer);
+}
+
+void PlayerDead::describe(engine::TypeBuilder<PlayerDead>&) {}
+
+} // namespace levelplay

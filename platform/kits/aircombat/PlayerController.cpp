@@ -1,0 +1,33 @@
+#include "PlayerController.h"
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/TypeRegistry.h"
+
+namespace aircombat {
+
+void PlayerController::awake() {
+    if (!weapons) weapons = gameObject().getComponentInChildren<WeaponController>(true);
+}
+
+void PlayerController::update() {
+    engine::Engine& e = engine();
+    // While time stands still (paused, under a dialog) the trigger does nothing.
+    if (!active || e.time().timeScale <= 0.f) return;
+    WeaponController* w = weapons.get();
+    if (!w) return;
+    engine::Input& in = e.input();
+    if (in.getButton(fireButton)) w->Fire();
+    if (in.getKeyDown(reloadKey) || in.getButtonDown(reloadButton))
+        if (Launcher* l = w->current()) l->Reload();
+}
+
+void PlayerController::describe(engine::TypeBuilder<PlayerController>& t) {
+    t.field("active", &PlayerController::active)
+        .field("weapons", &PlayerController::weapons)
+        .field("fireButton", &PlayerController::fireButton)
+        .field("reloadKey", &PlayerController::reloadKey)
+        .field("reloadButton", &PlayerController::reloadButton);
+}
+
+} // namespace aircombat

@@ -1,0 +1,79 @@
+#include "FpsPlayer.h"
+
+#include "kits/aircombat/DamageReceiver.h"
+#include "kits/aircombat/PlayerController.h"
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/MathConventions.h"
+#include "engine/TypeRegistry.h"
+
+namespace fps {
+
+void runBindings(engine::Engine& engine, const std::vector<engine::Binding>& bindings) {
+    // Copy first: a binding may change the list's owner.
+    std::vector<engine::Binding> round = bindings;
+    for (const engine::Binding& b : round) b.invoke(engine);
+}
+
+int FpsPlayer::health() const {
+    const auto* r = gameObject().getComponent<aircombat::DamageReceiver>();
+    return r ? r->hitPoints : 0;
+}
+
+void FpsPlayer::OnDead(engine::GameObject*) {
+    dead = true;
+    // The dead hold no trigger either.
+    if (auto* trigger = gameObject().getComponent<aircombat::PlayerController>()) trigger->active = false;
+    engine().log().info("Dieeeeeeeeeeeeeeeeeeeeeee");
+    invoke("finaldie", 1.f);
+}
+
+void FpsPlayer::finaldie() { runBindings(engine(), onFinalDie); }
+
+void FpsPlayer::awake() {
+    if (!controller) controller = gameObject().getComponent<rifle::FirstPersonController>();
+    if (!camera) camera = gameObject().getComponentInChildren<engine::Camera>(true);
+    if (engine::Camera* c = camera.get()) normalFieldOfView = c->fieldOfView;
+}
+
+void FpsPlayer::update() {
+    engine::Engine& e = engine();
+    rifle::FirstPersonController* c = controller.get();
+    const bool still = e.time().timeScale <= 0.f;
+    if (!c) return;
+    if (dead || still) {
+        c->setLookInput(glm::vec2(0.f));
+        c->move(glm::vec3(0.f));
+        c->setJumpInput(false);
+        if (dead) aiming = false;
+        return;
+    }
+    engine::Input& in = e.input();
+    aiming = in.getButton(aimButton);
+    float lookScale = aiming ? aimLookScale : 1.f;
+    c->setLookInput(glm::vec2(in.getAxis("Mouse X"), in.getAxis("Mouse Y")) * lookScale);
+    c->move({in.getAxis("Horizontal"), 0.f, in.getAxis("Vertical")});
+    c->setJumpInput(in.getButton("Jump"));
+    if (engine::Camera* cam = camera.get()) {
+        float want = aiming ? aimFieldOfView : normalFieldOfView;
+        cam->fieldOfView = engine::lerp(cam->fieldOfView, want, aimBlendSpeed * e.time().unscaledDeltaTime);
+    }
+}
+
+void FpsPlayer::describe(engine::TypeBuilder<FpsPlayer>& t) {
+    t.field("controller", &FpsPlayer::controller)
+        .field("camera", &FpsPlayer::camera)
+        .field("aimFieldOfView", &FpsPlayer::aimFieldOfView)
+        .field("aimLookScale", &FpsPlayer::aimLookScale)
+        .field("aimBlendSpeed", &FpsPlayer::aimBlendSpeed)
+        .field("aimButton", &FpsPlayer::aimButton)
+        .field("onFinalDie", &FpsPlayer::onFinalDie)
+        .state("aiming", &FpsPlayer::aiming)
+        .state("dead", &FpsPlayer::dead)
+        .state("normalFieldOfView", &FpsPlayer::normalFieldOfView)
+        .op("SetAimFieldOfView", &FpsPlayer::SetAimFieldOfView)
+        .op("finaldie", &FpsPlayer::finaldie);
+}
+
+} // namespace fps

@@ -1,0 +1,112 @@
+#include "AmbientFixture.h"
+
+#include "ambient/FrameTimeToggle.h"
+#include "ambient/fpsDisplay.h"
+
+#include "engine/Gui.h"
+#include "engine/Input.h"
+#include "engine/InputMapping.h"
+
+#include <vector>
+
+using namespace ambient_test;
+
+namespace {
+
+TEST_F(AmbientTest, FrameTimeDisplayDrawsTheSmoothedTimeTopLeftInATenthOfTheScreenHeight) {
+    ASSERT_EQ(load(R"([{"name": "fps", "components": [{"type": "fpsDisplay"}]}])"), "");
+    e->input().setScreenSize({1920, 1080});
+    // The first frame holds a tenth of the frame time: the rate reads ten times too high.
+    e->frame(0.02f);
+    const auto& drawn = e->gui().lastPass();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].kind, "label");
+    EXPECT_EQ(drawn[0].text, "2.0 ms (500 fps)");
+    EXPECT_EQ(drawn[0].fontSize, 108);
+    EXPECT_EQ(drawn[0].rect, (engine::Rect{0.f, 0.f, 1920.f, 21.f}));
+    EXPECT_EQ(drawn[0].align, "UpperLeft");
+    EXPECT_EQ(drawn[0].color, (engine::Color{1.f, 1.f, 1.f, 1.f}));
+
+    // A steady 50 frames a second settles at 20 ms.
+    frames(200, 0.02f);
+    EXPECT_EQ(e->gui().lastPass()[0].text, "20.0 ms (50 fps)");
+    // Portrait, odd sizes: the integer arithmetic rounds down.
+    e->input().setScreenSize({719, 1279});
+    e->frame(0.02f);
+    EXPECT_EQ(e->gui().lastPass()[0].fontSize, 127);
+    EXPECT_EQ(e->gui().lastPass()[0].rect, (engine::Rect{0.f, 0.f, 719.f, 25.f}));
+
+    // With time stopped the frame time is 0: the average decays and the rate shown grows without bound.
+    e->time().timeScale = 0.f;
+    frames(30, 0.02f);
+    const float decayed = component<ambient::fpsDisplay>("fps").deltaTime;
+    EXPECT_NEAR(decayed, 0.02f * std::pow(0.9f, 30.f), 1e-6f);
+    EXPECT_EQ(e->gui().lastPass()[0].text, ambient::fpsDisplay::text(decayed));
+}
+
+TEST(FrameTimeText, MillisecondsWithOneDecimalAndWholeFramesPerSecond) {
+    struct Case {
+        float seconds;
+        const char* text;
+    };
+    for (Case c : std::vector<Case>{{1.f / 60.f, "16.7 ms (60 fps)"},
+                                    {0.0125f, "12.5 ms (80 fps)"},
+                                    {0.3f, "300.0 ms (3 fps)"},
+                                    {0.00004f, "0.0 ms (25000 fps)"},
+                                    {0.f, "0.0 ms (Infinity fps)"}})
+        EXPECT_EQ(ambient::fpsDisplay::text(c.seconds), c.text) << c.seconds;
+}
+
+// F3 through the device path: the key goes down on the keyboard, the feed hands it to the engine's input.
+class FrameTimeToggleTest : public AmbientTest {
+protected:
+    FrameTimeToggleTest() : feed(e->input()) { ambient::installFrameTimeToggle(*e); }
+
+    void pressF3() {
+        feed.key(ambient::kFrameTimeKey, true);
+        feed.flush();
+        e->frame(0.02f);
+        feed.key(ambient::kFrameTimeKey, false);
+        feed.flush();
+        e->frame(0.02f);
+    }
+    std::vector<ambient::fpsDisplay*> displays() { return e->findObjectsOfType<ambient::fpsDisplay>(); }
+    bool drawsFrameTime() {
+        for (auto& d : e->gui().lastPass())
+            if (d.text.find(" ms (") != std::string::npos) return true;
+        return false;
+    }
+
+    engine::InputFeed feed;
+};
+
+TEST_F(FrameTimeToggleTest, F3ShowsAndHidesTheDisplayInEveryScene) {
+    ASSERT_EQ(load(R"([{"name": "menu"}])"), "");
+    ASSERT_EQ(displays().size(), 1u);
+    EXPECT_EQ(displays()[0]->gameObject().name, "FrameTimeDisplay");
+    e->frame(0.02f);
+    EXPECT_FALSE(drawsFrameTime()) << "hidden until asked for";
+    pressF3();
+    EXPECT_TRUE(drawsFrameTime());
+
+    // The next scene shows it as the player left it.
+    ASSERT_EQ(load(R"([{"name": "range"}])"), "");
+    e->frame(0.02f);
+    EXPECT_TRUE(drawsFrameTime());
+    pressF3();
+    EXPECT_FALSE(drawsFrameTime());
+    EXPECT_EQ(displays().size(), 1u);
+
+    // A scene with a display of its own shows it and gets no second one; F3 hides it.
+    ASSERT_EQ(load(R"([{"name": "arena", "components": [{"type": "fpsDisplay"}]}])"), "");
+    ASSERT_EQ(displays().size(), 1u);
+    EXPECT_EQ(displays()[0]->gameObject().name, "arena");
+    e->frame(0.02f);
+    EXPECT_TRUE(drawsFrameTime());
+    pressF3();
+    EXPECT_FALSE(drawsFrameTime());
+    pressF3();
+    EXPECT_TRUE(drawsFrameTime());
+}
+
+} // namespace

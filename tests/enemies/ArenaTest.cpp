@@ -1,0 +1,167 @@
+#include "GameTypes.h"
+
+#include "backend/headless/ScriptRunner.h"
+#include "enemies/ArenaRound.h"
+#include "enemies/EnemySpawner1.h"
+#include "engine/Engine.h"
+#include "engine/EngineTypes.h"
+#include "engine/Store.h"
+#include "kits/rifle/Rifle.h"
+#include "levelplay/GameUI.h"
+#include "levelplay/GlobalScripts.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Json;
+
+// The arena scene of data/, in an engine with every game type, on a memory store.
+class ArenaTest : public ::testing::Test {
+protected:
+    ArenaTest() {
+        levelplay::GlobalScripts::reset();
+        rifle::Rifle::showOverlay = true;
+        engine::registerEngineTypes(reg);
+        registerGameTypes(reg);
+        log.echoToStderr = false;
+        e = std::make_unique<engine::Engine>(reg, log);
+        prepareGameEngine(*e);
+        e->setBuildList({"MissionSelection", "MissionOneSelection", "MissionTwoSelection", "MissionThreeSelection",
+                         "MissionFourSelection", "GamePlay"},
+                        SR_DATA_DIR);
+    }
+    ~ArenaTest() override {
+        e.reset();
+        levelplay::GlobalScripts::reset();
+    }
+
+    void enterArena(int levelIndex, int mode, int environment) {
+        levelplay::GlobalScripts::CurrLevelIndex = levelIndex;
+        e->store().setInt("Mode", mode);
+        e->store().setInt("Enviroment", environment);
+        ASSERT_TRUE(e->enterSceneNow("GamePlay")) << log.captured().back();
+        e->frame(1.f / 60);
+    }
+    enemies::ArenaRound& round() { return *e->findObjectOfType<enemies::ArenaRound>(); }
+    // Active objects named the prefix and a number, or the prefix alone.
+    int activeNamed(const std::string& prefix) {
+        int n = 0;
+        for (auto& go : e->activeScene()->objects()) {
+            const std::string& name = go->name;
+            if (name.rfind(prefix, 0) != 0 || !go->activeInHierarchy()) continue;
+            n += name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+        }
+        return n;
+    }
+    std::string textOf(const std::string& name) {
+        for (auto& go : e->activeScene()->objects())
+            if (go->name == name) return go->getComponent<engine::UiText>()->text;
+        return "no " + name;
+    }
+
+    engine::TypeRegistry reg;
+    engine::Log log;
+    std::unique_ptr<engine::Engine> e;
+};
+
+TEST_F(ArenaTest, TheLevelIndexSetsTheRoundAndTheEnvironmentItsSkyAndLeavingReturnsToTheOpener) {
+    struct Case {
+        int index, mode, environment;
+        const char* sky;
+        int kills, maxEnemies, sentries;
+        bool plane;
+        const char* title;
+        const char* opener;
+    };
+    const Case cases[] = {
+        {10, 2, 3, "SkyNight", 7, 4, 1, true, "Free battle", "MissionSelection"},
+        {0, 0, 0, "SkyForest", 5, 4, 0, false, "Mission 1-1", "MissionOneSelection"},
+        {13, 0, 1, "SkyDusk", 10, 5, 2, true, "Mission 2-4", "MissionTwoSelection"},
+        {29, 0, 2, "SkySnow", 18, 7, 6, true, "Mission 3-10", "MissionThreeSelection"},
+        {39, 0, 9, "SkyNight", 20, 8, 6, true, "Mission 4-10", "MissionFourSelection"},
+    };
+    for (const Case& c : cases) {
+        enterArena(c.index, c.mode, c.environment);
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(e->activeScene()->sky->name, c.sky);
+        EXPECT_EQ(round().killTarget, c.kills);
+        EXPECT_EQ(e->findObjectOfType<levelplay::GameUI>()->totalenemies, c.kills);
+        EXPECT_EQ(e->findObjectOfType<enemies::EnemySpawner1>()->MaxObject, c.maxEnemies);
+        EXPECT_EQ(activeNamed("Sentry"), c.sentries);
+        EXPECT_EQ(activeNamed("EnemyPlane"), c.plane ? 1 : 0);
+        EXPECT_EQ(textOf("StartTitle"), c.title);
+        EXPECT_EQ(textOf("StartGoal"), "Kill " + std::to_string(c.kills) + " enemies");
+        e->time().timeScale = 0.f;
+        round().Leave();
+        EXPECT_EQ(e->time().timeScale, 1.f) << "the screens' own waits need time to run";
+        e->frame(1.f / 60);
+        EXPECT_EQ(e->activeSceneName(), c.opener);
+    }
+}
+
+TEST_F(ArenaTest, TheNextRoundUnlocksTheNextLevelOfTheGroupAndStopsAtItsEnd) {
+    enterArena(23, 0, 0);
+    round().NextRound();
+    EXPECT_EQ(levelplay::GlobalScripts::CurrLevelIndex, 24);
+    EXPECT_EQ(e->store().getInt("Tank3"), 5);
+    e->frame(1.f / 60);
+    EXPECT_EQ(e->activeSceneName(), "GamePlay");
+    EXPECT_EQ(round().levelIndex, 24);
+    levelplay::GlobalScripts::CurrLevelIndex = 29;
+    enterArena(29, 0, 0);
+    round().NextRound();
+    EXPECT_EQ(levelplay::GlobalScripts::CurrLevelIndex, 29);
+    EXPECT_EQ(e->store().getInt("Tank3"), 10);
+    // Free battle goes on to harder rounds and unlocks nothing.
+    enterArena(10, 2, 3);
+    round().NextRound();
+    EXPECT_EQ(levelplay::GlobalScripts::CurrLevelIndex, 11);
+    EXPECT_FALSE(e->store().hasKey("Tank2"));
+}
+
+// The scripted run of data/scripts/: free battle on the mode screen, the arena, a kill, leaving again.
+TEST(ArenaScript, FreeBattleLeadsIntoTheArenaWhereAShotThroughTheFireButtonKillsAndLeavingGoesBack) {
+    levelplay::GlobalScripts::reset();
+    fs::path dir = fs::temp_directory_path() / ("arena-script-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    headless::ScriptOptions options;
+    options.scenesDir = SR_DATA_DIR;
+    options.dataDir = dir;
+    options.registerTypes = registerGameTypes;
+    options.prepareEngine = prepareGameEngine;
+    std::ostringstream out, err;
+    const int code = headless::runScript(fs::path(SR_DATA_DIR) / "scripts" / "arena.json", options, out, err);
+    fs::remove_all(dir);
+    levelplay::GlobalScripts::reset();
+    ASSERT_EQ(code, headless::RanToEnd) << err.str() << out.str();
+    std::map<int, Json> steps;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) {
+        Json j = Json::parse(line);
+        ASSERT_FALSE(j.contains("error")) << line;
+        if (j.contains("step")) steps[j["step"].get<int>()] = j;
+    }
+    EXPECT_EQ(steps[4]["text:StartTitle"], "Free battle");
+    EXPECT_EQ(steps[4]["global:CurrLevelIndex"], 10);
+    EXPECT_EQ(steps[4]["active:menuButton"], false) << "no menu behind the start card";
+    EXPECT_EQ(steps[7]["timeScale"], 1.0) << "the click on PLAY started the round";
+    EXPECT_EQ(steps[7]["active:menuButton"], true);
+    EXPECT_GE(steps[10]["field:GameManager.Killed"].get<int>(), 1);
+    EXPECT_EQ(steps[10]["text:KilledText"], "1/7");
+    // The click on the carousel's arrow stepped the gun and fired nothing.
+    EXPECT_EQ(steps[13]["field:WeaponController.currentWeapon"], 1);
+    EXPECT_EQ(steps[13]["field:FpsWeapon@Carbine.shotsFired"], 0);
+    EXPECT_EQ(steps[13]["field:FpsWeapon@Rifle.shotsFired"], steps[10]["field:FpsWeapon@Rifle.shotsFired"]);
+    EXPECT_EQ(steps[16]["field:WeaponController.currentWeapon"], 2) << "Q stepped it again";
+    EXPECT_EQ(steps[19]["active:PausedPanel"], true);
+    EXPECT_EQ(steps[22]["scene"], "MissionSelection") << "HOME went back to the mode screen";
+}
+
+} // namespace

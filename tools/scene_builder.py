@@ -1,0 +1,79 @@
+"""Building blocks of the generated scene files: objects with their transforms, UI rects, texts, buttons bound to
+operations, the centred dialog panels with their row of buttons, and writing the scene into data/.
+
+A generator imports what it needs; obj() adds to `objects` (or to `templates` with into=templates).
+"""
+import json
+import os
+
+objects = []
+templates = []
+
+
+def obj(id_, name=None, components=(), parent=None, position=None, rotation=None, scale=None, tag=None,
+        active=None, into=None):
+    o = {"id": id_, "name": name or id_}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    t = {}
+    if position is not None:
+        t["position"] = list(position)
+    if rotation is not None:
+        t["rotation"] = list(rotation)
+    if scale is not None:
+        t["scale"] = list(scale)
+    if t:
+        o["transform"] = t
+    if parent:
+        o["parent"] = parent
+    o["components"] = list(components)
+    (into if into is not None else objects).append(o)
+    return o
+
+
+def ui_rect(amin, amax, omin=(0, 0), omax=(0, 0)):
+    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax), "offsetMin": list(omin),
+            "offsetMax": list(omax)}
+
+
+def text(value, size=28, align="MiddleCenter", color=(1, 1, 1, 1)):
+    return {"type": "UiText", "text": value, "fontSize": size, "alignment": align, "color": list(color)}
+
+
+def button(id_, label, parent, bindings, rect, extra=(), active=None, size=26):
+    obj(id_, components=[rect, {"type": "UiPanel", "color": [0.15, 0.2, 0.3, 0.95]},
+                         {"type": "UiButton", "onClick": bindings}, *extra], parent=parent, active=active)
+    obj(id_ + "Label", components=[ui_rect((0, 0), (1, 1)), text(label, size)], parent=id_)
+
+
+def call(target, op, arg=None):
+    b = {"target": target, "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def dialog(id_, name, title, color):
+    """A hidden panel in the middle of the canvas with its title at the top."""
+    obj(id_, name, parent="canvas", active=False, components=[
+        ui_rect((0.5, 0.5), (0.5, 0.5), (-320, -200), (320, 200)), {"type": "UiPanel", "color": list(color)}])
+    obj(id_ + "Title", name + "Title", parent=id_, components=[
+        ui_rect((0, 1), (1, 1), (0, -100), (0, -20)), text(title, 44)])
+
+
+def row(i, n):
+    """The rect of button i of n in a dialog's bottom row."""
+    width, gap = 180, 20
+    total = n * width + (n - 1) * gap
+    x0 = -total / 2 + i * (width + gap)
+    return ui_rect((0.5, 0), (0.5, 0), (x0, 40), (x0 + width, 110))
+
+
+def write_scene(file_name, comment, sky):
+    scene = {"comment": comment, "sky": sky, "objects": objects, "templates": templates}
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    with open(os.path.join(root, "data", file_name), "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
