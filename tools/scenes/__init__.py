@@ -2,7 +2,7 @@
 import os
 import re
 
-from . import gameplay, levels, mission_lists
+from . import arena, gameplay, levels, mission_lists
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Where code keeps the number of levels that the level table must match.
@@ -24,7 +24,7 @@ def problems():
 
 def build_all():
     """Every generated scene: (file name in data/, scene document), in a fixed order."""
-    scenes = [(gameplay.FILE, gameplay.build())]
+    scenes = [(gameplay.FILE, gameplay.build()), (arena.FILE, arena.build())]
     scenes += [(f"{list_type}.json", mission_lists.build(group, list_type))
                for group, list_type in mission_lists.GROUPS]
     return scenes
