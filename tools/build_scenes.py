@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Builds the generated scenes of data/: the sniper range (GamePlay_KT7.json) from the level table in
-tools/scenes/levels.py and the range's fixed parts, and the four mission lists from their one template.
+tools/scenes/levels.py and the range's fixed parts, the free-play arena (GamePlay.json) from its difficulty table,
+and the four mission lists from their one template.
 
   tools/build_scenes.py            rewrites them in data/
   tools/build_scenes.py --out DIR  writes them into DIR instead
