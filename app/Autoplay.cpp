@@ -135,7 +135,7 @@ std::string lineOfFire(engine::Engine& e, range::BreakableObject& bottle, bool o
         if (otherBottlesPassable && other.getComponent<range::BreakableObject>()) continue;
         return other.name;
     }
-    if (range::GirlAnimations* walker = range::GirlAnimations::instance.get(); walker && walker->moveState() != 3)
+    if (range::GirlAnimations* walker = range::GirlAnimations::instance.get(); walker && walker->moveState() != range::WalkerState::Dead)
         if (auto body = walkerBody(*walker))
             if (segmentDistance(origin, point, body->a, body->b) < body->radius + kWalkerMargin)
                 return walker->gameObject().name;
@@ -146,7 +146,7 @@ std::string lineOfFire(engine::Engine& e, range::BreakableObject& bottle, bool o
 // included), else her name.
 std::string walkerOn(glm::vec3 origin, glm::vec3 direction) {
     range::GirlAnimations* walker = range::GirlAnimations::instance.get();
-    if (!walker || walker->moveState() == 3) return "";
+    if (!walker || walker->moveState() == range::WalkerState::Dead) return "";
     auto body = walkerBody(*walker);
     if (!body) return "";
     const glm::vec3 end = origin + glm::normalize(direction) * kRifleReach;
@@ -300,7 +300,7 @@ LevelOutcome playLevel(Session& s, int level, float dt, std::ostream& out) {
         if (panelShown(dialogs->failedPanel)) {
             result.gameSeconds = e.time().time - start;
             range::GirlAnimations* walker = range::GirlAnimations::instance.get();
-            std::string why = walker && walker->moveState() == 3 ? "the walker was hit"
+            std::string why = walker && walker->moveState() == range::WalkerState::Dead ? "the walker was hit"
                               : levelplay::TimeController::isTimeOver ? "the time ran out"
                                                                       : "the magazine ran empty";
             out << fmt::format("  lost after {:.1f} s of game time: {}\n", result.gameSeconds, why);

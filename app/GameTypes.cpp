@@ -51,6 +51,5 @@ void prepareGameEngine(engine::Engine& engine) {
     physics::attach(engine);
     rifle::attach(engine);
     bullettime::attach(engine);
-    levelplay::registerGlobals(engine);
     ambient::installFrameTimeToggle(engine);
 }

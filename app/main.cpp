@@ -3,6 +3,7 @@
 #include "Autoplay.h"
 #include "GameTypes.h"
 #include "QuitSignals.h"
+#include "Monkey.h"
 #include "WindowPlay.h"
 #include "KitVerbs.h"
 
@@ -10,6 +11,8 @@
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "levelplay/GlobalScripts.h"
+#include "services/CustomAnalytics.h"
 #include "services/AddressOpener.h"
 
 #include <CLI/CLI.hpp>
@@ -46,6 +49,8 @@ headless::ScriptOptions scriptOptions(const std::filesystem::path& scenes, const
     options.beforeFrame = [](engine::Engine& engine) {
         if (quitSignal() != 0) engine.quit();
     };
+    levelplay::registerGlobals(options.globals);
+    options.sentEvents = services::sentEvents;
     addKitVerbs(options);
     return options;
 }
@@ -145,7 +150,13 @@ int main(int argc, char** argv) {
     std::string levels = allLevels();
     autoplay->add_option("--levels", levels, "Levels to play, A-B or N (default " + allLevels() + ")");
 
-    for (auto* sub : {play, script, validate, autoplay}) {
+    auto* monkey = app.add_subcommand("monkey", "Plays the whole game headless with random input, checking it every frame");
+    MonkeyOptions monkeyOptions;
+    monkey->add_option("--seconds", monkeyOptions.seconds, "Seconds of play (default 60)")->check(CLI::Range(0.001, 7 * 24 * 3600.0));
+    monkey->add_option("--allow", monkeyOptions.allow, "Report this check's findings (CHECK or CHECK@SCENE) without failing");
+    monkey->add_flag("--trace", monkeyOptions.trace, "Print every input as it starts");
+
+    for (auto* sub : {play, script, validate, autoplay, monkey}) {
         sub->add_option("--data-dir", dataDir, "Folder for saved progress")->check(notEmpty);
         sub->add_option("--seed", seedText, "Seed of the random generator")->check(seedCheck);
         sub->add_option("--scenes", scenes, "Folder with build.json and the scene files")->check(CLI::ExistingDirectory);
@@ -180,6 +191,12 @@ int main(int argc, char** argv) {
     if ((!*autoplay || dataDir) && !showOnly && !holdDataDir(lock, data)) return finish(1);
 
     if (*script) return finish(runScriptMaybeWindowed(scriptFile, scriptOptions(sceneFolder, data, seed), scriptWindow));
+    if (*monkey) {
+        MonkeyOptions monkeyRun = monkeyOptions;
+        monkeyRun.scenesDir = sceneFolder;
+        monkeyRun.seed = seed.value_or(1);
+        return finish(runMonkey(monkeyRun, std::cout, std::cerr));
+    }
     if (*autoplay) {
         AutoplayOptions options;
         options.scenesDir = sceneFolder;

@@ -4,8 +4,8 @@
 //
 //   SDL_VIDEODRIVER=offscreen build/release/bench/render_bench
 
-#include "GameTypes.h"
-#include "WindowPlay.h"
+#include "app/GameTypes.h"
+#include "app/WindowPlay.h"
 
 #include "backend/sdl/SdlBackend.h"
 #include "engine/Engine.h"

@@ -19,6 +19,8 @@ namespace keys = levelplay::keys;
 constexpr const char* itemPickerScene = "HorseSelection";
 
 void MainMenu_KT7::start() {
+    // Home from a paused or finished level arrives with time still stopped; the menu runs.
+    engine().time().timeScale = 1.f;
     engine::Store& store = engine().store();
     if (!store.hasKey(keys::SoundValue)) store.setFloat(keys::SoundValue, 1.f);
     engine().audio().setMasterVolume(store.getFloat(keys::SoundValue));

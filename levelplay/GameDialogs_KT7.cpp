@@ -11,7 +11,6 @@
 #include "engine/Store.h"
 #include "engine/Ui.h"
 #include "kits/rifle/Rifle.h"
-#include "range/GirlAnimations.h"
 #include "services/CustomAnalytics.h"
 
 namespace levelplay {
@@ -92,7 +91,7 @@ void GameDialogs_KT7::Dia_Failed() {
 }
 
 std::string GameDialogs_KT7::failureReason() {
-    if (range::GirlAnimations* walker = range::GirlAnimations::instance.get(); walker && walker->moveState() == 3)
+    if (GameManager_KT7* manager = GameManager_KT7::instance.get(); manager && manager->walkerShot)
         return "You hit the walker";
     if (TimeController::isTimeOver) return "Time's up";
     if (LevelManger* setup = LevelManger::Inatance.get())

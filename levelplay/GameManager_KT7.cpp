@@ -3,12 +3,12 @@
 #include "GameDialogs_KT7.h"
 #include "GlobalScripts.h"
 #include "LevelManger.h"
+#include "LevelStartSounds.h"
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Store.h"
 #include "kits/rifle/Rifle.h"
-#include "range/SoundsClinkshot.h"
 #include "services/AGameUtils.h"
 #include "services/CustomAnalytics.h"
 
@@ -83,7 +83,7 @@ void GameManager_KT7::OnSuccess() {
 void GameManager_KT7::StartGame() {
     if (auto* source = gameObject().getComponent<engine::AudioSource>(); source && buttonSound)
         source->playOneShot(buttonSound);
-    if (range::SoundsClinkshot* sounds = range::SoundsClinkshot::instance.get()) {
+    if (LevelStartSounds* sounds = LevelStartSounds::current.get()) {
         sounds->ApplySoundClipOnPlayer();
         sounds->PlayWindSound();
     } else {
@@ -212,7 +212,8 @@ void GameManager_KT7::describe(engine::TypeBuilder<GameManager_KT7>& t) {
         .field("time", &GameManager_KT7::time)
         .state("GamePlayed", &GameManager_KT7::GamePlayed)
         .state("addcall", &GameManager_KT7::addcall)
-        .state("restart", &GameManager_KT7::restart);
+        .state("restart", &GameManager_KT7::restart)
+        .state("walkerShot", &GameManager_KT7::walkerShot);
     using G = GameManager_KT7;
     t.op("OnFail", &G::OnFail)
         .op("OnFailAfter", &G::OnFailAfter)

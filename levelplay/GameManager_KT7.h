@@ -32,6 +32,8 @@ public:
     bool GamePlayed = false;
     int addcall = 0;
     bool restart = false;
+    // The walker was shot this run (the range's walker says so as she falls); the failure dialog gives it as why.
+    bool walkerShot = false;
 
     // Scene references and values kept for the scene's sake; nothing here uses them.
     engine::Ref<engine::GameObject> maincamera, tourCamera, skipButton, attempText, water, obj2;

@@ -25,8 +25,7 @@ void writeStoreToDisk(engine::Engine& engine) {
     if (!engine.store().file().empty()) engine.store().save();
 }
 
-void registerGlobals(engine::Engine& engine) {
-    auto& g = engine.globals;
+void registerGlobals(std::map<std::string, std::function<engine::Json()>>& g) {
     g["mainmenu_checkbt"] = [] { return engine::Json(GlobalScripts::mainmenu_checkbt); };
     g["gameState"] = [] { return engine::Json(static_cast<int>(GlobalScripts::gameState)); };
     g["damage_player"] = [] { return engine::floatJson(GlobalScripts::damage_player); };

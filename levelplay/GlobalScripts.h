@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/Value.h"
+
+#include <functional>
+#include <map>
 #include <string>
 
 namespace engine {
@@ -62,7 +66,8 @@ std::string levelIndexText();
 // "Write the store to disk": saves the persistent store (a memory-only store, as in tests, has no file to write).
 void writeStoreToDisk(engine::Engine& engine);
 
-// Makes the record readable by the scripted runner's probes (global:CurrLevelIndex and the other fields).
-void registerGlobals(engine::Engine& engine);
+// Makes the record readable by the scripted runner's probes (global:CurrLevelIndex and the other fields): adds
+// a reader per field to `globals`, by the field's name.
+void registerGlobals(std::map<std::string, std::function<engine::Json()>>& globals);
 
 } // namespace levelplay

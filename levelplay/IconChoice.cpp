@@ -9,10 +9,14 @@ void IconChoice::choose() {
     for (const engine::Binding& b : round) b.invoke(engine());
 }
 
-void IconChoice::start() { choose(); }
+void IconChoice::start() {
+    begun_ = true;
+    choose();
+}
 
 void IconChoice::onEnable() {
-    if (started_) choose();
+    // Its first showing is Start's; later ones are each enabling's.
+    if (begun_) choose();
 }
 
 void IconChoice::describe(engine::TypeBuilder<IconChoice>& t) { t.field("onShown", &IconChoice::onShown); }

@@ -20,6 +20,7 @@ public:
     static void describe(engine::TypeBuilder<IconChoice>& t);
 
 private:
+    bool begun_ = false;
     void choose();
 };
 

@@ -20,7 +20,7 @@ void GirlAnimations::start() {
 }
 
 void GirlAnimations::update() {
-    if (move == 0 || move == 1) RightMove();
+    if (move == WalkerState::WalkingLeft || move == WalkerState::WalkingRight) RightMove();
 }
 
 void GirlAnimations::onTriggerEnter(engine::Collider& other) {
@@ -28,12 +28,12 @@ void GirlAnimations::onTriggerEnter(engine::Collider& other) {
     if (tag == "path01") {
         play("step_left");
         WalkLeft();
-        if (move == 1) move = 0;
+        if (move == WalkerState::WalkingRight) move = WalkerState::WalkingLeft;
     }
     if (tag == "path02") {
         turnTo(90.f);
         play("step_right");
-        if (move == 0) move = 1;
+        if (move == WalkerState::WalkingLeft) move = WalkerState::WalkingRight;
     }
 }
 
@@ -70,7 +70,7 @@ void GirlAnimations::ClappingAnim() {
         return;
     }
     board->ClapFunction();
-    move = 2;
+    move = WalkerState::Applauding;
     auto* body = gameObject().getComponent<engine::Rigidbody>();
     if (!body) {
         engine().log().error(fmt::format("GirlAnimations on '{}': no Rigidbody", gameObject().name));
@@ -82,10 +82,11 @@ void GirlAnimations::ClappingAnim() {
 
 void GirlAnimations::AfterClapping() {
     play("step_left");
-    move = 0;
+    move = WalkerState::WalkingLeft;
 }
 
 void GirlAnimations::DeathAnim() {
+    if (auto* manager = levelplay::GameManager_KT7::instance.get()) manager->walkerShot = true;
     SoundsClinkshot* board = SoundsClinkshot::instance.get();
     if (!board) {
         engine().log().error("GirlAnimations: no SoundsClinkshot for the death cue");
@@ -104,7 +105,7 @@ void GirlAnimations::DeathAnim() {
     capsule->direction = 2;
     body->isKinematic = false;
     transform().localRotation = engine::fromEuler({-22.f, 180.f, 0.f});
-    move = 3;
+    move = WalkerState::Dead;
     invoke("GirlFreezeRotation", 0.8f);
     for (size_t i = 0; i < 2; ++i) {
         if (i >= WaypointsAry.size() || !WaypointsAry[i]) {
@@ -113,7 +114,7 @@ void GirlAnimations::DeathAnim() {
         }
         WaypointsAry[i]->setActive(false);
     }
-    engine().log().info(fmt::format("Value of Move {}", move));
+    engine().log().info(fmt::format("Value of Move {}", static_cast<int>(move)));
     invoke("gameOverGirlKilled", 2.f);
 }
 

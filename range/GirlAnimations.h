@@ -7,6 +7,14 @@
 
 namespace range {
 
+// Where the walker is; the numbers are the ones her log line ("Value of Move 3") and the `move` probe show.
+enum class WalkerState : int {
+    WalkingLeft = 0,   // walking on after turning at "path01"
+    WalkingRight = 1,  // walking on after turning at "path02"; her state at start
+    Applauding = 2,
+    Dead = 3,
+};
+
 // The woman who walks back and forth between the "path01" and "path02" markers while the player shoots the
 // bottles around her. She stops to applaud a broken bottle and, when a bullet hits her, dies under physics
 // and fails the level two seconds later.
@@ -37,8 +45,7 @@ public:
     void GirlFreezeRotation();
     void RotateDiedGirl();
 
-    // 0 walking (turned at "path01"), 1 walking (start, turned at "path02"), 2 applauding, 3 dead.
-    int moveState() const { return move; }
+    WalkerState moveState() const { return move; }
 
     static void describe(engine::TypeBuilder<GirlAnimations>& t);
 
@@ -49,7 +56,7 @@ private:
     // (both 0 for a walker who only ever turns about her vertical axis).
     void turnTo(float yaw);
 
-    int move = 1;
+    WalkerState move = WalkerState::WalkingRight;
 };
 
 } // namespace range

@@ -12,6 +12,7 @@ engine::AudioSource* SoundsClinkshot::sourceOf(engine::GameObject* go, const cha
 
 void SoundsClinkshot::start() {
     instance = this;
+    current = this;
     MyAudioSource = AddAudio(true, 1.f);
 }
 

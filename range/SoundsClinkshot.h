@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/TypeRegistry.h"
+#include "levelplay/LevelStartSounds.h"
 
 #include <memory>
 #include <vector>
@@ -13,7 +14,7 @@ namespace range {
 
 // The range's sound board: breathing and wind at level start, a random cheer and the walker's applause for a
 // broken bottle, and the cue for the walker's death.
-class SoundsClinkshot : public engine::Behaviour {
+class SoundsClinkshot : public levelplay::LevelStartSounds {
 public:
     // Carries the audio source PlayPlayerBreathSound uses.
     engine::Ref<engine::GameObject> ShootingPlayer;
@@ -33,8 +34,8 @@ public:
 
     // Sets looping and volume of this object's own audio source and returns it (null when it has none).
     engine::AudioSource* AddAudio(bool Loop, float Vol);
-    void ApplySoundClipOnPlayer();
-    void PlayWindSound();
+    void ApplySoundClipOnPlayer() override;
+    void PlayWindSound() override;
     void PlayPlayerBreathSound();
     void AppreciataSound();
     void ClapFunction();

@@ -3,6 +3,7 @@
 #include "Object.h"
 #include "Routine.h"
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -42,15 +43,11 @@ private:
     const TypeInfo* type_ = nullptr;
 };
 
-// Lifecycle hooks, as bits: a hook the class does not override clears its own bit the first time it runs, so
-// the frame loop stops calling it (an object with nothing to do costs next to nothing).
-enum HookBits : unsigned {
-    HookUpdate = 1u << 0,
-    HookFixedUpdate = 1u << 1,
-    HookLateUpdate = 1u << 2,
-    HookGui = 1u << 3,
-    HookAll = 0xFu,
-};
+// The per-frame hooks a behaviour may do without. Each has its own list in the scene, indexed by this
+// enumeration; a hook the class does not override takes the behaviour off its list the first time it runs, so
+// the frame stops calling it (an object with nothing to do costs next to nothing).
+enum class Hook : unsigned { Update, FixedUpdate, LateUpdate, Gui };
+inline constexpr size_t hookCount = 4;
 
 // A component with game logic. The engine calls the hooks at the moments the frame order fixes.
 class Behaviour : public Component {
@@ -64,10 +61,10 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() { hooks_ &= ~HookUpdate; }
-    virtual void fixedUpdate() { hooks_ &= ~HookFixedUpdate; }
-    virtual void lateUpdate() { hooks_ &= ~HookLateUpdate; }
-    virtual void onGUI() { hooks_ &= ~HookGui; }
+    virtual void update() { dropHook(Hook::Update); }
+    virtual void fixedUpdate() { dropHook(Hook::FixedUpdate); }
+    virtual void lateUpdate() { dropHook(Hook::LateUpdate); }
+    virtual void onGUI() { dropHook(Hook::Gui); }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationQuit() {}
@@ -90,8 +87,20 @@ public:
     // Sets the flag while the object is being built (no hooks run).
     void initEnabled(bool on) { enabled_ = on; }
 
-    // Engine bookkeeping (public for the frame loop; game code leaves it alone).
-    unsigned hooks_ = HookAll;
+private:
+    static constexpr unsigned allHooks = (1u << hookCount) - 1;
+    static constexpr unsigned hookBit(Hook h) { return 1u << static_cast<unsigned>(h); }
+    bool hasHook(Hook h) const { return (hooks_ & hookBit(h)) != 0; }
+    void dropHook(Hook h) { hooks_ &= ~hookBit(h); }
+    // A copy begins its own life: not awoken, not started, every hook possible.
+    void resetLifecycle() {
+        hooks_ = allHooks;
+        awoken_ = started_ = startQueued_ = false;
+    }
+
+    bool enabled_ = true;
+    // The engine's bookkeeping of the lifecycle.
+    unsigned hooks_ = allHooks;  // the hooks it may still override
     bool awoken_ = false;
     bool started_ = false;
     bool removed_ = false;  // its object was removed; swept from the scene's lists this frame
@@ -99,11 +108,11 @@ public:
     bool startQueued_ = false;
     size_t listIndex_ = 0;  // place in the scene's behaviour list
 
-private:
-    bool enabled_ = true;
-    friend class TypeRegistry;
-    friend class SceneLoader;
+    friend class Engine;
+    friend class GameObject;
     friend class Scene;
+    friend class SceneLoader;
+    friend class TypeRegistry;
 };
 
 } // namespace engine

@@ -14,30 +14,6 @@
 
 namespace engine {
 
-struct Engine::Scheduled {
-    double due = 0.0;
-    unsigned long long seq = 0;
-    Ref<Behaviour> owner;        // a behaviour's delayed call
-    const Behaviour* ownerKey = nullptr;
-    std::string operation;
-    double repeat = -1.0;
-    Ref<GameObject> objectOwner;  // an engine call tied to an object (delayed removal)
-    bool hasObjectOwner = false;
-    std::function<void()> fn;
-    bool cancelled = false;
-};
-
-struct Engine::RoutineEntry {
-    Routine::Handle handle;
-    Ref<Behaviour> owner;
-    const Behaviour* ownerKey = nullptr;
-    Wait wait;
-    double resumeAt = 0.0;
-    long long waitFrame = 0;
-    bool dead = false;
-    bool running = false;
-};
-
 namespace {
 
 // Runs one hook; a failure inside game code is logged and the frame goes on.
@@ -50,32 +26,27 @@ void guarded(Log& log, const Component& c, const char* hook, F&& f) {
     }
 }
 
-constexpr double kTimeSlack = 1e-6;
-
-// Calls one per-frame hook on every started, enabled behaviour of an active object in the list. A behaviour whose
-// hook turned out to be the empty default leaves the list (it is compacted after the pass; entries appended
-// during the pass are visited too).
 } // namespace
 
+// Calls one per-frame hook on every started, enabled behaviour of an active object in the hook's list. A
+// behaviour whose hook turned out to be the empty default leaves the list (it is compacted after the pass;
+// entries appended during the pass are visited too).
 template <typename F>
-void Engine::runHookPass(std::vector<Behaviour*>& list, unsigned bit, const char* hook, F call) {
+void Engine::runHookPass(Hook hook, const char* name, F call) {
+    std::vector<Behaviour*>& list = scene_->hookList(hook);
     bool dropped = false;
     for (size_t i = 0; i < list.size(); ++i) {
         Behaviour* b = list[i];
         if (!b) continue;
-        if ((b->hooks_ & bit) && b->started_ && b->enabled() && b->objectActive_)
-            guarded(log_, *b, hook, [&] { call(*b); });
-        if (!(b->hooks_ & bit)) {
+        if (b->hasHook(hook) && b->started_ && b->enabled() && b->objectActive_)
+            guarded(log_, *b, name, [&] { call(*b); });
+        if (!b->hasHook(hook)) {
             list[i] = nullptr;
             dropped = true;
         }
     }
     if (dropped) std::erase(list, nullptr);
 }
-
-namespace {
-
-} // namespace
 
 Engine::Engine(TypeRegistry& registry, Log& log) : registry_(registry), log_(log) {
     if (!registry_.engineTypesAdded) registerEngineTypes(registry_);
@@ -137,6 +108,7 @@ bool Engine::requestScene(int index, std::shared_ptr<AsyncLoad> progress) {
     }
     if (pendingScene_ && pendingScene_->progress) pendingScene_->progress->failed = true;
     pendingScene_ = PendingScene{buildList_[index], index, std::move(progress)};
+    ++sceneLoadRequests_;
     return true;
 }
 
@@ -241,10 +213,7 @@ void Engine::teardownScene() {
         for (auto& c : go->components_) c->detached();
         go->live_ = false;
     }
-    for (auto& r : routines_)
-        if (r->handle) r->handle.destroy();
-    routines_.clear();
-    scheduled_.clear();
+    scheduler_.clear();
     startQueue_.clear();
     removalQueue_.clear();
     scene_.reset();
@@ -275,103 +244,6 @@ void Engine::adoptComponent(GameObject& go, Component& c) {
     if (b && go.activeInHierarchy()) behaviourActivated(*b);
 }
 
-GameObject* Engine::cloneInto(const GameObject& original, Transform* parent) {
-    if (!scene_) return nullptr;
-    RemapTable table;
-    std::vector<GameObject*> created;
-    std::function<GameObject*(const GameObject&, Transform*)> copy = [&](const GameObject& src, Transform* to) {
-        auto go = std::make_unique<GameObject>(*this, src.name);
-        go->tag = src.tag;
-        go->layer = src.layer;
-        go->activeSelf_ = src.activeSelf_;
-        go->transform_.localPosition = src.transform_.localPosition;
-        go->transform_.localRotation = src.transform_.localRotation;
-        go->transform_.localScale = src.transform_.localScale;
-        GameObject* raw = scene_->add(std::move(go));
-        raw->serial_ = ++serial_;
-        table[&src] = raw;
-        created.push_back(raw);
-        if (to) {
-            raw->transform_.parent_ = to;
-            to->children_.push_back(&raw->transform_);
-        }
-        for (auto& c : src.components_) {
-            const TypeInfo* info = c->typeInfo();
-            if (!info || !info->clone) {
-                log_.errorf("Cannot copy component {} of '{}'", c->typeName(), src.name);
-                continue;
-            }
-            std::unique_ptr<Component> dup = info->clone(*c);
-            if (auto* b = dynamic_cast<Behaviour*>(dup.get())) {
-                b->hooks_ = HookAll;
-                b->awoken_ = b->started_ = b->startQueued_ = false;
-            }
-            table[c.get()] = dup.get();
-            dup->owner_ = raw;
-            raw->components_.push_back(std::move(dup));
-        }
-        for (Transform* child : src.transform_.children()) copy(child->gameObject(), &raw->transform_);
-        return raw;
-    };
-    GameObject* root = copy(original, parent);
-    for (GameObject* go : created)
-        for (auto& c : go->components_)
-            if (const TypeInfo* info = c->typeInfo())
-                for (const FieldInfo* f : info->allFields())
-                    if (f->remap) f->remap(c.get(), table);
-    return root;
-}
-
-namespace {
-std::vector<GameObject*> subtree(GameObject& root) {
-    std::vector<GameObject*> out{&root};
-    for (size_t i = 0; i < out.size(); ++i)
-        for (Transform* c : out[i]->transform().children()) out.push_back(&c->gameObject());
-    return out;
-}
-} // namespace
-
-GameObject* Engine::instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
-    GameObject* root = cloneInto(original, nullptr);
-    if (!root) return nullptr;
-    if (parent) {
-        glm::vec3 p = root->transform().localPosition;
-        glm::quat r = root->transform().localRotation;
-        root->transform_.parent_ = parent;
-        parent->children_.push_back(&root->transform_);
-        if (worldPositionStays) {
-            root->transform().setPosition(p);
-            root->transform().setRotation(r);
-        }
-    }
-    return placeCopy(*root, parent ? parent->gameObject().activeInHierarchy() : true);
-}
-
-GameObject* Engine::placeCopy(GameObject& root, bool parentActive) {
-    auto all = subtree(root);
-    settleActivity(root, parentActive);
-    for (GameObject* go : all)
-        for (auto& c : go->components_) {
-            registry_.stamp(*c);
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                scene_->addBehaviour(b);
-            }
-        }
-    for (GameObject* go : all) makeLive(*go);
-    awakeObjects(all);
-    return &root;
-}
-
-GameObject* Engine::instantiate(const GameObject& original) { return instantiate(original, nullptr, false); }
-
-GameObject* Engine::instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation) {
-    GameObject* root = cloneInto(original, nullptr);
-    if (!root) return nullptr;
-    root->transform().localPosition = position;
-    root->transform().localRotation = rotation;
-    return placeCopy(*root, true);
-}
-
 void Engine::destroy(GameObject* object, float delay) {
     if (!object || object->isMarkedForRemoval()) return;
     if (object->isTemplate()) {
@@ -380,12 +252,19 @@ void Engine::destroy(GameObject* object, float delay) {
     }
     if (delay > 0.f) {
         Ref<GameObject> ref(object);
-        scheduleEngineCall(object, delay, [this, ref] {
+        scheduler_.scheduleEngineCall(object, delay, [this, ref] {
             if (ref) markForRemoval(*ref.get());
         });
         return;
     }
     markForRemoval(*object);
+}
+
+std::vector<GameObject*> Engine::subtree(GameObject& root) {
+    std::vector<GameObject*> out{&root};
+    for (size_t i = 0; i < out.size(); ++i)
+        for (Transform* c : out[i]->transform().children()) out.push_back(&c->gameObject());
+    return out;
 }
 
 void Engine::markForRemoval(GameObject& go) {
@@ -409,8 +288,8 @@ void Engine::removeMarked() {
                     if (b->enabled() && go->activeInHierarchy()) guarded(log_, *b, "OnDisable", [&] { b->onDisable(); });
                     guarded(log_, *b, "OnDestroy", [&] { b->onDestroy(); });
                 }
-                stopRoutines(*b);
-                cancelScheduled(*b, nullptr);
+                scheduler_.stopRoutines(*b);
+                scheduler_.cancel(*b, nullptr);
                 if (b->listIndex_ < scene_->behaviours.size() && scene_->behaviours[b->listIndex_] == b)
                     scene_->behaviours[b->listIndex_] = nullptr;
                 b->removed_ = true;
@@ -418,19 +297,14 @@ void Engine::removeMarked() {
                 std::erase(startQueue_, b);
             }
             for (auto& c : go->components_) c->detached();
-            for (auto& s : scheduled_)
-                if (s.hasObjectOwner && s.objectOwner.get() == go) s.cancelled = true;
+            scheduler_.objectRemoved(*go);
             go->live_ = false;
             // An object without behaviours (pieces, markers, empties) must be swept too.
             removedAny = true;
         }
     }
     // Routines and calls were only marked; drop them before their owners go.
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) {
-        if (!r->dead || r->running) return false;
-        if (r->handle) r->handle.destroy();
-        return true;
-    });
+    scheduler_.dropStoppedRoutines();
     if (!removedAny) return;
     scene_->sweep();
     for (size_t i = 0; i < scene_->behaviours.size(); ++i) scene_->behaviours[i]->listIndex_ = i;
@@ -492,156 +366,11 @@ bool Engine::callOperation(Component& target, const std::string& operation, cons
     return true;
 }
 
-// ---------------------------------------------------------------- delayed calls and routines
-
-void Engine::schedule(Behaviour& owner, const std::string& operation, double delay, double repeat) {
-    const TypeInfo* info = owner.typeInfo();
-    if (!info || !info->findOp(operation)) {
-        log_.errorf("Invoke: {} on '{}' has no operation '{}'", owner.typeName(), owner.gameObject().name, operation);
-        return;
-    }
-    Scheduled s;
-    s.due = time_.time + std::max(0.0, delay);
-    s.seq = scheduleSeq_++;
-    s.owner = &owner;
-    s.ownerKey = &owner;
-    s.operation = operation;
-    s.repeat = repeat;
-    scheduled_.push_back(std::move(s));
-}
-
-void Engine::scheduleEngineCall(GameObject* owner, double delay, std::function<void()> fn) {
-    Scheduled s;
-    s.due = time_.time + std::max(0.0, delay);
-    s.seq = scheduleSeq_++;
-    s.hasObjectOwner = owner != nullptr;
-    s.objectOwner = owner;
-    s.fn = std::move(fn);
-    scheduled_.push_back(std::move(s));
-}
-
-void Engine::cancelScheduled(Behaviour& owner, const std::string* operation) {
-    for (auto& s : scheduled_)
-        if (s.ownerKey == &owner && (!operation || s.operation == *operation)) s.cancelled = true;
-}
-
-bool Engine::isScheduled(const Behaviour& owner, const std::string& operation) const {
-    for (auto& s : scheduled_)
-        if (!s.cancelled && s.ownerKey == &owner && s.operation == operation && s.owner) return true;
-    return false;
-}
-
-void Engine::runDelayedCalls() {
-    if (scheduled_.empty()) return;
-    const unsigned long long limit = scheduleSeq_;
-    const double now = time_.time + kTimeSlack;
-    std::vector<std::pair<double, unsigned long long>> due;
-    for (auto& s : scheduled_)
-        if (!s.cancelled && s.seq < limit && s.due <= now) due.emplace_back(s.due, s.seq);
-    if (due.empty()) return;
-    std::sort(due.begin(), due.end());
-    for (auto [when, seq] : due) {
-        // The list may grow while calls run: look the entry up by its number each time.
-        auto it = std::find_if(scheduled_.begin(), scheduled_.end(), [seq = seq](const Scheduled& s) { return s.seq == seq; });
-        if (it == scheduled_.end() || it->cancelled) continue;
-        it->cancelled = true;  // taken
-        if (it->fn) {
-            if (it->hasObjectOwner && !it->objectOwner) continue;
-            auto fn = it->fn;
-            fn();
-            continue;
-        }
-        Behaviour* b = it->owner.get();
-        if (!b) continue;
-        std::string op = it->operation;
-        double repeat = it->repeat;
-        if (repeat >= 0.0) {
-            Scheduled next = *it;
-            next.cancelled = false;
-            next.due = when + std::max(repeat, 1e-4);
-            next.seq = scheduleSeq_++;
-            scheduled_.push_back(std::move(next));
-        }
-        callOperation(*b, op);
-    }
-    std::erase_if(scheduled_, [](const Scheduled& s) { return s.cancelled; });
-}
-
-void Engine::startRoutine(Behaviour& owner, Routine routine) {
-    if (!routine.valid()) return;
-    auto entry = std::make_unique<RoutineEntry>();
-    entry->handle = routine.release();
-    entry->owner = &owner;
-    entry->ownerKey = &owner;
-    RoutineEntry* raw = entry.get();
-    routines_.push_back(std::move(entry));
-    resumeRoutine(*raw);
-}
-
-void Engine::resumeRoutine(RoutineEntry& e) {
-    e.running = true;
-    e.handle.resume();
-    e.running = false;
-    auto& promise = e.handle.promise();
-    if (promise.error) {
-        try {
-            std::rethrow_exception(promise.error);
-        } catch (const std::exception& ex) {
-            log_.errorf("A routine of {} failed: {}", e.owner ? e.owner->typeName() : std::string("?"), ex.what());
-        } catch (...) {
-            log_.error("A routine failed");
-        }
-        promise.error = nullptr;
-        e.dead = true;
-        return;
-    }
-    if (e.handle.done()) {
-        e.dead = true;
-        return;
-    }
-    e.wait = promise.wait;
-    e.waitFrame = time_.frameCount;
-    if (e.wait.kind == Wait::Kind::GameSeconds) {
-        if (e.wait.seconds <= 0.0) e.wait.kind = Wait::Kind::NextFrame;
-        e.resumeAt = time_.time + e.wait.seconds;
-    } else if (e.wait.kind == Wait::Kind::RealSeconds) {
-        e.resumeAt = time_.realtimeSinceStartup + e.wait.seconds;
-    }
-}
-
-void Engine::runRoutines() {
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        RoutineEntry& e = *routines_[i];
-        if (e.dead || e.waitFrame >= time_.frameCount) continue;
-        if (!e.owner) {
-            e.dead = true;
-            continue;
-        }
-        bool ready = false;
-        switch (e.wait.kind) {
-        case Wait::Kind::NextFrame: ready = true; break;
-        case Wait::Kind::GameSeconds: ready = time_.time + kTimeSlack >= e.resumeAt; break;
-        case Wait::Kind::RealSeconds: ready = time_.realtimeSinceStartup + kTimeSlack >= e.resumeAt; break;
-        }
-        if (ready) resumeRoutine(*routines_[i]);
-    }
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) {
-        if (!r->dead || r->running) return false;
-        if (r->handle) r->handle.destroy();
-        return true;
-    });
-}
-
-void Engine::stopRoutines(Behaviour& owner) {
-    for (auto& r : routines_)
-        if (r->ownerKey == &owner) r->dead = true;
-}
-
-int Engine::liveRoutineCount() const {
-    int n = 0;
-    for (auto& r : routines_)
-        if (!r->dead) ++n;
-    return n;
+Engine::Counters Engine::counters() const {
+    Counters c;
+    c.sceneLoadRequests = sceneLoadRequests_;
+    c.delayedCalls = scheduler_.waitingCallCount();
+    return c;
 }
 
 // ---------------------------------------------------------------- activity
@@ -668,7 +397,7 @@ void Engine::behaviourDeactivated(Behaviour& b) {
 
 void Engine::objectDeactivated(GameObject& go) {
     for (auto& c : go.components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) stopRoutines(*b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) scheduler_.stopRoutines(*b);
 }
 
 void Engine::runStarts() {
@@ -725,7 +454,7 @@ void Engine::frame(float realSeconds) {
         time_.deltaTime = time_.fixedDeltaTime;
         for (int s = 0; s < steps; ++s) {
             time_.inFixedStep = true;
-            runHookPass(scene_->hookLists[1], HookFixedUpdate, "FixedUpdate", [](Behaviour& b) { b.fixedUpdate(); });
+            runHookPass(Hook::FixedUpdate, "FixedUpdate", [](Behaviour& b) { b.fixedUpdate(); });
             for (auto& h : hooks_.physicsStep) h(time_.fixedDeltaTime);
             time_.inFixedStep = false;
         }
@@ -733,19 +462,19 @@ void Engine::frame(float realSeconds) {
     }
 
     // 5. Update.
-    runHookPass(scene_->hookLists[0], HookUpdate, "Update", [](Behaviour& b) { b.update(); });
+    runHookPass(Hook::Update, "Update", [](Behaviour& b) { b.update(); });
 
     // 6. Delayed calls, then routines.
-    runDelayedCalls();
-    runRoutines();
+    scheduler_.runDueCalls();
+    scheduler_.runRoutines();
 
     // 7. LateUpdate.
-    runHookPass(scene_->hookLists[2], HookLateUpdate, "LateUpdate", [](Behaviour& b) { b.lateUpdate(); });
+    runHookPass(Hook::LateUpdate, "LateUpdate", [](Behaviour& b) { b.lateUpdate(); });
 
     // 8. Render, then the GUI pass, then the sound device catches up with the sources.
     for (auto& h : hooks_.render) h();
     gui_->beginPass();
-    runHookPass(scene_->hookLists[3], HookGui, "OnGUI", [](Behaviour& b) { b.onGUI(); });
+    runHookPass(Hook::Gui, "OnGUI", [](Behaviour& b) { b.onGUI(); });
     gui_->endPass();
     audio_->update();
     for (auto& h : hooks_.endFrame) h();

@@ -5,15 +5,17 @@
 #include "Log.h"
 #include "Random.h"
 #include "Scene.h"
+#include "Scheduler.h"
 #include "Time.h"
 #include "TypeRegistry.h"
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -47,7 +49,7 @@ struct FrameHooks {
     std::vector<std::function<void()>> endFrame;
 };
 
-// The context of a running game: scenes, objects, time, delayed calls, routines and the engine services.
+// The context of a running game: the frame, the scene and its objects, time and the engine services.
 // Tests make one per test; the app makes one per run.
 class Engine {
 public:
@@ -70,6 +72,12 @@ public:
     Store& store() { return *store_; }
     void setStore(Store* store) { store_ = store; }
     FrameHooks& hooks() { return hooks_; }
+    // The delayed calls and routines of the running scene.
+    Scheduler& scheduler() { return scheduler_; }
+    // State that a layer above the engine keeps for this engine (the analytics' record of the events sent, say):
+    // made on first use, gone with the engine.
+    template <typename T>
+    T& extension();
 
     // ---- scenes ----
     // The scene list (build indices) and the folder holding NAME.json for each.
@@ -120,14 +128,13 @@ public:
     // does not fit.
     bool callOperation(Component& target, const std::string& operation, const OpArg& arg = {});
 
-    // ---- delayed calls and routines ----
-    void schedule(Behaviour& owner, const std::string& operation, double delay, double repeat = -1.0);
-    void scheduleEngineCall(GameObject* owner, double delay, std::function<void()> fn);
-    void cancelScheduled(Behaviour& owner, const std::string* operation);
-    bool isScheduled(const Behaviour& owner, const std::string& operation) const;
-    void startRoutine(Behaviour& owner, Routine routine);
-    void stopRoutines(Behaviour& owner);
-    int liveRoutineCount() const;
+    // What a long run of the game watches so it can tell a leak or a doubled request: scene loads accepted
+    // since the engine was made, and delayed calls waiting now.
+    struct Counters {
+        unsigned long long sceneLoadRequests = 0;
+        int delayedCalls = 0;
+    };
+    Counters counters() const;
 
     // ---- the frame ----
     // Runs one frame of `realSeconds` real time.
@@ -138,12 +145,6 @@ public:
     // The window gained or lost focus: hooks run, the store is saved on losing it.
     void focusChanged(bool focused);
 
-    // Analytics events sent this run, as their composed names (the scripted runner's `events` probe reads them).
-    std::vector<std::string> sentEvents;
-
-    // Values the scripted runner can read as global:NAME (app-wide records register here).
-    std::map<std::string, std::function<Json()>> globals;
-
     // Called by GameObject when activity changes (engine bookkeeping).
     void behaviourActivated(Behaviour& b);
     void behaviourDeactivated(Behaviour& b);
@@ -152,8 +153,6 @@ public:
     void adoptComponent(GameObject& go, Component& c);
 
 private:
-    struct Scheduled;
-    struct RoutineEntry;
     struct PendingScene {
         std::string name;
         int index;
@@ -168,13 +167,12 @@ private:
     GameObject* placeCopy(GameObject& root, bool parentActive);
     void awakeObjects(const std::vector<GameObject*>& objects);
     void runStarts();
-    void runDelayedCalls();
-    void runRoutines();
-    void resumeRoutine(RoutineEntry& entry);
     void markForRemoval(GameObject& go);
     void removeMarked();
     template <typename F>
-    void runHookPass(std::vector<Behaviour*>& list, unsigned bit, const char* hook, F call);
+    void runHookPass(Hook hook, const char* name, F call);
+    // The object and everything below it, parents before children.
+    static std::vector<GameObject*> subtree(GameObject& root);
     bool requestScene(int index, std::shared_ptr<AsyncLoad> progress);
     GameObject* cloneInto(const GameObject& original, Transform* parent);
 
@@ -190,6 +188,8 @@ private:
     std::unique_ptr<Store> memoryStore_;
     Store* store_ = nullptr;
     FrameHooks hooks_;
+    Scheduler scheduler_{*this};
+    std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
 
     std::vector<std::string> buildList_;
     std::filesystem::path dataDir_;
@@ -198,13 +198,18 @@ private:
 
     std::vector<Behaviour*> startQueue_;
     std::vector<GameObject*> removalQueue_;
-    std::vector<Scheduled> scheduled_;
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    unsigned long long scheduleSeq_ = 0;
     unsigned long long serial_ = 0;
+    unsigned long long sceneLoadRequests_ = 0;
     bool quitRequested_ = false;
     bool inTeardown_ = false;
 };
+
+template <typename T>
+T& Engine::extension() {
+    std::shared_ptr<void>& slot = extensions_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+}
 
 template <typename T>
 T* Engine::findObjectOfType() {

@@ -99,15 +99,15 @@ void Behaviour::setEnabled(bool on) {
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
 
 void Behaviour::invoke(const std::string& operation, float delaySeconds) {
-    engine().schedule(*this, operation, delaySeconds);
+    engine().scheduler().schedule(*this, operation, delaySeconds);
 }
 void Behaviour::invokeRepeating(const std::string& operation, float delaySeconds, float repeatSeconds) {
-    engine().schedule(*this, operation, delaySeconds, repeatSeconds);
+    engine().scheduler().schedule(*this, operation, delaySeconds, repeatSeconds);
 }
-void Behaviour::cancelInvoke() { engine().cancelScheduled(*this, nullptr); }
-void Behaviour::cancelInvoke(const std::string& operation) { engine().cancelScheduled(*this, &operation); }
-bool Behaviour::isInvoking(const std::string& operation) const { return engine().isScheduled(*this, operation); }
-void Behaviour::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
-void Behaviour::stopAllRoutines() { engine().stopRoutines(*this); }
+void Behaviour::cancelInvoke() { engine().scheduler().cancel(*this, nullptr); }
+void Behaviour::cancelInvoke(const std::string& operation) { engine().scheduler().cancel(*this, &operation); }
+bool Behaviour::isInvoking(const std::string& operation) const { return engine().scheduler().isScheduled(*this, operation); }
+void Behaviour::startRoutine(Routine routine) { engine().scheduler().startRoutine(*this, std::move(routine)); }
+void Behaviour::stopAllRoutines() { engine().scheduler().stopRoutines(*this); }
 
 } // namespace engine

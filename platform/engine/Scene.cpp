@@ -28,12 +28,12 @@ void Scene::addTemplate(std::string id, std::unique_ptr<GameObject> object) {
 void Scene::addBehaviour(Behaviour* b) {
     b->listIndex_ = behaviours.size();
     behaviours.push_back(b);
-    for (auto& list : hookLists) list.push_back(b);
+    for (auto& list : hookLists_) list.push_back(b);
 }
 
 void Scene::sweep() {
     std::erase(behaviours, nullptr);
-    for (auto& list : hookLists) std::erase_if(list, [](Behaviour* b) { return !b || b->removed_; });
+    for (auto& list : hookLists_) std::erase_if(list, [](Behaviour* b) { return !b || b->removed_; });
     // Children first so that no object outlives the parent links it needs while going.
     for (size_t i = objects_.size(); i-- > 0;)
         if (objects_[i]->isMarkedForRemoval()) objects_[i].reset();

@@ -3,6 +3,7 @@
 #include "Assets.h"
 #include "GameObject.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,10 +31,9 @@ public:
 
     // Behaviours in creation order (null where one was removed; swept at the end of the frame).
     std::vector<Behaviour*> behaviours;
-    // Per frame hook (update, fixed update, late update, GUI): the behaviours that still override it, in
-    // creation order. A behaviour leaves a list the first time it turns out not to have that hook, so the frame
-    // only visits behaviours with something to do.
-    std::vector<Behaviour*> hookLists[4];
+    // The behaviours that still override a per-frame hook, in creation order. A behaviour leaves a list the first
+    // time it turns out not to have that hook, so the frame only visits behaviours with something to do.
+    std::vector<Behaviour*>& hookList(Hook hook) { return hookLists_[static_cast<size_t>(hook)]; }
 
     // Appends a behaviour to the creation-order list and to every hook list.
     void addBehaviour(Behaviour* b);
@@ -42,6 +42,7 @@ public:
     void sweep();
 
 private:
+    std::array<std::vector<Behaviour*>, hookCount> hookLists_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::pair<std::string, std::unique_ptr<GameObject>>> templates_;
 };

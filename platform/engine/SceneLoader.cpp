@@ -217,6 +217,11 @@ private:
         t.localPosition = p0, t.localRotation = r0, t.localScale = s0;
     }
 
+    // "object 'Crate', Rigidbody.mass: ", ahead of a value the field cannot hold.
+    static std::string objectField(const Entry& e, const TypeInfo& type, const std::string& field) {
+        return "object '" + e.object->name + "', " + type.name + "." + field + ": ";
+    }
+
     void setFields(Entry& e) {
         for (auto& pc : e.components) {
             const TypeInfo* info = pc.component->typeInfo();
@@ -231,7 +236,9 @@ private:
                 try {
                     f->write(pc.component, it.value(), *this);
                 } catch (const FieldError& err) {
-                    throw LoadError{path, std::string(err.what()) + " (got " + describe(it.value()) + ")"};
+                    std::string got = " (got " + describe(it.value()) + ")";
+                    if (err.outOfRange) throw LoadError{path, objectField(e, *info, key) + err.what() + got};
+                    throw LoadError{path, err.what() + got};
                 }
             }
             for (const TypeInfo* t = info; t; t = t->base) {
@@ -239,8 +246,7 @@ private:
                 if (auto problem = t->validate(*pc.component)) {
                     const FieldInfo* f = info->findField(problem->field);
                     std::string got = f ? " (got " + describe(f->read(pc.component)) + ")" : std::string();
-                    throw LoadError{pc.path + "/" + problem->field, "object '" + e.object->name + "', " + info->name +
-                                                                        "." + problem->field + ": " + problem->reason + got};
+                    throw LoadError{pc.path + "/" + problem->field, objectField(e, *info, problem->field) + problem->reason + got};
                 }
             }
         }

@@ -2,9 +2,12 @@
 
 #include "MathConventions.h"
 
+#include <cxxabi.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace engine {
 
@@ -74,6 +77,27 @@ std::vector<const FieldInfo*> TypeInfo::allFields() const {
     if (base) out = base->allFields();
     for (auto& f : fields) out.push_back(&f);
     return out;
+}
+
+namespace {
+
+// "range::SoundsClinkshot" rather than the compiler's mangled name.
+std::string readableName(std::type_index type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+} // namespace
+
+void TypeRegistry::nameTaken(const std::string& name, std::type_index type, const TypeInfo& holder) {
+    throw RegistrationError("Cannot register " + readableName(type) + " as '" + name + "': " +
+                            readableName(holder.cppType) + " is registered under that name already");
+}
+
+void TypeRegistry::baseMissing(const std::string& name, std::type_index type, std::type_index base) {
+    throw RegistrationError("Cannot register " + readableName(type) + " as '" + name + "' before its base " +
+                            readableName(base) + ": register the base first, or the type loses its fields");
 }
 
 const TypeInfo* TypeRegistry::find(const std::string& name) const {

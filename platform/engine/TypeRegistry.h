@@ -3,6 +3,7 @@
 #include "Assets.h"
 #include "Numbers.h"
 #include "Component.h"
+#include "EnumValues.h"
 #include "GameObject.h"
 #include "Routine.h"
 #include "Value.h"
@@ -26,6 +27,16 @@ namespace engine {
 // Bad data for one field: the loader adds the file and JSON path.
 struct FieldError : std::runtime_error {
     using std::runtime_error::runtime_error;
+    // A value of the right kind that the field cannot hold (a number its enumeration does not name): reported as
+    // a type's own checks are, naming the object and the field.
+    bool outOfRange = false;
+
+    // The same error, one level down in a list or record.
+    FieldError within(const std::string& where) const {
+        FieldError e(where + ": " + what());
+        e.outOfRange = outOfRange;
+        return e;
+    }
 };
 
 // What a field writer needs to turn scene data into values: objects by id, components, assets.
@@ -149,7 +160,14 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static Json read(E v) { return static_cast<int>(v); }
     static void write(E& v, const Json& j, LoadContext&) {
         if (!j.is_number_integer()) throw FieldError("expected a whole number (enumeration)");
-        v = static_cast<E>(jsonNumber<int>(j));
+        const bool fits = !j.is_number_unsigned() || j.get<unsigned long long>() <= std::numeric_limits<long long>::max();
+        const long long n = fits ? j.get<long long>() : 0;
+        if (!fits || !EnumValues<E>::holds(n)) {
+            FieldError refused(EnumValues<E>::refusal());
+            refused.outOfRange = true;
+            throw refused;
+        }
+        v = static_cast<E>(n);
     }
 };
 template <>
@@ -271,7 +289,7 @@ struct FieldTraits<std::vector<E>> {
             try {
                 FieldTraits<E>::write(out[i], j[i], ctx);
             } catch (const FieldError& e) {
-                throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+                throw e.within("[" + std::to_string(i) + "]");
             }
         }
         v = std::move(out);
@@ -308,7 +326,7 @@ struct FieldTraits<T> {
             try {
                 f->write(&v, it.value(), ctx);
             } catch (const FieldError& e) {
-                throw FieldError(it.key() + ": " + e.what());
+                throw e.within(it.key());
             }
         }
     }
@@ -448,15 +466,28 @@ private:
     }
 };
 
+// A type registered against the rules: a programming mistake, reported when the type is registered.
+struct RegistrationError : std::logic_error {
+    using std::logic_error::logic_error;
+};
+
 // Every component type by name. One table per class, filled by `static void describe(TypeBuilder<T>&)`.
 class TypeRegistry {
 public:
+    // Registers T under `name`; a derived type names its registered base as Base, and is registered after it
+    // (it inherits the base's fields and operations). A name given twice, or a base not registered yet, throws
+    // RegistrationError naming both types.
     template <typename T, typename Base = void>
     TypeInfo& add(const std::string& name) {
+        static_assert(std::is_void_v<Base> || std::is_base_of_v<Base, T>, "Base must be a base class of T");
+        if (const TypeInfo* taken = find(name)) nameTaken(name, typeid(T), *taken);
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->cppType = typeid(T);
-        if constexpr (!std::is_void_v<Base>) info->base = find<Base>();
+        if constexpr (!std::is_void_v<Base>) {
+            info->base = find<Base>();
+            if (!info->base) baseMissing(name, typeid(T), typeid(Base));
+        }
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             info->create = [] { return std::unique_ptr<Component>(new T()); };
         }
@@ -492,6 +523,9 @@ public:
     void stamp(Component& c) const { c.type_ = typeOf(c); }
 
 private:
+    [[noreturn]] static void nameTaken(const std::string& name, std::type_index type, const TypeInfo& holder);
+    [[noreturn]] static void baseMissing(const std::string& name, std::type_index type, std::type_index base);
+
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, const TypeInfo*> byName_;
     std::unordered_map<std::type_index, const TypeInfo*> byType_;

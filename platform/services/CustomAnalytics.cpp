@@ -66,6 +66,17 @@ void appendLine(const std::filesystem::path& file, std::string line) {
 
 } // namespace
 
+namespace {
+
+// What an engine keeps for the analytics.
+struct AnalyticsRecord {
+    std::vector<std::string> sent;
+};
+
+} // namespace
+
+std::vector<std::string>& sentEvents(engine::Engine& engine) { return engine.extension<AnalyticsRecord>().sent; }
+
 const std::string& playSessionId() {
     static const std::string id = [] {
         std::random_device rd;
@@ -89,7 +100,7 @@ void sendAnalyticsEvent(engine::Engine& engine, const std::string& eventName) {
         // Replacement of bad UTF-8 keeps the line valid JSON whatever the name holds.
         appendLine(dir / analyticsFileName, line.dump(-1, ' ', false, engine::Json::error_handler_t::replace) + "\n");
     }
-    engine.sentEvents.push_back(eventName);
+    sentEvents(engine).push_back(eventName);
 }
 
 void CustomAnalytics::logLevelStarted(engine::Engine& engine, const std::string& level, const std::string& levelNo) {

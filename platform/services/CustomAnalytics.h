@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -9,7 +10,8 @@ class Engine;
 namespace services {
 
 // The game's one analytics call. Events stay on this device: each one is a JSON line (event name, wall-clock
-// time, play-session id) appended to analytics.jsonl in the data folder, and kept in engine.sentEvents.
+// time, play-session id) appended to analytics.jsonl in the data folder, and kept in the engine's record of sent
+// events (sentEvents).
 class CustomAnalytics {
 public:
     // Sends the event `level` + "_" + `levelNo`, logging "level  <level>" before and
@@ -25,6 +27,9 @@ inline constexpr const char* analyticsFileName = "analytics.jsonl";
 // std::runtime_error when the file cannot be written. An engine with a memory-only store (no data folder)
 // records the event in memory only.
 void sendAnalyticsEvent(engine::Engine& engine, const std::string& eventName);
+
+// The events sent through this engine so far, oldest first (the scripted runner's `events` probe reads them).
+std::vector<std::string>& sentEvents(engine::Engine& engine);
 
 // The id of this run of the app, the same for every event it sends.
 const std::string& playSessionId();

@@ -1,4 +1,4 @@
-#include "GameTypes.h"
+#include "app/GameTypes.h"
 
 #include "backend/headless/ScriptRunner.h"
 #include "enemies/ArenaRound.h"
@@ -14,7 +14,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -125,8 +128,8 @@ TEST_F(ArenaTest, TheNextRoundUnlocksTheNextLevelOfTheGroupAndStopsAtItsEnd) {
     EXPECT_FALSE(e->store().hasKey("Tank2"));
 }
 
-// The scripted run of data/scripts/: free battle on the mode screen, the arena, a kill, leaving again.
-TEST(ArenaScript, FreeBattleLeadsIntoTheArenaWhereAShotThroughTheFireButtonKillsAndLeavingGoesBack) {
+// A script of data/scripts/ played headless (screenshots skipped): its probe lines by step number.
+std::map<int, Json> playScript(const std::string& file) {
     levelplay::GlobalScripts::reset();
     fs::path dir = fs::temp_directory_path() / ("arena-script-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -136,18 +139,29 @@ TEST(ArenaScript, FreeBattleLeadsIntoTheArenaWhereAShotThroughTheFireButtonKills
     options.dataDir = dir;
     options.registerTypes = registerGameTypes;
     options.prepareEngine = prepareGameEngine;
+    options.verbs["screenshot"] = {[](const Json&) { return std::string(); },
+                                   [](const Json&, engine::Engine&) { return Json(); }};
+    levelplay::registerGlobals(options.globals);
     std::ostringstream out, err;
-    const int code = headless::runScript(fs::path(SR_DATA_DIR) / "scripts" / "arena.json", options, out, err);
+    const int code = headless::runScript(fs::path(SR_DATA_DIR) / "scripts" / file, options, out, err);
     fs::remove_all(dir);
     levelplay::GlobalScripts::reset();
-    ASSERT_EQ(code, headless::RanToEnd) << err.str() << out.str();
     std::map<int, Json> steps;
+    EXPECT_EQ(code, headless::RanToEnd) << err.str() << out.str();
+    if (code != headless::RanToEnd) return steps;
     std::istringstream in(out.str());
     for (std::string line; std::getline(in, line);) {
         Json j = Json::parse(line);
-        ASSERT_FALSE(j.contains("error")) << line;
+        EXPECT_FALSE(j.contains("error")) << line;
         if (j.contains("step")) steps[j["step"].get<int>()] = j;
     }
+    return steps;
+}
+
+// The scripted run of data/scripts/: free battle on the mode screen, the arena, a kill, leaving again.
+TEST(ArenaScript, FreeBattleLeadsIntoTheArenaWhereAShotThroughTheFireButtonKillsAndLeavingGoesBack) {
+    std::map<int, Json> steps = playScript("arena.json");
+    ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps[4]["text:StartTitle"], "Free battle");
     EXPECT_EQ(steps[4]["global:CurrLevelIndex"], 10);
     EXPECT_EQ(steps[4]["active:menuButton"], false) << "no menu behind the start card";
@@ -162,6 +176,36 @@ TEST(ArenaScript, FreeBattleLeadsIntoTheArenaWhereAShotThroughTheFireButtonKills
     EXPECT_EQ(steps[16]["field:WeaponController.currentWeapon"], 2) << "Q stepped it again";
     EXPECT_EQ(steps[19]["active:PausedPanel"], true);
     EXPECT_EQ(steps[22]["scene"], "MissionSelection") << "HOME went back to the mode screen";
+}
+
+// The flying tour: free battle to a kill, then a walk into the hangar (the stick only), where the plane takes
+// over and flies ten seconds on the throttle button.
+TEST(ArenaScript, TheTourKillsThenWalksIntoTheHangarAndFliesThePlane) {
+    std::map<int, Json> steps = playScript("arena-flight.json");
+    ASSERT_FALSE(steps.empty());
+    std::vector<Json> flight;
+    bool killed = false;
+    for (auto& [n, j] : steps) {
+        if (j.contains("field:GameManager.Killed")) killed = killed || j["field:GameManager.Killed"].get<int>() >= 1;
+        if (j.contains("pos:RERIVE PLANE")) flight.push_back(j);
+    }
+    EXPECT_TRUE(killed);
+    ASSERT_EQ(flight.size(), 2u);
+    const Json& boarded = flight[0];
+    const Json& after = flight[1];
+    EXPECT_EQ(boarded["active:Player"], false) << "the on-foot player is off";
+    EXPECT_EQ(boarded["active:PlayHud"], false);
+    EXPECT_EQ(boarded["count:name=RERIVE PLANE"], 1);
+    EXPECT_EQ(boarded["count:name=Plane Camera"], 1);
+    EXPECT_EQ(after["active:Player"], false);
+    EXPECT_EQ(after["field:RERIVE_PLANE_SCRIPT.is_flying"], true);
+    // Flying west, level, from its start: far from it, and never put back there by a crash on the way.
+    const Json& from = boarded["pos:RERIVE PLANE"];
+    const Json& to = after["pos:RERIVE PLANE"];
+    EXPECT_NEAR(from[0].get<double>(), 203, 1);
+    EXPECT_NEAR(from[1].get<double>(), 55, 1);
+    EXPECT_LT(to[0].get<double>(), from[0].get<double>() - 50) << to.dump();
+    EXPECT_GT(to[1].get<double>(), 20) << "still in the air";
 }
 
 } // namespace

@@ -62,6 +62,11 @@ public:
     }
     void Again() { say("Again"); }
     void Tick() { say("Tick"); }
+    // Cancels the delayed calls of the target's recorder.
+    void Silence() {
+        say("Silence");
+        if (auto* r = target ? target->getComponent<Recorder>() : nullptr) r->cancelInvoke();
+    }
 
     Routine WaitZero() {
         say("routine begins");
@@ -73,6 +78,7 @@ public:
         t.field("callFromUpdate", &Recorder::callFromUpdate).field("waitFromStart", &Recorder::waitFromStart);
         t.field("target", &Recorder::target).field("period", &Recorder::period);
         t.op("Call", &Recorder::Call).op("Again", &Recorder::Again).op("Tick", &Recorder::Tick);
+        t.op("Silence", &Recorder::Silence);
     }
 
 private:
@@ -161,7 +167,7 @@ TEST_F(FrameTest, DelayedCallsFollowGameTime) {
         e.time().timeScale = c.timeScale;
         e.frame(0.01f);  // the new scale takes effect from this frame's advance
         const double start = e.time().realtimeSinceStartup;
-        e.schedule(*recorder("A"), "Tick", c.delay);
+        e.scheduler().schedule(*recorder("A"), "Tick", c.delay);
         take();
         double calledAt = -1.0;
         for (int i = 0; i < 1000 && calledAt < 0.0; ++i) {
@@ -177,15 +183,45 @@ TEST_F(FrameTest, DelayedCallsFollowGameTime) {
     }
 }
 
+TEST_F(FrameTest, DueCallsRunEarliestFirstThenInSchedulingOrderAndACancelHoldsWithinThePass) {
+    enter(R"([{"id": "a", "name": "A", "components": [{"type": "Recorder", "target": "@c"}]},
+              {"id": "b", "name": "B", "components": [{"type": "Recorder"}]},
+              {"id": "c", "name": "C", "components": [{"type": "Recorder"}]},
+              {"id": "d", "name": "D", "components": [{"type": "Recorder"}]}])");
+    e.frame(0.02f);
+    take();
+    recorder("D")->invoke("Tick", 0.03f);
+    recorder("B")->invoke("Tick", 0.03f);
+    recorder("C")->invoke("Tick", 0.04f);
+    recorder("A")->invoke("Silence", 0.02f);  // runs before C's call in the same pass and cancels it
+    recorder("B")->invoke("Tick", 0.01f);
+    e.frame(0.05f);
+    Lines seen;
+    for (auto& line : take())
+        if (line.find("Tick") != std::string::npos || line.find("Silence") != std::string::npos) seen.push_back(line);
+    EXPECT_EQ(seen, (Lines{"B:Tick@2", "A:Silence@2", "D:Tick@2", "B:Tick@2"}));
+
+    // A repeat is scheduled by the pass, so even when it is already due it runs in the next frame.
+    recorder("D")->invokeRepeating("Tick", 0.f, 0.01f);
+    for (int i = 0; i < 3; ++i) e.frame(0.05f);
+    recorder("D")->cancelInvoke("Tick");
+    EXPECT_FALSE(recorder("D")->isInvoking("Tick"));
+    e.frame(0.05f);
+    seen.clear();
+    for (auto& line : take())
+        if (line.find("Tick") != std::string::npos) seen.push_back(line);
+    EXPECT_EQ(seen, (Lines{"D:Tick@3", "D:Tick@4", "D:Tick@5"}));
+}
+
 TEST_F(FrameTest, RemovalCancelsCallsAndRoutinesButDisablingDoesNot) {
     enter(R"([{"id": "a", "name": "A", "components": [{"type": "Recorder"}]},
               {"id": "b", "name": "B", "components": [{"type": "Recorder"}]}])");
     e.frame(0.02f);
     for (const char* name : {"A", "B"}) {
-        e.schedule(*recorder(name), "Tick", 0.05);
-        e.startRoutine(*recorder(name), recorder(name)->WaitZero());
+        e.scheduler().schedule(*recorder(name), "Tick", 0.05);
+        e.scheduler().startRoutine(*recorder(name), recorder(name)->WaitZero());
     }
-    EXPECT_EQ(e.liveRoutineCount(), 2);
+    EXPECT_EQ(e.scheduler().liveRoutineCount(), 2);
     recorder("B")->setEnabled(false);
     e.destroy(e.find("A"));
     EXPECT_NE(e.find("A"), nullptr);  // still there until the end of the frame
@@ -197,7 +233,7 @@ TEST_F(FrameTest, RemovalCancelsCallsAndRoutinesButDisablingDoesNot) {
     // Both routines resume before the end of the frame that removes A; only B's call survives.
     EXPECT_EQ(seen, (Lines{"A:routine resumes@2", "B:routine resumes@2", "B:Tick@4"}));
     EXPECT_EQ(e.find("A"), nullptr);
-    EXPECT_EQ(e.liveRoutineCount(), 0);
+    EXPECT_EQ(e.scheduler().liveRoutineCount(), 0);
 }
 
 TEST_F(FrameTest, TimedDestroyRemovesAfterGameTimeAndReferencesReadAbsent) {

@@ -3,6 +3,7 @@
 #include "frontend/FrontendTypes.h"
 #include "levelplay/GlobalScripts.h"
 #include "services/AddressOpener.h"
+#include "services/CustomAnalytics.h"
 #include "services/StartupTypes.h"
 #include "services/VantorAds.h"
 
@@ -134,8 +135,8 @@ protected:
         return *b;
     }
     std::vector<std::string> takeEvents() {
-        auto out = eng->sentEvents;
-        eng->sentEvents.clear();
+        auto out = services::sentEvents(*eng);
+        services::sentEvents(*eng).clear();
         return out;
     }
     // One-shots heard since the last call.

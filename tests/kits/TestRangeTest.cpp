@@ -1,5 +1,5 @@
 #include "KitFixture.h"
-#include "KitVerbs.h"
+#include "app/KitVerbs.h"
 
 #include "backend/headless/ScriptRunner.h"
 

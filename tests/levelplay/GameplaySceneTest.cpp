@@ -214,14 +214,14 @@ TEST_F(GameplaySceneTest, AnEmptyMagazineWithTargetsLeftFailsAtOnceAndOnlyOnce) 
     for (int i = 0; i < 100; ++i) e.frame(0.02f);  // the intro ends and counts the bottles
     ASSERT_EQ(e.findObjectOfType<levelplay::ObjectiveHandler>()->Enemies, 3);
     EXPECT_EQ(text("BulletsText"), std::to_string(rifle().magazineCount));
-    e.sentEvents.clear();
+    services::sentEvents(e).clear();
     rifle().magazineCount = 0;
     e.frame(0.02f);
     EXPECT_EQ(text("BulletsText"), "0");
     EXPECT_TRUE(e.find("FailedPanel")->activeInHierarchy());
     EXPECT_FLOAT_EQ(e.time().timeScale, 0.f);
     for (int i = 0; i < 5; ++i) e.frame(0.02f);
-    EXPECT_EQ(e.sentEvents, (std::vector<std::string>{"GP_Fail_0"}));
+    EXPECT_EQ(services::sentEvents(e), (std::vector<std::string>{"GP_Fail_0"}));
 }
 
 } // namespace

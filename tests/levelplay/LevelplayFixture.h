@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KitVerbs.h"
+#include "app/KitVerbs.h"
 #include "backend/headless/ScriptRunner.h"
 #include "controls/ControlsTypes.h"
 #include "engine/Engine.h"
@@ -17,6 +17,7 @@
 #include "physics/PhysicsWorld.h"
 #include "range/RangeTypes.h"
 #include "services/AddressOpener.h"
+#include "services/CustomAnalytics.h"
 #include "services/VantorAds.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,6 @@ inline void registerAll(engine::TypeRegistry& reg) {
 inline void prepare(engine::Engine& e) {
     procedural::buildAssets(e.assets());
     physics::attach(e);
-    levelplay::registerGlobals(e);
 }
 
 // A fresh temporary folder per test, removed afterwards.
@@ -87,6 +87,8 @@ protected:
         options.registerTypes = registerAll;
         options.prepareEngine = prepare;
         addKitVerbs(options);
+        levelplay::registerGlobals(options.globals);
+        options.sentEvents = services::sentEvents;
         std::ostringstream out, err;
         int code = headless::runScriptJson(script, "test", options, out, err);
         errors = err.str();

@@ -30,11 +30,11 @@ TEST_F(ServicesTest, AnEventIsSentUnderItsComposedNameBetweenTwoLogLines) {
     for (const Case& c : cases) {
         log.takeCaptured();
         services::CustomAnalytics::logLevelStarted(e, c.name, c.detail);
-        EXPECT_EQ(e.sentEvents.back(), c.event);
+        EXPECT_EQ(services::sentEvents(e).back(), c.event);
         EXPECT_EQ(log.captured(),
                   (std::vector<std::string>{std::string("level  ") + c.name, std::string("Analytics: level_started") + c.event}));
     }
-    EXPECT_EQ(e.sentEvents.size(), 3u);
+    EXPECT_EQ(services::sentEvents(e).size(), 3u);
 }
 
 TEST_F(ServicesTest, EventsAreAppendedAsJsonLinesOfOneSession) {
@@ -76,7 +76,7 @@ TEST_F(ServicesTest, AFailedEventIsLoggedAndTheCallerGoesOn) {
     ASSERT_EQ(log.captured().size(), 2u);
     EXPECT_EQ(log.captured()[0], "level  GP_Fail");
     EXPECT_EQ(log.captured()[1].rfind("Analytics: Error in Analytics: ", 0), 0u) << log.captured()[1];
-    EXPECT_TRUE(e.sentEvents.empty());
+    EXPECT_TRUE(services::sentEvents(e).empty());
 }
 
 TEST_F(ServicesTest, StoreLinksOpenTheirAddressesAndLogAroundThem) {

@@ -92,7 +92,7 @@ TEST_F(BottleTest, OneShotBreaksABottleOfHundredPointsOnce) {
     EXPECT_EQ(soundsOf("Cheer"), 1);
     EXPECT_EQ(soundsOf("Applause"), 1);
     EXPECT_EQ(soundsOf("Bottle"), 1);
-    EXPECT_EQ(walker->moveState(), 2);
+    EXPECT_EQ(walker->moveState(), range::WalkerState::Applauding);
     EXPECT_FALSE(ref) << "the broken bottle is replaced by its pieces";
     EXPECT_EQ(copiesOfPieces(), 2);
 }
@@ -109,7 +109,7 @@ TEST_F(BottleTest, DamageThatEmptiesTheHitPointsBreaksAgain) {
                           Case{"10 points, 10 then 10", 10.f, 10.f, 10.f, 2, -10.f}}) {
         SCOPED_TRACE(c.name);
         tracker->Enemies = targets;
-        const int cheers = soundsOf("Cheer"), applause = soundsOf("Applause"), routines = e.liveRoutineCount();
+        const int cheers = soundsOf("Cheer"), applause = soundsOf("Applause"), routines = e.scheduler().liveRoutineCount();
         BreakableObject* b = bottle(c.hitPoints);
         b->Replaced = false;
         frames(1);
@@ -119,7 +119,7 @@ TEST_F(BottleTest, DamageThatEmptiesTheHitPointsBreaksAgain) {
         EXPECT_EQ(tracker->Enemies, targets - c.breaks);
         EXPECT_EQ(soundsOf("Cheer") - cheers, c.breaks);
         EXPECT_EQ(soundsOf("Applause") - applause, c.breaks);
-        EXPECT_EQ(e.liveRoutineCount() - routines, 0) << "without a burst to wait for, each routine ends at once";
+        EXPECT_EQ(e.scheduler().liveRoutineCount() - routines, 0) << "without a burst to wait for, each routine ends at once";
         e.destroy(&b->gameObject());
         frames(1);
     }
@@ -203,7 +203,7 @@ TEST_F(BottleTest, ShortReplacementListAndNoBurstAreBounded) {
     frames(20);
     EXPECT_FALSE(onlyRef);
     EXPECT_EQ(copiesOfPieces(), 1);
-    EXPECT_EQ(e.liveRoutineCount(), 0);
+    EXPECT_EQ(e.scheduler().liveRoutineCount(), 0);
 }
 
 TEST_F(BottleTest, SlowMotionLowersTheBottlesPitch) {

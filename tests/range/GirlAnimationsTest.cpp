@@ -10,7 +10,7 @@ using rangetest::WalkerTest;
 TEST_F(WalkerTest, WalksStraightAtHerSpeedInGameTime) {
     makeWalker();
     frames(1);
-    EXPECT_EQ(walker->moveState(), 1);
+    EXPECT_EQ(walker->moveState(), range::WalkerState::WalkingRight);
     EXPECT_EQ(state(), "step_right") << "started by the delayed call of the first frame";
     glm::vec3 before = walker->transform().position();
     frames(50);  // one second
@@ -31,10 +31,10 @@ TEST_F(WalkerTest, MarkersTurnHerAndSetTheWalkingState) {
     marker("path02", -2.f);
     frames(1);
 
-    ASSERT_TRUE(runUntil([&] { return walker->moveState() == 0; }, 5.f));
+    ASSERT_TRUE(runUntil([&] { return walker->moveState() == range::WalkerState::WalkingLeft; }, 5.f));
     EXPECT_NEAR(yaw(), -90.f, 1e-3f);
     EXPECT_EQ(state(), "step_left");
-    ASSERT_TRUE(runUntil([&] { return walker->moveState() == 1; }, 5.f));
+    ASSERT_TRUE(runUntil([&] { return walker->moveState() == range::WalkerState::WalkingRight; }, 5.f));
     EXPECT_NEAR(yaw(), 90.f, 1e-3f);
     EXPECT_EQ(state(), "step_right");
     // She keeps walking between them, upright.
@@ -50,7 +50,7 @@ TEST_F(WalkerTest, ApplauseStopsHerForThreeSecondsAndMarkersStillTurnHer) {
     marker("path01", 0.5f);
     frames(1);
     walker->ClappingAnim();
-    EXPECT_EQ(walker->moveState(), 2);
+    EXPECT_EQ(walker->moveState(), range::WalkerState::Applauding);
     EXPECT_EQ(state(), "clapping");
     EXPECT_TRUE(walker->gameObject().getComponent<Rigidbody>()->isKinematic);
     EXPECT_EQ(soundsOf("Applause"), 1);
@@ -63,10 +63,10 @@ TEST_F(WalkerTest, ApplauseStopsHerForThreeSecondsAndMarkersStillTurnHer) {
     frames(2);
     EXPECT_NEAR(yaw(), -90.f, 1e-3f);
     EXPECT_EQ(state(), "step_left");
-    EXPECT_EQ(walker->moveState(), 2);
+    EXPECT_EQ(walker->moveState(), range::WalkerState::Applauding);
     EXPECT_EQ(walker->transform().position(), at);
 
-    ASSERT_TRUE(runUntil([&] { return walker->moveState() == 0; }, 3.f));
+    ASSERT_TRUE(runUntil([&] { return walker->moveState() == range::WalkerState::WalkingLeft; }, 3.f));
     EXPECT_NEAR(e.time().time, 0.02 + 3.0, 0.05) << "AfterClapping is due 3 s after the applause";
     frames(10);
     EXPECT_LT(walker->transform().position().x, at.x) << "she walks on the way she faces";
@@ -78,10 +78,10 @@ TEST_F(WalkerTest, TwoApplausesOneSecondApartRestartTheLeftStepTwice) {
     walker->ClappingAnim();
     frames(50);
     walker->ClappingAnim();
-    ASSERT_TRUE(runUntil([&] { return walker->moveState() == 0; }, 3.f));
+    ASSERT_TRUE(runUntil([&] { return walker->moveState() == range::WalkerState::WalkingLeft; }, 3.f));
     EXPECT_NEAR(e.time().time, 3.02, 0.05);
     frames(25);
-    EXPECT_EQ(walker->moveState(), 0);
+    EXPECT_EQ(walker->moveState(), range::WalkerState::WalkingLeft);
     float stepTime = walker->anim->stateTime();
     frames(30);
     EXPECT_LT(walker->anim->stateTime(), stepTime) << "the second AfterClapping restarted step_left";
@@ -97,7 +97,7 @@ TEST_F(WalkerTest, DeathRunsItsWholeSequenceAndFailsTwoSecondsLater) {
     walker->DeathAnim();
 
     auto* body = walker->gameObject().getComponent<Rigidbody>();
-    EXPECT_EQ(walker->moveState(), 3);
+    EXPECT_EQ(walker->moveState(), range::WalkerState::Dead);
     EXPECT_EQ(state(), "death");
     EXPECT_EQ(soundsOf("DeathCue"), 1);
     EXPECT_EQ(body->constraints, RigidbodyConstraints::None);
@@ -113,8 +113,8 @@ TEST_F(WalkerTest, DeathRunsItsWholeSequenceAndFailsTwoSecondsLater) {
     ASSERT_TRUE(runUntil([&] { return countLogged(kNoDialogs) == 1; }, 2.f));
     EXPECT_NEAR(e.time().time, 0.02 + 0.5 + 2.0, 0.05) << "the failure comes 2 s after the death";
     // The applause's pending AfterClapping still comes, and sets her walking state while she lies dead.
-    EXPECT_EQ(walker->moveState(), 3);
-    ASSERT_TRUE(runUntil([&] { return walker->moveState() == 0; }, 1.f));
+    EXPECT_EQ(walker->moveState(), range::WalkerState::Dead);
+    ASSERT_TRUE(runUntil([&] { return walker->moveState() == range::WalkerState::WalkingLeft; }, 1.f));
     EXPECT_NEAR(e.time().time, 0.02 + 3.0, 0.05);
     EXPECT_EQ(countLogged(kNoDialogs), 1);
 }
@@ -139,7 +139,7 @@ TEST_F(WalkerTest, ABulletThatHitsHerKillsHer) {
     shot->transform().setRotation(fromEuler({0, 90, 0}));
     shot->addComponent<bullettime::Bullet>();
     frames(10);
-    EXPECT_EQ(walker->moveState(), 3);
+    EXPECT_EQ(walker->moveState(), range::WalkerState::Dead);
     EXPECT_EQ(soundsOf("DeathCue"), 1);
 }
 

@@ -2,7 +2,7 @@
 // left button and one cartridge. The presses enter where the window's mouse does: an engine::InputFeed with the
 // interface attached, so a press the interface would take never reaches the rifle.
 
-#include "GameTypes.h"
+#include "app/GameTypes.h"
 
 #include "engine/Engine.h"
 #include "engine/InputMapping.h"

@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "DemoBehaviours.h"
+#include "app/DemoBehaviours.h"
 #include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"

@@ -2,9 +2,9 @@
 
 #include "WindowTestSupport.h"
 
-#include "GameTypes.h"
-#include "KitVerbs.h"
-#include "WindowPlay.h"
+#include "app/GameTypes.h"
+#include "app/KitVerbs.h"
+#include "app/WindowPlay.h"
 
 #include "engine/Store.h"
 #include "levelplay/GlobalScripts.h"

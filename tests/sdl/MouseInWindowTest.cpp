@@ -1,7 +1,7 @@
 // A mouse player's level 1 in a real window: SDL's own mouse and key events go through the window's routing.
 
-#include "GameTypes.h"
-#include "WindowPlay.h"
+#include "app/GameTypes.h"
+#include "app/WindowPlay.h"
 
 #include "backend/sdl/SdlBackend.h"
 #include "engine/Engine.h"

@@ -3,8 +3,8 @@
 
 #include "WindowTestSupport.h"
 
-#include "GameTypes.h"
-#include "WindowPlay.h"
+#include "app/GameTypes.h"
+#include "app/WindowPlay.h"
 
 #include "engine/Scene.h"
 #include "engine/Store.h"

@@ -1,7 +1,7 @@
 #include "WindowTestSupport.h"
 
-#include "GameTypes.h"
-#include "WindowPlay.h"
+#include "app/GameTypes.h"
+#include "app/WindowPlay.h"
 
 #include "backend/sdl/ScriptWindow.h"
 #include "engine/EngineTypes.h"

@@ -7,6 +7,9 @@ plane, the heads-up display, the start card and the result dialogs. The difficul
 is a table here; the scene file is generated from it so that the kill counts of the objectives and the round's
 settings stay in step.
 """
+import json
+import os
+
 from .builder import Scene, call, row, text, ui_rect
 
 FILE = "GamePlay.json"
@@ -58,9 +61,10 @@ def build():
     _ground(scene)
     _cover(scene)
     sentries = _towers(scene)
-    _hangar(scene)
+    hangar_trigger = _hangar(scene)
     _player(scene)
     _templates(scene)
+    _player_plane(scene, hangar_trigger)
     _enemy_plane(scene)
     _spawners(scene)
     _screen(scene)
@@ -175,10 +179,12 @@ def _hangar(scene):
                                      ((10.75, 3.75, 0), (0.5, 7.5, 18)), ((0, 3.75, -8.75), (22, 7.5, 0.5))]):
         scene.obj(f"hangar_part{j}", "HangarRoof" if j == 0 else f"HangarWall{j}", parent="hangar", position=pos, scale=size,
             components=[mesh("Cube", "Metal"), box((1, 1, 1))])
-    # Entering this volume is where the switch to flying goes; the slot marks where the plane stands.
-    scene.obj("hangarTrigger", "HangarTrigger", parent="hangar", position=(0, 2, 0),
-        components=[box((20, 4, 16), trigger=True)])
+    # Walking into this volume switches to flying: the player and the on-foot HUD go off and the plane and its
+    # chase-camera rig appear from their templates (its PlaneHangar is added with them).
+    hangar_trigger = scene.obj("hangarTrigger", "HangarTrigger", parent="hangar", position=(0, 2, 0),
+                               components=[box((20, 4, 16), trigger=True)])
     scene.obj("hangarSlot", "HangarPlaneSlot", parent="hangar", position=(0, 1.2, -1), components=[])
+    return hangar_trigger
 
 
 GUNS = [
@@ -262,6 +268,40 @@ def _templates(scene):
         {"type": "Rigidbody", "mass": 3000, "angularDrag": 0.5},
         {"type": "ParticleSystem", "emissionRate": 30, "lifetime": 3, "startSpeed": 1.5, "startSize": 1.6,
          "startColor": [0.2, 0.2, 0.2, 0.6], "gravityModifier": -0.15, "spread": 0.4, "duration": 12, "loop": False}])
+
+
+# The plane and its chase-camera rig are the templates of the plane's own test scene, copied in as they stand so
+# the two scenes fly the same plane. They start (and every crash puts the plane back) at (203, 55, 180), level,
+# nose to the west: open air over the meadow's east side, the hills (8 m at most) and the walls (30 m) far below.
+PLANE_SCENE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "data",
+                           "TestPlane.json")
+
+
+def _player_plane(scene, hangar_trigger):
+    with open(PLANE_SCENE) as f:
+        copied = json.load(f)["templates"]
+    taken = {o["id"] for o in scene.objects + scene.templates}
+    renamed = {o["id"]: "flight" + o["id"][0].upper() + o["id"][1:] for o in copied if o["id"] in taken}
+
+    def rename(v):
+        if isinstance(v, dict):
+            return {k: rename(x) for k, x in v.items()}
+        if isinstance(v, list):
+            return [rename(x) for x in v]
+        if isinstance(v, str) and v.startswith("@"):
+            ref, sep, comp = v[1:].partition(":")
+            return "@" + renamed.get(ref, ref) + sep + comp
+        return v
+
+    for o in copied:
+        o = rename(o)
+        o["id"] = renamed.get(o["id"], o["id"])
+        if "parent" in o:
+            o["parent"] = renamed.get(o["parent"], o["parent"])
+        scene.templates.append(o)
+    hangar_trigger["components"].append(
+        {"type": "PlaneHangar", "plane": "@" + renamed.get("plane", "plane"), "cameraRig": "@" + renamed.get("rig", "rig"),
+         "onFoot": ["@player", "@hud"]})
 
 
 def _enemy_plane(scene):

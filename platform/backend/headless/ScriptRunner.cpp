@@ -715,7 +715,8 @@ private:
     Json probeTimeScale() { return engine::floatJson(engine_->time().timeScale); }
     Json probeEvents() {
         Json list = Json::array();
-        auto& sent = engine_->sentEvents;
+        if (!options_.sentEvents) return list;
+        auto& sent = options_.sentEvents(*engine_);
         for (size_t i = eventsSeen_; i < sent.size(); ++i) list.push_back(printable(sent[i]));
         eventsSeen_ = sent.size();
         return list;
@@ -753,8 +754,8 @@ private:
         return printable(std::get<std::string>(*v));
     }
     Json probeGlobal(const std::string& name) {
-        auto it = engine_->globals.find(name);
-        return it == engine_->globals.end() ? Json() : it->second();
+        auto it = options_.globals.find(name);
+        return it == options_.globals.end() ? Json() : it->second();
     }
     Json probeCount(const std::string& rest) {
         engine::Scene* scene = engine_->activeScene();

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace headless {
 
@@ -34,6 +35,11 @@ struct ScriptOptions {
     std::function<void(engine::TypeRegistry&)> registerTypes;
     // Called once the engine exists, before the first scene (the app hooks physics and services in here).
     std::function<void(engine::Engine&)> prepareEngine;
+    // What the run reads as global:NAME (the game's app-wide records).
+    std::map<std::string, std::function<engine::Json()>> globals;
+    // The events the game has sent so far, oldest first; the `events` probe reports the ones not reported yet.
+    // Unset: the probe reports none.
+    std::function<const std::vector<std::string>&(engine::Engine&)> sentEvents;
     // Extra verbs by name; the built-in verbs keep their meaning.
     std::map<std::string, ScriptVerb> verbs;
     // Called before each frame the script runs (a window pumps its events here).
