@@ -70,14 +70,14 @@ def check(built_dir, data_dir, names):
     for name in names:
         built, committed = os.path.join(built_dir, name), os.path.join(data_dir, name)
         if not os.path.exists(committed):
-            print(f"build_scenes: data/{name} is missing; run tools/build_scenes.py")
+            print(f"build_scenes: data/{name} is missing; run tools/build_scenes.py", file=sys.stderr)
             differing += 1
             continue
         with open(built, "rb") as a, open(committed, "rb") as b:
             if a.read() == b.read():
                 continue
         print(f"build_scenes: data/{name} differs from what the tables build, {describe_difference(built, committed)}; "
-              f"change tools/scenes/ and run tools/build_scenes.py, never the file itself")
+              f"change tools/scenes/ and run tools/build_scenes.py, never the file itself", file=sys.stderr)
         differing += 1
     return differing
 
@@ -94,7 +94,7 @@ def main():
     found = scenes.problems()
     if found:
         for line in found:
-            print(f"build_scenes: {line}")
+            print(f"build_scenes: {line}", file=sys.stderr)
         return 1
     built = scenes.build_all()
     data_dir = os.path.join(scenes.ROOT, "data")
