@@ -92,7 +92,8 @@ struct Binding {
 
     Binding() = default;
     // Made in code: not checked until it runs (an unknown operation is logged then).
-    Binding(Component& target, std::string op, BoundArg arg = {}) : target(&target), op(std::move(op)), arg(std::move(arg)) {}
+    Binding(Component& component, std::string operation, BoundArg argument = {})
+        : target(&component), op(std::move(operation)), arg(std::move(argument)) {}
 
     // Calls the operation with the fixed argument; false (and a logged line) when the target is gone or the
     // call fails.

@@ -674,16 +674,16 @@ struct PhysicsWorld::Impl {
 
     void deliver(const Event& ev) {
         for (int side = 0; side < 2; ++side) {
-            Collider* self = side == 0 ? ev.a.get() : ev.b.get();
+            Collider* mine = side == 0 ? ev.a.get() : ev.b.get();
             Collider* other = side == 0 ? ev.b.get() : ev.a.get();
-            if (!self || !other) return;
-            std::vector<Behaviour*> list = receivers(*self);
+            if (!mine || !other) return;
+            std::vector<Behaviour*> list = receivers(*mine);
             if (list.empty()) continue;
             if (ev.type == Event::Type::CollisionEnter) {
                 Collision col;
                 col.collider = other;
                 col.rigidbody = other->attachedRigidbody();
-                col.relativeVelocity = velocityOf(*other) - velocityOf(*self);
+                col.relativeVelocity = velocityOf(*other) - velocityOf(*mine);
                 col.contacts = ev.contacts;
                 if (side == 1)
                     for (auto& cp : col.contacts) cp.normal = -cp.normal;

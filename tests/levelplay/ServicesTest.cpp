@@ -43,9 +43,9 @@ TEST_F(ServicesTest, EventsAreAppendedAsJsonLinesOfOneSession) {
     e.setStore(&store);
     services::CustomAnalytics::logLevelStarted(e, "GP_Pause", "3");
     services::CustomAnalytics::logLevelStarted(e, "Exit ", "");
-    auto lines = fileLines(dir / services::analyticsFileName);
-    ASSERT_EQ(lines.size(), 2u);
-    Json first = Json::parse(lines[0]), second = Json::parse(lines[1]);
+    auto written = fileLines(dir / services::analyticsFileName);
+    ASSERT_EQ(written.size(), 2u);
+    Json first = Json::parse(written[0]), second = Json::parse(written[1]);
     EXPECT_EQ(first["event"], "GP_Pause_3");
     EXPECT_EQ(second["event"], "Exit _");
     EXPECT_EQ(first["session"], second["session"]);
@@ -61,10 +61,10 @@ TEST_F(ServicesTest, ATornLastLineFromAKilledRunDoesNotSpoilTheNextEvent) {
     engine::Store store(dir / "prefs.json", log);
     e.setStore(&store);
     services::CustomAnalytics::logLevelStarted(e, "Level_Started", "2");
-    auto lines = fileLines(dir / services::analyticsFileName);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(Json::parse(lines[0])["event"], "GP_Success_1");
-    EXPECT_EQ(Json::parse(lines[2])["event"], "Level_Started_2");
+    auto written = fileLines(dir / services::analyticsFileName);
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(Json::parse(written[0])["event"], "GP_Success_1");
+    EXPECT_EQ(Json::parse(written[2])["event"], "Level_Started_2");
 }
 
 TEST_F(ServicesTest, AFailedEventIsLoggedAndTheCallerGoesOn) {

@@ -176,6 +176,6 @@ TEST_P(ReticleShotTest, EveryBottleBreaksWithOneCartridgeWithTheReticleOnItsCent
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ReticleShotTest, ::testing::Values(1, 13, 24),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& level) { return "Level" + std::to_string(level.param); });
 
 } // namespace

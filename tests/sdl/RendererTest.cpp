@@ -9,7 +9,7 @@ namespace {
 
 // A camera at the origin looking along +z and whatever the test adds.
 struct CodeScene {
-    explicit CodeScene(sdltest::WindowRig& rig) : rig(rig) {
+    explicit CodeScene(sdltest::WindowRig& window) : rig(window) {
         auto scene = std::make_unique<engine::Scene>();
         scene->name = "Code";
         rig.engine->enterScene(std::move(scene));

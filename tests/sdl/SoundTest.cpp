@@ -55,43 +55,43 @@ protected:
 };
 
 TEST_F(NullOutput, VoicesPerSourceAndOneShotsOnTheirOwn) {
-    sdl::OpenAlDevice& device = *this->device;
+    sdl::OpenAlDevice& sound = *device;
     engine::AudioClip longClip = tone(44100 * 5), blip = tone(10);
     engine::SoundSourceKey a{1, "A"}, b{2, "B"};
-    device.play(a, longClip, 1.f, 1.f, false);
-    device.play(a, longClip, 1.5f, 0.5f, true);  // replaces A's voice
-    device.play(b, longClip, 1.f, 1.f, false);
-    device.oneShot(a, longClip, 1.f, 1.f, 1.f);
-    EXPECT_EQ(device.liveSources(), 3u);
-    device.stop(a);  // the voice and its one-shot
-    EXPECT_EQ(device.liveSources(), 1u);
-    device.stop(b);
-    EXPECT_EQ(device.liveSources(), 0u);
+    sound.play(a, longClip, 1.f, 1.f, false);
+    sound.play(a, longClip, 1.5f, 0.5f, true);  // replaces A's voice
+    sound.play(b, longClip, 1.f, 1.f, false);
+    sound.oneShot(a, longClip, 1.f, 1.f, 1.f);
+    EXPECT_EQ(sound.liveSources(), 3u);
+    sound.stop(a);  // the voice and its one-shot
+    EXPECT_EQ(sound.liveSources(), 1u);
+    sound.stop(b);
+    EXPECT_EQ(sound.liveSources(), 0u);
     // Silent clips and empty ones are refused quietly.
-    device.play(a, engine::AudioClip{}, 1.f, 1.f, false);
-    EXPECT_EQ(device.liveSources(), 0u);
+    sound.play(a, engine::AudioClip{}, 1.f, 1.f, false);
+    EXPECT_EQ(sound.liveSources(), 0u);
     EXPECT_TRUE(log.captured().empty());
     (void)blip;
 }
 
 // A voice set to loop after it started keeps sounding past its clip's end, and one turned off ends.
 TEST_F(NullOutput, APlayingVoiceFollowsLaterLooping) {
-    sdl::OpenAlDevice& device = *this->device;
+    sdl::OpenAlDevice& sound = *device;
     engine::AudioClip blip = tone(44100 / 20);
     engine::SoundSourceKey looped{1, "Breath"}, plain{2, "Wind"}, stopped{3, "Rain"};
-    device.play(looped, blip, 1.f, 1.f, false);
-    device.play(plain, blip, 1.f, 1.f, false);
-    device.play(stopped, blip, 1.f, 1.f, true);
-    device.adjust(looped, 1.f, 0.8f, true);
-    device.adjust(stopped, 1.f, 0.8f, false);
+    sound.play(looped, blip, 1.f, 1.f, false);
+    sound.play(plain, blip, 1.f, 1.f, false);
+    sound.play(stopped, blip, 1.f, 1.f, true);
+    sound.adjust(looped, 1.f, 0.8f, true);
+    sound.adjust(stopped, 1.f, 0.8f, false);
     // The output runs in real time on its own thread: wait for the plain voice to end, however busy the machine.
-    for (int i = 0; i < 300 && (device.voiceSounding(plain) || device.voiceSounding(stopped)); ++i) usleep(10000);
-    EXPECT_FALSE(device.voiceSounding(plain));
-    EXPECT_FALSE(device.voiceSounding(stopped)) << "looping turned off: the round plays out and ends";
-    EXPECT_TRUE(device.voiceSounding(looped));
-    device.adjust(looped, 1.f, 0.8f, false);
-    for (int i = 0; i < 300 && device.voiceSounding(looped); ++i) usleep(10000);
-    EXPECT_FALSE(device.voiceSounding(looped));
+    for (int i = 0; i < 300 && (sound.voiceSounding(plain) || sound.voiceSounding(stopped)); ++i) usleep(10000);
+    EXPECT_FALSE(sound.voiceSounding(plain));
+    EXPECT_FALSE(sound.voiceSounding(stopped)) << "looping turned off: the round plays out and ends";
+    EXPECT_TRUE(sound.voiceSounding(looped));
+    sound.adjust(looped, 1.f, 0.8f, false);
+    for (int i = 0; i < 300 && sound.voiceSounding(looped); ++i) usleep(10000);
+    EXPECT_FALSE(sound.voiceSounding(looped));
     EXPECT_TRUE(log.captured().empty());
 }
 

@@ -31,7 +31,7 @@ void types(engine::TypeRegistry& r) {
 
 // A canvas at the reference size (1280 x 720 drawn at 640 x 360: half scale).
 struct UiScene {
-    explicit UiScene(sdltest::WindowRig& rig) : rig(rig) {
+    explicit UiScene(sdltest::WindowRig& window) : rig(window) {
         rig.engine->enterScene(std::make_unique<engine::Scene>());
         canvas = rig.engine->createObject("Canvas");
         canvas->addComponent<engine::UiCanvas>();

@@ -122,30 +122,18 @@ void drawText(ImDrawList* list, const FontSet& fonts, const engine::Rect& rect, 
 }
 
 void UiPainter::draw(engine::Engine& engine, ImDrawList* list, glm::ivec2 screen) {
-    hits_.clear();
+    engine::UiPointer& pointer = engine.uiPointer();
+    pointer.refreshHover();
+    focusShown_ = pointer.showFocus() ? pointer.focused() : nullptr;
+    // The scope's picture lies under the retained UI, so the HUD, the sliders and the dialogs stay readable over
+    // its dark border; the rest of the GUI pass draws on top of everything.
+    drawGuiPass(engine, list, GuiLayer::Scope);
     std::vector<engine::UiCanvas*> canvases = engine.findObjectsOfType<engine::UiCanvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const engine::UiCanvas* a, const engine::UiCanvas* b) { return a->sortOrder < b->sortOrder; });
     for (engine::UiCanvas* canvas : canvases)
         drawTree(engine, canvas->gameObject(), list, screen, canvas->scaleFactor(screen));
-    engine::UiPointer& pointer = engine.uiPointer();
-    pointer.refreshHover();
-    engine::UiButton* focus = pointer.showFocus() ? pointer.focused() : nullptr;
-
-    // Overlays of the interactive elements: hover, press, focus and the greyed look of a disabled button.
-    for (const Hit& h : hits_) {
-        engine::GameObject* go = h.object.get();
-        if (!go) continue;
-        auto* button = go->getComponent<engine::UiButton>();
-        if (!button) continue;
-        ImVec2 a(h.rect.x, h.rect.y), b(h.rect.x + h.rect.w, h.rect.y + h.rect.h);
-        if (!button->interactable) list->AddRectFilled(a, b, IM_COL32(40, 40, 40, 110));
-        else if (button->pressed) list->AddRectFilled(a, b, IM_COL32(0, 0, 0, 70));
-        else if (button->hovered) list->AddRectFilled(a, b, IM_COL32(255, 255, 255, 40));
-        if (focus == button)
-            list->AddRect(ImVec2(a.x - 2, a.y - 2), ImVec2(b.x + 2, b.y + 2), IM_COL32(255, 220, 90, 230), 3.f, 0, 3.f);
-    }
-    drawGuiPass(engine, list);
+    drawGuiPass(engine, list, GuiLayer::Rest);
 }
 
 void UiPainter::drawTree(engine::Engine& engine, engine::GameObject& go, ImDrawList* list, glm::ivec2 screen, float scale) {
@@ -162,10 +150,8 @@ void UiPainter::drawElement(engine::Engine& engine, engine::GameObject& go, ImDr
     auto* rectComponent = go.getComponent<engine::UiRect>();
     engine::Rect r = rectComponent ? topLeft(rectComponent->rectOnScreen(screen), screen)
                                    : engine::Rect{0.f, 0.f, static_cast<float>(screen.x), static_cast<float>(screen.y)};
-    bool takesPointer = false;
     if (auto* panel = go.getComponent<engine::UiPanel>()) {
         list->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), toU32(panel->color));
-        takesPointer = true;
     }
     if (auto* image = go.getComponent<engine::UiImage>()) {
         GLuint tex = textures_.get(image->texture);
@@ -184,7 +170,6 @@ void UiPainter::drawElement(engine::Engine& engine, engine::GameObject& go, ImDr
             case engine::FillMethod::Radial360: drawRadial(list, tex, r, fill, color); break;
             }
         }
-        takesPointer = true;
     }
     if (auto* slider = go.getComponent<engine::UiSlider>()) {
         const float t = slider->normalizedValue();
@@ -196,20 +181,26 @@ void UiPainter::drawElement(engine::Engine& engine, engine::GameObject& go, ImDr
                             IM_COL32(90, 170, 240, dim), trackH * 0.5f);
         const float knob = std::max(6.f, r.h * 0.45f);
         list->AddCircleFilled(ImVec2(r.x + r.w * t, cy), knob, IM_COL32(240, 240, 240, dim));
-        takesPointer = true;
     }
     if (auto* button = go.getComponent<engine::UiButton>()) {
-        (void)button;
-        takesPointer = true;
+        // Hover, press, focus and the greyed look of a disabled button, drawn with the button itself so that
+        // whatever lies over it (a loading panel) covers them too.
+        ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
+        if (!button->interactable) list->AddRectFilled(a, b, IM_COL32(40, 40, 40, 110));
+        else if (button->pressed) list->AddRectFilled(a, b, IM_COL32(0, 0, 0, 70));
+        else if (button->hovered) list->AddRectFilled(a, b, IM_COL32(255, 255, 255, 40));
+        if (focusShown_ == button)
+            list->AddRect(ImVec2(a.x - 2, a.y - 2), ImVec2(b.x + 2, b.y + 2), IM_COL32(255, 220, 90, 230), 3.f, 0, 3.f);
     }
     if (auto* text = go.getComponent<engine::UiText>())
         drawText(list, fonts_, r, text->text, static_cast<float>(text->fontSize) * scale, toU32(text->color), text->alignment);
-    if (takesPointer) hits_.push_back({r, engine::Ref<engine::GameObject>(&go)});
     (void)engine;
 }
 
-void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list) {
+void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list, GuiLayer layer) {
     for (const engine::GuiDraw& d : engine.gui().lastPass()) {
+        const bool scope = d.kind == "texture" && d.text == kScopePicture;
+        if (scope != (layer == GuiLayer::Scope)) continue;
         const engine::Rect& r = d.rect;
         const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
         const ImU32 color = toU32(d.color);

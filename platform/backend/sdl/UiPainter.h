@@ -26,7 +26,8 @@ class UiPainter {
 public:
     UiPainter(FontSet& fonts, TextureCache& textures) : fonts_(fonts), textures_(textures) {}
 
-    // The retained UI, canvases in ascending sort order, then the GUI pass of the last frame on top.
+    // The scope's picture of the last GUI pass, the retained UI (canvases in ascending sort order), then the rest
+    // of the GUI pass on top.
     void draw(engine::Engine& engine, ImDrawList* list, glm::ivec2 screen);
 
     // Pixels (x right, y down) the scope picture sits off the centre of the rect it is drawn in: the renderer's
@@ -34,19 +35,16 @@ public:
     glm::vec2 scopeOffset{0.f};
 
 private:
-    struct Hit {
-        engine::Rect rect;  // top-left origin
-        engine::Ref<engine::GameObject> object;
-    };
-
     void drawTree(engine::Engine& engine, engine::GameObject& go, ImDrawList* list, glm::ivec2 screen, float scale);
     void drawElement(engine::Engine& engine, engine::GameObject& go, ImDrawList* list, glm::ivec2 screen, float scale);
-    void drawGuiPass(engine::Engine& engine, ImDrawList* list);
+    // The GUI pass in two layers: the scope's picture, under the retained UI, and everything else, over it.
+    enum class GuiLayer { Scope, Rest };
+    void drawGuiPass(engine::Engine& engine, ImDrawList* list, GuiLayer layer);
 
     FontSet& fonts_;
     TextureCache& textures_;
-    // Elements that take the pointer, in drawing order (the last is on top); rebuilt every frame.
-    std::vector<Hit> hits_;
+    // The button with the keyboard or gamepad focus, while its outline shows (this frame).
+    engine::UiButton* focusShown_ = nullptr;
 };
 
 // Draws text inside a rect (top-left origin) at a pixel size, wrapped to the rect's width and placed by the
