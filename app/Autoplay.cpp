@@ -39,9 +39,7 @@ namespace fs = std::filesystem;
 using engine::GameObject;
 
 constexpr const char* kGameplayScene = "GamePlay_KT7";
-constexpr int kLevelCount = 24;
-// The level selection offers at most this many; the next button stops there too.
-constexpr int kLastLevelReachedByNext = 15;
+using levelplay::kLevelCount;
 // The line of fire keeps this far from the walker's body (her radius comes on top): she moves a little while
 // the bullet flies, and a grazing shot is no shot.
 constexpr float kWalkerMargin = 0.35f;
@@ -264,7 +262,7 @@ std::string objectiveText() {
 int timeLimit(engine::Engine& e, int level) {
     auto* timer = e.findObjectOfType<levelplay::TimeController>();
     if (!timer || timer->timeToCompleteLevels.empty()) return 0;
-    return timer->timeToCompleteLevels[static_cast<size_t>((level - 1) % 10) % timer->timeToCompleteLevels.size()];
+    return timer->timeToCompleteLevels[static_cast<size_t>((level - 1) % levelplay::kTimeLimitCycle) % timer->timeToCompleteLevels.size()];
 }
 
 bool panelShown(const engine::Ref<GameObject>& panel) { return panel && panel->activeInHierarchy(); }
@@ -360,7 +358,7 @@ std::vector<LevelOutcome> playRange(Session& s, int first, int last, float dt, s
             if (stopAtLoss) break;
             continue;
         }
-        if (level == last || level + 1 > kLastLevelReachedByNext) continue;
+        if (level == last || level + 1 > levelplay::kMostOpenLevels) continue;
         // The success dialog's next button stores the next level and reloads the scene.
         engine::Engine& e = s.e();
         if (!clickWhenReady(s, "successNext", dt, 60) || !e.sceneChangePending()) continue;
@@ -383,6 +381,8 @@ std::optional<std::pair<int, int>> parseLevelRange(const std::string& text) {
     if (a < 1 || b > kLevelCount || a > b) return std::nullopt;
     return std::make_pair(a, b);
 }
+
+std::string allLevels() { return fmt::format("1-{}", kLevelCount); }
 
 int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
     Session s(options.stop);
@@ -494,6 +494,44 @@ std::string checkLevelData(Session& s, int n, float dt, std::string& summary) {
     return "";
 }
 
+// The levels the gameplay scene holds data for against the level catalogue: every per-level list of the scene
+// has one entry per catalogue level, and the timer one limit per level index modulo kTimeLimitCycle. Empty when
+// they agree, else the first level that one side has and the other lacks.
+std::string levelsAgainstCatalogue(const engine::Scene& scene) {
+    const levelplay::LevelManger* levels = nullptr;
+    const levelplay::ObjectiveHandler* objectives = nullptr;
+    const levelplay::TimeController* timer = nullptr;
+    for (const auto& go : scene.objects()) {
+        if (!levels) levels = go->getComponent<levelplay::LevelManger>();
+        if (!objectives) objectives = go->getComponent<levelplay::ObjectiveHandler>();
+        if (!timer) timer = go->getComponent<levelplay::TimeController>();
+    }
+    if (!levels) return "the scene has no LevelManger, so no level data";
+    if (!objectives) return "the scene has no ObjectiveHandler, so no level objectives";
+    if (!timer) return "the scene has no TimeController, so no time limits";
+    const std::pair<const char*, size_t> lists[] = {
+        {"LevelManger.ActiveLevels", levels->ActiveLevels.size()},
+        {"LevelManger.LevelObjectsSpawn", levels->LevelObjectsSpawn.size()},
+        {"LevelManger.TotalBullets", levels->TotalBullets.size()},
+        {"ObjectiveHandler.AllObjectives", objectives->AllObjectives.size()},
+    };
+    for (const auto& [list, size] : lists) {
+        const int held = static_cast<int>(size);
+        if (held > kLevelCount)
+            return fmt::format("level {}: the scene data holds it ({} has {} entries) but the level catalogue has {} levels",
+                               kLevelCount + 1, list, held, kLevelCount);
+        if (held < kLevelCount)
+            return fmt::format("level {}: the level catalogue has it but the scene data does not ({} has {} entries)",
+                               held + 1, list, held);
+    }
+    const int limits = static_cast<int>(timer->timeToCompleteLevels.size());
+    const int wanted = std::min(kLevelCount, levelplay::kTimeLimitCycle);
+    if (limits != wanted)
+        return fmt::format("TimeController.timeToCompleteLevels has {} time limits, the timer reads {} (one per level index "
+                           "modulo {})", limits, wanted, levelplay::kTimeLimitCycle);
+    return "";
+}
+
 int validateLevels(Session& s, const fs::path& scenesDir, std::ostream& out, std::ostream& err) {
     const float dt = 1.f / 60.f;
     for (const std::string& name : s.e().buildList()) {
@@ -505,6 +543,11 @@ int validateLevels(Session& s, const fs::path& scenesDir, std::ostream& out, std
         }
         out << "ok    scene " << name << " (" << scene->objects().size() << " objects, " << scene->templates().size()
             << " templates)\n";
+        if (name != kGameplayScene) continue;
+        if (std::string problem = levelsAgainstCatalogue(*scene); !problem.empty()) {
+            out << "FAIL  " << problem << "\n";
+            return 1;
+        }
     }
     if (s.e().buildIndexOf(kGameplayScene) < 0) {
         out << "FAIL  " << kGameplayScene << " is not in the scene list\n";

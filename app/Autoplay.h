@@ -1,5 +1,7 @@
 #pragma once
 
+#include "levelplay/Levels.h"
+
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -18,7 +20,7 @@ struct AutoplayOptions {
     std::optional<std::filesystem::path> dataDir;
     unsigned long long seed = 1;
     int firstLevel = 1;
-    int lastLevel = 24;
+    int lastLevel = levelplay::kLevelCount;
     // Real seconds per frame.
     float frameSeconds = 1.f / 60.f;
     // Asked before every frame; once it says yes the run quits as the player's quit would (the store is saved)
@@ -36,8 +38,10 @@ struct LevelOutcome {
     int shots = 0;
 };
 
-// "A-B" or "N" within 1..24; nullopt for anything else.
+// "A-B" or "N" within 1..kLevelCount; nullopt for anything else.
 std::optional<std::pair<int, int>> parseLevelRange(const std::string& text);
+// Every level as a range: "1-24".
+std::string allLevels();
 
 // Plays the levels and writes the play-by-play to `out`; 0 when every level was won, 1 when one was lost,
 // 2 when the game could not be started (the reason goes to `err`).

@@ -21,7 +21,7 @@ struct WindowPlayOptions {
     // "WxH" in screen points, or empty for the default size.
     std::string windowed;
     bool fullscreen = false;
-    // Straight into this level (1-24) of the range, unlocking it, instead of the start-up scene.
+    // Straight into this level (1..kLevelCount) of the range, unlocking it, instead of the start-up scene.
     std::optional<int> level;
     // Asked every frame; once it says yes the game quits as on the player's request.
     std::function<bool()> stop;

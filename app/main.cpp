@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
     std::optional<int> level;
     std::string windowed;
     bool fullscreen = false;
-    play->add_option("--level", level, "Start at this level (1-24)")->check(CLI::Range(1, 24));
+    play->add_option("--level", level, "Start at this level (" + allLevels() + ")")
+        ->check(CLI::Range(1, levelplay::kLevelCount));
     play->add_option("--windowed", windowed, "Window size, WxH")->check([](const std::string& v) {
         return parseWindowSize(v) ? std::string() : "expected WxH in pixels from 160x120 to 16384x16384, got '" + v + "'";
     });
@@ -146,8 +147,8 @@ int main(int argc, char** argv) {
     auto* validate = app.add_subcommand("validate", "Load every scene, check the level data and win every level with the bot");
 
     auto* autoplay = app.add_subcommand("autoplay", "A bot plays the sniper levels headless and prints a play-by-play");
-    std::string levels = "1-24";
-    autoplay->add_option("--levels", levels, "Levels to play, A-B or N (default 1-24)");
+    std::string levels = allLevels();
+    autoplay->add_option("--levels", levels, "Levels to play, A-B or N (default " + allLevels() + ")");
 
     auto* monkey = app.add_subcommand("monkey", "Plays the whole game headless with random input, checking it every frame");
     MonkeyOptions monkeyOptions;
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
     const std::optional<unsigned long long> seed = seedText ? parseSeed(*seedText) : std::nullopt;
     std::optional<std::pair<int, int>> range;
     if (*autoplay && !(range = parseLevelRange(levels))) {
-        std::cerr << "sniper-range: --levels: expected A-B or N within 1-24, got '" << levels << "' (see --help)\n";
+        std::cerr << "sniper-range: --levels: expected A-B or N within " << allLevels() << ", got '" << levels << "' (see --help)\n";
         return 2;
     }
 

@@ -3,6 +3,7 @@
 #include "ScreenHelpers.h"
 
 #include "levelplay/GlobalScripts.h"
+#include "levelplay/Levels.h"
 #include "services/CustomAnalytics.h"
 
 #include "engine/Engine.h"
@@ -20,8 +21,6 @@ constexpr float loadingSeconds = 10.f;
 // Level texts that open the range.
 constexpr int firstPlayableLevel = 1;
 constexpr int lastPlayableLevel = 25;
-// This screen never offers more buttons than this.
-constexpr int mostOpenLevels = 15;
 } // namespace
 
 void MissionOneSelection_KT7::start() {
@@ -30,7 +29,7 @@ void MissionOneSelection_KT7::start() {
     engine().time().timeScale = 1.f;
     engine().log().info("Levlssss" + std::to_string(store.getInt(keys::LevelOpen)));
     if (!store.hasKey(keys::CurrentLevel)) store.setInt(keys::CurrentLevel, 1);
-    levelOpen = clampStoredInt(engine(), keys::LevelOpen, 1, mostOpenLevels);
+    levelOpen = clampStoredInt(engine(), keys::LevelOpen, 1, levelplay::kMostOpenLevels);
     engine().log().info(std::to_string(levelOpen));
     store.save();
 }

@@ -22,7 +22,7 @@ public:
     // The level buttons in level order (entry 0 is level 1); child 1 of each is its lock picture.
     std::vector<engine::Ref<engine::GameObject>> levelsContent;
 
-    // Unlocked levels, 1..15.
+    // Unlocked levels, 1..levelplay::kMostOpenLevels.
     int levelOpen = 0;
 
     void start() override;

@@ -3,6 +3,7 @@
 #include "GameManager_KT7.h"
 #include "GlobalScripts.h"
 #include "LevelManger.h"
+#include "Levels.h"
 #include "TimeController.h"
 
 #include "engine/Audio.h"
@@ -143,9 +144,9 @@ void GameDialogs_KT7::Btn_Next() {
     const int c = store.getInt(keys::CurrentLevel);
     ++GlobalScripts::CurrLevelIndex;
     store.setInt(keys::CurrentLevel, c + 1);
-    if (GlobalScripts::CurrLevelIndex >= 15) {
-        store.setInt(keys::CurrentLevel, 15);
-        GlobalScripts::CurrLevelIndex = 14;
+    if (GlobalScripts::CurrLevelIndex >= kMostOpenLevels) {
+        store.setInt(keys::CurrentLevel, kMostOpenLevels);
+        GlobalScripts::CurrLevelIndex = kMostOpenLevels - 1;
     }
     writeStoreToDisk(engine());
     engine().loadScene(scenes::GamePlay_KT7);
@@ -153,7 +154,7 @@ void GameDialogs_KT7::Btn_Next() {
     click();
 
     const int stored = store.getInt(keys::CurrentLevel);
-    if (stored >= 1 && stored <= 15) {
+    if (stored >= 1 && stored <= kMostOpenLevels) {
         const int a = store.getInt(keys::LevelOpen);
         engine().log().info("LevelOpen" + std::to_string(a));
         engine().log().info("CurrentLevel" + std::to_string(c));
@@ -163,9 +164,9 @@ void GameDialogs_KT7::Btn_Next() {
             writeStoreToDisk(engine());
         }
     }
-    if (c == 24) {
+    if (c == kLevelCount) {
         engine().loadScene(scenes::Mission_KT7);
-        store.setInt(keys::CurrentLevel, 23);
+        store.setInt(keys::CurrentLevel, kLevelCount - 1);
     }
 }
 

@@ -16,32 +16,39 @@ namespace {
 
 using P = GroupPlacement;
 
-constexpr std::array<LevelRow, 24> kCatalogue{{
-    {"Level1", P::Child, "Shoot 3 bottles", 0, false},
-    {"Level2", P::Child, "Shoot 5 bottles", 1, false},
-    {"Level3", P::Child, "Shoot 6 bottles", 2, false},
-    {"Level4", P::Child, "Shoot 5 bottles", 3, false},
-    {"Level5", P::Child, "Shoot 6 bottles", 4, false},
-    {nullptr, P::Child, "Shoot 4 bottles", 0, false},
-    {nullptr, P::Child, "Shoot 6 bottles", 1, false},
-    {nullptr, P::Child, "Shoot 5 bottles", 2, false},
-    {nullptr, P::Child, "Shoot 5 bottles", 3, true},
-    {nullptr, P::Child, "Shoot 5 bottles", 4, true},
-    {nullptr, P::Child, "Shoot 4 bottles", 5, true},
-    {nullptr, P::World, "Shoot 6 bottles", 5, true},
-    {nullptr, P::World, "Shoot 10 bottles", 5, true},
-    {nullptr, P::World, "Shoot 6 bottles", 5, true},
-    {nullptr, P::World, "Shoot 10 bottles", 5, true},
-    {nullptr, P::Local, "Shoot 4 bottles", 5, true},
-    {nullptr, P::World, "Shoot 6 bottles", 5, true},
-    {nullptr, P::World, "Shoot 10 bottles", 5, true},
-    {nullptr, P::World, "Shoot 8 bottles", 5, true},
-    {nullptr, P::World, "Shoot 5 bottles", 5, true},
-    {nullptr, P::World, "Shoot 5 bottles", 5, true},
-    {nullptr, P::World, "Shoot 4 bottles", 5, true},
-    {nullptr, P::World, "Shoot 10 bottles", 5, true},
-    {nullptr, P::Origin, "Shoot 4 bottles", 3, true},
+// Level n is row n - 1. The scene data holds the rest of each level (its bottles, magazine and time limit, from
+// tools/scenes/levels.py); a new level takes a row here and one there, and kLevelCount one up.
+constexpr std::array<LevelRow, kLevelCount> kCatalogue{{
+    {"Level1", 0, P::Child, "Shoot 3 bottles", 0, false},
+    {"Level2", 0, P::Child, "Shoot 5 bottles", 1, false},
+    {"Level3", 0, P::Child, "Shoot 6 bottles", 2, false},
+    {"Level4", 0, P::Child, "Shoot 5 bottles", 3, false},
+    {"Level5", 0, P::Child, "Shoot 6 bottles", 4, false},
+    {nullptr, 1, P::Child, "Shoot 4 bottles", 0, false},
+    {nullptr, 1, P::Child, "Shoot 6 bottles", 1, false},
+    {nullptr, 1, P::Child, "Shoot 5 bottles", 2, false},
+    {nullptr, 1, P::Child, "Shoot 5 bottles", 3, true},
+    {nullptr, 1, P::Child, "Shoot 5 bottles", 4, true},
+    {nullptr, 2, P::Child, "Shoot 4 bottles", 5, true},
+    {nullptr, 2, P::World, "Shoot 6 bottles", 5, true},
+    {nullptr, 2, P::World, "Shoot 10 bottles", 5, true},
+    {nullptr, 2, P::World, "Shoot 6 bottles", 5, true},
+    {nullptr, 2, P::World, "Shoot 10 bottles", 5, true},
+    {nullptr, 3, P::Local, "Shoot 4 bottles", 5, true},
+    {nullptr, 3, P::World, "Shoot 6 bottles", 5, true},
+    {nullptr, 3, P::World, "Shoot 10 bottles", 5, true},
+    {nullptr, 3, P::World, "Shoot 8 bottles", 5, true},
+    {nullptr, 3, P::World, "Shoot 5 bottles", 5, true},
+    {nullptr, 4, P::World, "Shoot 5 bottles", 5, true},
+    {nullptr, 4, P::World, "Shoot 4 bottles", 5, true},
+    {nullptr, 4, P::World, "Shoot 10 bottles", 5, true},
+    {nullptr, 4, P::Origin, "Shoot 4 bottles", 3, true},
 }};
+static_assert(kCatalogue.back().objectiveText != nullptr, "the level catalogue needs a row for every level");
+
+// This level puts the player this much further along its local z axis than its spot does.
+constexpr int kSteppedForwardLevel = 3;
+constexpr float kStepForward = 10.f;
 
 constexpr glm::quat kNoRotation{1.f, 0.f, 0.f, 0.f};
 
@@ -60,8 +67,8 @@ std::optional<LevelRow> levelRow(int n) {
 }
 
 int environmentOf(int n) {
-    if (n < 1 || n > 24) return -1;
-    return n <= 20 ? (n - 1) / 5 : 4;
+    const std::optional<LevelRow> row = levelRow(n);
+    return row ? row->environment : -1;
 }
 
 int LevelManger::currentLevel() { return engine().store().getInt(keys::CurrentLevel); }
@@ -90,7 +97,7 @@ void LevelManger::start() {
     totalcheck = true;
     int n = currentLevel();
     // Outside the catalogue the magazine keeps what the scene gave it.
-    if (n >= 1 && n <= 24) {
+    if (n >= 1 && n <= kLevelCount) {
         if (n > static_cast<int>(TotalBullets.size())) {
             engine().log().errorf("LevelManger: TotalBullets has no entry {}", n - 1);
         } else if (rifle::Rifle* gun = playerGun.get()) {
@@ -164,8 +171,8 @@ void LevelManger::Active_Levels() {
     if (auto* t = textStatment.get()) t->setText(row->objectiveText);
     else engine().log().error("LevelManger: textStatment is not set");
 
-    if (n == 3) {
-        if (engine::GameObject* p = player()) p->transform().localPosition.z += 10.f;
+    if (n == kSteppedForwardLevel) {
+        if (engine::GameObject* p = player()) p->transform().localPosition.z += kStepForward;
     }
 
     if (row->skyEntry < static_cast<int>(skybox.size()) && skybox[static_cast<size_t>(row->skyEntry)]) {

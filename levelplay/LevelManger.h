@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Levels.h"
+
 #include "engine/Assets.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -21,18 +23,19 @@ enum class GroupPlacement {
     Origin,  // at the world origin with no rotation
 };
 
-// One row of the level catalogue (levels 1..24).
+// One row of the level catalogue (levels 1..kLevelCount).
 struct LevelRow {
     const char* log;      // logged when the level is built, or null
+    int environment;      // the environment entry (0..4); spot 3 serves environment 4
     GroupPlacement placement;
     const char* objectiveText;
     int skyEntry;
     bool activateEntry;   // the group's list entry itself is made active afterwards
 };
 
-// The catalogue row of level n, or nothing outside 1..24.
+// The catalogue row of level n, or nothing outside 1..kLevelCount.
 std::optional<LevelRow> levelRow(int n);
-// Environment entry (0..4) of level n, or -1 outside 1..24.
+// Environment entry (0..4) of level n, or -1 outside 1..kLevelCount.
 int environmentOf(int n);
 
 // Builds the level that "CurrentLevel" names while the gameplay scene is created: environment, player spot,

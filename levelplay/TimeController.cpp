@@ -2,6 +2,7 @@
 
 #include "GameManager_KT7.h"
 #include "GlobalScripts.h"
+#include "Levels.h"
 
 #include "engine/Engine.h"
 
@@ -18,7 +19,7 @@ float TimeController::limit() const {
 }
 
 void TimeController::start() {
-    remainder = GlobalScripts::CurrLevelIndex % 10;
+    remainder = GlobalScripts::CurrLevelIndex % kTimeLimitCycle;
     isAttackMode = false;
     if (hasLimit()) timeToCompleteLevel = limit();
     else engine().log().errorf("TimeController: timeToCompleteLevels has no entry {}; the level has no time limit", remainder);

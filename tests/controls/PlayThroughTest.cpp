@@ -22,7 +22,7 @@ Json readJson(const fs::path& file) {
     return Json::parse(in);
 }
 
-// The sniper range scene, controls included (tools/add_controls.py put them there).
+// The sniper range scene as the game ships it, controls included.
 Json sceneWithControls() { return readJson(fs::path(SR_DATA_DIR) / "GamePlay_KT7.json"); }
 
 enum class Path { Mouse, Touch };

@@ -55,7 +55,7 @@ int bottlesInText(const std::string& caption) {
 TEST_F(GameplaySceneTest, EveryLevelIsCoherentAndPlayable) {
     static const char* kPlaces[] = {"Env_DesertRange", "Env_ForestClearing", "Env_SnowyField", "Env_Harbour", "Env_RooftopDusk"};
     static const char* kSkies[] = {"SkyDesert", "SkyForest", "SkySnow", "SkyHarbour", "SkyDusk", "SkyNight"};
-    for (int n = 1; n <= 24; ++n) {
+    for (int n = 1; n <= levelplay::kLevelCount; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         enterLevel(n, n - 1);
         auto row = levelplay::levelRow(n);
@@ -71,6 +71,8 @@ TEST_F(GameplaySceneTest, EveryLevelIsCoherentAndPlayable) {
         EXPECT_EQ(text("StartTitle"), "Level " + std::to_string(n));
         EXPECT_EQ(text("StartGoal"), caption);
         EXPECT_EQ(countNamed("GirlData"), 1);
+        // Five levels to a place, the last four in the fifth.
+        EXPECT_EQ(levelplay::environmentOf(n), n <= 20 ? (n - 1) / 5 : 4);
         EXPECT_EQ(countNamed(kPlaces[levelplay::environmentOf(n)]), 1);
         EXPECT_EQ(e.activeScene()->sky->name, kSkies[row->skyEntry]);
 

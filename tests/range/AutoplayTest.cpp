@@ -74,7 +74,7 @@ Outcome autoplay(const fs::path& dir, int first, int last) {
 TEST(ValidateTest, EveryLevelOfTheGameChecksOutAndIsWonByTheBot) {
     Outcome r = validate(SR_DATA_DIR);
     EXPECT_EQ(r.code, 0) << r.out << r.err;
-    for (int n = 1; n <= 24; ++n)
+    for (int n = 1; n <= levelplay::kLevelCount; ++n)
         EXPECT_NE(r.out.find("ok    level " + std::to_string(n) + ": "), std::string::npos) << n;
     EXPECT_NE(r.out.find("every scene loads and every level can be won"), std::string::npos);
 }
@@ -83,10 +83,23 @@ TEST(ValidateTest, NamesTheFirstBrokenRuleOfTheLevelData) {
     struct Case {
         const char* name;
         std::function<void(Json&)> change;
-        const char* expected;
+        std::string expected;
     };
     auto levelManager = [](Json& s) -> Json& { return *component(*findById(s, "levelManager"), "LevelManger"); };
+    const std::string last = std::to_string(levelplay::kLevelCount);
     const Case cases[] = {
+        {"a level the catalogue lacks",
+         [&](Json& s) { levelManager(s)["ActiveLevels"].push_back("@targets" + last); },
+         "FAIL  level " + std::to_string(levelplay::kLevelCount + 1) +
+             ": the scene data holds it (LevelManger.ActiveLevels has " + std::to_string(levelplay::kLevelCount + 1) +
+             " entries) but the level catalogue has " + last + " levels"},
+        {"a catalogue level the scene lacks",
+         [](Json& s) { (*component(*findById(s, "objectives"), "ObjectiveHandler"))["AllObjectives"].erase(levelplay::kLevelCount - 1); },
+         "FAIL  level " + last + ": the level catalogue has it but the scene data does not (ObjectiveHandler.AllObjectives has " +
+             std::to_string(levelplay::kLevelCount - 1) + " entries)"},
+        {"a time limit the timer never reads",
+         [](Json& s) { (*component(*findById(s, "timer"), "TimeController"))["timeToCompleteLevels"].push_back(60); },
+         "FAIL  TimeController.timeToCompleteLevels has 11 time limits, the timer reads 10"},
         {"a bottle without its objective entry",
          [](Json& s) { (*component(*findById(s, "objectives"), "ObjectiveHandler"))["AllObjectives"][0]["All"][0]["AsociatedObjects"].erase(0); },
          "FAIL  level 1: 3 bottles stand, the objective counts 2, the text says 3"},
@@ -188,10 +201,13 @@ TEST(AutoplayTest, NextButtonCarriesTheRunOnAndALossExitsNonZero) {
 }
 
 TEST(AutoplayTest, LevelRangesAreReadStrictly) {
-    EXPECT_EQ(parseLevelRange("1-24"), std::make_pair(1, 24));
+    EXPECT_EQ(parseLevelRange(allLevels()), std::make_pair(1, levelplay::kLevelCount));
     EXPECT_EQ(parseLevelRange("7"), std::make_pair(7, 7));
     EXPECT_EQ(parseLevelRange(" 3 - 5 "), std::make_pair(3, 5));
-    for (const char* bad : {"", "0-3", "5-3", "1-25", "a-b", "1-2-3", "-4"}) EXPECT_FALSE(parseLevelRange(bad)) << bad;
+    const std::string pastTheLast = "1-" + std::to_string(levelplay::kLevelCount + 1);
+    for (const std::string& bad : {std::string(), std::string("0-3"), std::string("5-3"), pastTheLast, std::string("a-b"),
+                                   std::string("1-2-3"), std::string("-4")})
+        EXPECT_FALSE(parseLevelRange(bad)) << bad;
 }
 
 } // namespace
