@@ -1,6 +1,7 @@
 #include "Monkey.h"
 
 #include "GameTypes.h"
+#include "QuitSignals.h"
 
 #include "backend/headless/ScriptRunner.h"
 #include "engine/Audio.h"
@@ -793,7 +794,7 @@ int Monkey::run() {
     const auto frames = static_cast<long long>(std::ceil(options_.seconds / options_.frameSeconds - 1e-9));
     bool stop = false;
     while (!stop && frame_ < frames) {
-        if (headless::quitSignalled()) {
+        if (quitSignal() != 0) {
             out_ << fmt::format("stopped by a signal after {:.2f} s of play\n", playSeconds());
             e().quit();
             report();

@@ -11,11 +11,9 @@
 #include "engine/Store.h"
 #include "engine/Ui.h"
 
-#include <atomic>
 #include <limits>
 #include <map>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -29,10 +27,6 @@ namespace headless {
 using engine::Json;
 
 namespace {
-
-std::atomic<bool> gQuitSignal{false};
-
-extern "C" void onQuitSignal(int) { gQuitSignal.store(true); }
 
 // A problem with one step found while running (no such object, a timeout, ...).
 struct StepError {
@@ -515,10 +509,6 @@ private:
     // ---------------------------------------------------------------- running
 
     void runFrame() {
-        if (quitSignalled()) {
-            engine_->quit();
-            return;
-        }
         long long next = engine_->time().frameCount + 1;
         for (auto it = pending_.begin(); it != pending_.end();) {
             if (it->frame <= next) {
@@ -908,11 +898,5 @@ int runScript(const std::filesystem::path& file, const ScriptOptions& options, s
     return runScriptJson(*script, file.string(), options, out, err);
 }
 
-void installQuitSignals() {
-    std::signal(SIGINT, onQuitSignal);
-    std::signal(SIGTERM, onQuitSignal);
-}
-
-bool quitSignalled() { return gQuitSignal.load(); }
 
 } // namespace headless

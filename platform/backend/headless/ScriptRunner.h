@@ -60,8 +60,5 @@ engine::GameObject* resolveSelector(engine::Engine& engine, const std::string& s
 // The first component of that type in the active scene, inactive objects included.
 engine::Component* firstOfType(engine::Engine& engine, const engine::TypeInfo& type);
 
-// SIGINT and SIGTERM set a flag that runs poll; the run then quits as the player's own quit would.
-void installQuitSignals();
-bool quitSignalled();
 
 } // namespace headless
