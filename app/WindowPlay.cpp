@@ -14,6 +14,7 @@
 #include "kits/rifle/RifleInputController.h"
 #include "levelplay/GlobalScripts.h"
 #include "services/AddressOpener.h"
+#include "services/CustomAnalytics.h"
 
 #include <algorithm>
 #include <regex>
@@ -117,7 +118,13 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
         std::cerr << "cannot start the first scene of the scene list\n";
         return 1;
     }
-    backend->run([&options] { return options.stop && options.stop(); });
+    backend->run([&] {
+        // Nobody reads the captured log lines or the sent analytics events in a window; without this they
+        // would pile up over a long session.
+        (void)log.takeCaptured();
+        services::sentEvents(eng).clear();
+        return options.stop && options.stop();
+    });
     return 0;
 }
 
