@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-namespace carousel {
+namespace controls::carousel {
 
 namespace {
 
@@ -41,4 +41,4 @@ void change(engine::Behaviour& owner, const std::vector<engine::Ref<engine::Game
     showOnly(owner, icons, i);
 }
 
-} // namespace carousel
+} // namespace controls::carousel
