@@ -34,7 +34,7 @@ void FPSInputControllerMobile::layOutPads() {
 
 bool FPSInputControllerMobile::missing(const char* name) {
     if (reported_.insert(name).second)
-        engine().log().error("FPSInputControllerMobile on '" + gameObject().name + "': '" + name + "' is not set");
+        logError("'{}' is not set", name);
     return true;
 }
 
