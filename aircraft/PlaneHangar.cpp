@@ -15,7 +15,7 @@ void PlaneHangar::onTriggerEnter(engine::Collider& other) {
 void PlaneHangar::Board() {
     if (boarded_) return;
     if (!plane || !cameraRig) {
-        engine().log().error(fmt::format("PlaneHangar on '{}': no plane or camera rig template", gameObject().name));
+        logError("no plane or camera rig template");
         return;
     }
     boarded_ = true;

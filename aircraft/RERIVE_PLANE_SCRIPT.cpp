@@ -35,7 +35,7 @@ void RERIVE_PLANE_SCRIPT::start() {
     engineSound_ = gameObject().getComponent<engine::AudioSource>();
     // The plane flies without any of them; say once what it goes without.
     auto missing = [&](const std::string& what) {
-        e.log().warning(fmt::format("RERIVE_PLANE_SCRIPT on '{}': no {}", gameObject().name, what));
+        logWarning("no {}", what);
     };
     if (!cannonAnimator_) missing(fmt::format("animator for the cannon '{}'", kCannonName));
     if (!secondCannonAnimator_) missing(fmt::format("animator for the cannon '{}'", kSecondCannonName));

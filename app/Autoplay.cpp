@@ -196,13 +196,12 @@ public:
         engine_->random().seed(seed);
         prepareGameEngine(*engine_);
         // What each bullet meets, for the play-by-play.
-        bullettime::Bullet::setHitHook("autoplay.record", [this](bullettime::Bullet&, const engine::RaycastHit& hit) {
+        bullettime::Bullet::setHitHook(*engine_, "autoplay.record", [this](bullettime::Bullet&, const engine::RaycastHit& hit) {
             if (hit.collider) hits_.push_back(hit.collider->gameObject().name);
         });
         return true;
     }
     ~Session() {
-        bullettime::Bullet::setHitHook("autoplay.record", {});
         engine_.reset();
         if (ownsDataDir_) {
             std::error_code ec;

@@ -5,6 +5,8 @@
 #include "engine/Engine.h"
 #include "engine/UiPointer.h"
 
+namespace controls {
+
 void ButtonShortcut::update() {
     if (buttonName.empty() || !touch::OnScreenJoystick::getButtonDown(engine(), buttonName)) return;
     for (auto& ref : buttons)
@@ -19,3 +21,5 @@ void ButtonShortcut::describe(engine::TypeBuilder<ButtonShortcut>& t) {
     t.field("buttonName", &ButtonShortcut::buttonName);
     t.field("buttons", &ButtonShortcut::buttons);
 }
+
+} // namespace controls

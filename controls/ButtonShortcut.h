@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace controls {
+
 // Lets a named input button press an on-screen button: when it goes down, the first of the listed buttons that
 // can be clicked right now (shown, interactable and not behind a dialog) is clicked. So Escape pauses and resumes, and the gamepad's
 // south button presses whichever dialog button is up.
@@ -21,3 +23,5 @@ public:
 
     static void describe(engine::TypeBuilder<ButtonShortcut>& t);
 };
+
+} // namespace controls

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace controls {
+
 void CamLook::start() { transform().setRotation(glm::quat(1.f, 0.f, 0.f, 0.f)); }
 
 void CamLook::update() {
@@ -25,3 +27,5 @@ void CamLook::describe(engine::TypeBuilder<CamLook>& t) {
     t.field("rotationZ", &CamLook::rotationZ);
     t.field("sensitivityZ", &CamLook::sensitivityZ);
 }
+
+} // namespace controls

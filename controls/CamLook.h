@@ -3,6 +3,8 @@
 #include "engine/Component.h"
 #include "engine/TypeRegistry.h"
 
+namespace controls {
+
 // Rolls its camera about the viewing axis with the scroll wheel, within 45 degrees either way. Pitch and yaw
 // stay whatever others set. With a player's weapon handle (above it, else the scene's) the roll lasts only while its scope is
 // up: the scope going down levels the horizon. While time stands still nothing rolls.
@@ -18,3 +20,5 @@ public:
 
     static void describe(engine::TypeBuilder<CamLook>& t);
 };
+
+} // namespace controls

@@ -11,6 +11,8 @@
 #include <limits>
 #include <string>
 
+namespace controls {
+
 TouchScreenVal1* FPSInputControllerMobile::pads(int i) {
     TouchScreenVal1* all[] = {&touchMove, &touchAim, &touchShoot, &touchZoom, &touchJump};
     return i >= 0 && i < 5 ? all[i] : nullptr;
@@ -32,7 +34,7 @@ void FPSInputControllerMobile::layOutPads() {
 
 bool FPSInputControllerMobile::missing(const char* name) {
     if (reported_.insert(name).second)
-        engine().log().error("FPSInputControllerMobile on '" + gameObject().name + "': '" + name + "' is not set");
+        logError("'{}' is not set", name);
     return true;
 }
 
@@ -190,3 +192,5 @@ void FPSInputControllerMobile::describe(engine::TypeBuilder<FPSInputControllerMo
     t.op("changeZoom", &FPSInputControllerMobile::changeZoom);
     t.op("ActiveButton", &FPSInputControllerMobile::ActiveButton);
 }
+
+} // namespace controls

@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 
+namespace controls {
+
 // Sits on the player next to the rifle kit's controller and weapon handle and turns the on-screen controls (and
 // the devices bound to the same names) into look, move, jump, fire and scope commands. Keeps the bullet counter
 // on screen and shows a short notice when the fire button finds no bullets. While time stands still it holds the
@@ -76,3 +78,5 @@ private:
     glm::ivec2 padScreen_{0};
     std::set<std::string> reported_;
 };
+
+} // namespace controls

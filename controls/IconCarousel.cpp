@@ -2,6 +2,8 @@
 
 #include "WeaponCarousel.h"
 
+namespace controls {
+
 void IconCarousel::start() { carousel::showFirst(*this, icons, iconCount_); }
 
 void IconCarousel::arrowforward() {
@@ -15,3 +17,5 @@ void IconCarousel::arrowbackward() {
 }
 
 void IconCarousel::changer() { carousel::change(*this, icons, iconCount_, i); }
+
+} // namespace controls

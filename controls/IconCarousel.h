@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace controls {
+
 // A weapon carousel of a fixed number of icons on a UI panel: the arrow buttons step through them, wrapping at
 // both ends. weapontoggler (3 icons) and weapontoggler1 (4) are this one behaviour with their own counts.
 class IconCarousel : public engine::Behaviour {
@@ -39,3 +41,5 @@ protected:
 private:
     int iconCount_;
 };
+
+} // namespace controls

@@ -5,6 +5,8 @@
 #include "engine/Engine.h"
 #include "engine/InputMapping.h"
 
+namespace controls {
+
 void ScopeSliderInput::update() {
     engine::UiSlider* s = slider.get();
     if (!s || !s->gameObject().activeInHierarchy() || !s->interactable) return;
@@ -22,3 +24,5 @@ void ScopeSliderInput::describe(engine::TypeBuilder<ScopeSliderInput>& t) {
     t.field("slider", &ScopeSliderInput::slider);
     t.field("step", &ScopeSliderInput::step);
 }
+
+} // namespace controls

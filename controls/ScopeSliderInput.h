@@ -4,6 +4,8 @@
 #include "engine/TypeRegistry.h"
 #include "engine/Ui.h"
 
+namespace controls {
+
 // Moves the scope slider from the devices while it is shown: one step per notch of the mouse wheel, and one step
 // per press of the zoom-in and zoom-out buttons (the gamepad's shoulder buttons). The slider's own value-changed
 // bindings then zoom the rifle. While time stands still it moves nothing.
@@ -18,3 +20,5 @@ public:
 
     static void describe(engine::TypeBuilder<ScopeSliderInput>& t);
 };
+
+} // namespace controls

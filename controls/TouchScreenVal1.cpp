@@ -2,6 +2,8 @@
 
 #include "engine/Gui.h"
 
+namespace controls {
+
 namespace {
 
 bool isBeganOrStationary(engine::TouchPhase p) { return p == engine::TouchPhase::Began || p == engine::TouchPhase::Stationary; }
@@ -156,3 +158,5 @@ void TouchScreenVal1::describe(engine::StructBuilder<TouchScreenVal1>& t) {
     t.state("buttonPosition", &TouchScreenVal1::buttonPosition);
     t.state("buttonPositionInitial", &TouchScreenVal1::buttonPositionInitial);
 }
+
+} // namespace controls

@@ -15,6 +15,8 @@ namespace engine {
 class Gui;
 }
 
+namespace controls {
+
 // Where a pad is anchored on the screen.
 enum class TouchPosition : std::int32_t {
     Top = 0,
@@ -89,3 +91,5 @@ private:
     glm::vec2 buttonPositionInitial{0.f};
     touch::TouchRig rig_;
 };
+
+} // namespace controls

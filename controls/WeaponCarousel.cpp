@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-namespace carousel {
+namespace controls::carousel {
 
 namespace {
 
@@ -14,7 +14,7 @@ namespace {
 // the missing icon simply shows nothing.
 void showOnly(engine::Behaviour& owner, const std::vector<engine::Ref<engine::GameObject>>& icons, std::int32_t shown) {
     if (shown < 0 || static_cast<size_t>(shown) >= icons.size() || !icons[static_cast<size_t>(shown)])
-        owner.engine().log().error("carousel on '" + owner.gameObject().name + "' has no icon " + std::to_string(shown));
+        owner.logError("no icon {}", shown);
     for (size_t k = 0; k < icons.size(); ++k)
         if (engine::GameObject* icon = icons[k].get()) icon->setActive(static_cast<std::int32_t>(k) == shown);
 }
@@ -29,8 +29,7 @@ void step(std::int32_t& i, int delta) {
 
 void showFirst(engine::Behaviour& owner, const std::vector<engine::Ref<engine::GameObject>>& icons, int size) {
     if (static_cast<int>(icons.size()) != size)
-        owner.engine().log().error("carousel on '" + owner.gameObject().name + "' needs " + std::to_string(size) +
-                                   " icons, has " + std::to_string(icons.size()));
+        owner.logError("needs {} icons, has {}", size, icons.size());
     showOnly(owner, icons, 0);
 }
 
@@ -41,4 +40,4 @@ void change(engine::Behaviour& owner, const std::vector<engine::Ref<engine::Game
     showOnly(owner, icons, i);
 }
 
-} // namespace carousel
+} // namespace controls::carousel

@@ -10,7 +10,7 @@ class Behaviour;
 class GameObject;
 }
 
-namespace carousel {
+namespace controls::carousel {
 
 // i += delta, held at the ends of the 32-bit range (a wild scene value must not overflow).
 void step(std::int32_t& i, int delta);
@@ -19,4 +19,4 @@ void showFirst(engine::Behaviour& owner, const std::vector<engine::Ref<engine::G
 // Wraps the index by one step into 0..size-1, logs "i = N" and shows only that icon.
 void change(engine::Behaviour& owner, const std::vector<engine::Ref<engine::GameObject>>& icons, int size, std::int32_t& i);
 
-} // namespace carousel
+} // namespace controls::carousel

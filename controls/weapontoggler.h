@@ -2,6 +2,8 @@
 
 #include "IconCarousel.h"
 
+namespace controls {
+
 // A weapon carousel of 3 icons on a UI panel: the arrow buttons step through them, wrapping at both ends.
 class weapontoggler : public IconCarousel {
 public:
@@ -9,3 +11,5 @@ public:
 
     static void describe(engine::TypeBuilder<weapontoggler>& t) { describeCarousel(t); }
 };
+
+} // namespace controls

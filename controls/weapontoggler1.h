@@ -2,6 +2,8 @@
 
 #include "IconCarousel.h"
 
+namespace controls {
+
 // A weapon carousel of 4 icons on a UI panel: the arrow buttons step through them, wrapping at both ends.
 class weapontoggler1 : public IconCarousel {
 public:
@@ -9,3 +11,5 @@ public:
 
     static void describe(engine::TypeBuilder<weapontoggler1>& t) { describeCarousel(t); }
 };
+
+} // namespace controls

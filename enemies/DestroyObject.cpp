@@ -9,7 +9,7 @@ void DestroyObject::start() {
     anim = gameObject().getComponent<engine::Animation>();
     engine().destroy(&gameObject(), 6.f);
     if (engine::Animation* a = anim.get()) a->setSpeed("died", 0.3f);
-    else engine().log().error("DestroyObject: '" + gameObject().name + "' has no animation");
+    else logError("no animation");
 }
 
 void DestroyObject::describe(engine::TypeBuilder<DestroyObject>& t) { t.state("anim", &DestroyObject::anim); }

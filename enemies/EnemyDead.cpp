@@ -13,9 +13,9 @@ void EnemyDead::OnDead(engine::GameObject* killer) {
     if (killer && killer->getComponent<aircombat::CombatPlayer>()) {
         engine::Engine& e = engine();
         if (auto* game = e.findObjectOfType<levelplay::GameManager>()) game->AddScore(ScoreAdd);
-        else e.log().error("EnemyDead: no GameManager in the scene");
+        else logError("no GameManager in the scene");
         if (levelplay::ObjectiveHandler* tracker = levelplay::ObjectiveHandler::instance.get()) tracker->EnemyKilled();
-        else e.log().error("EnemyDead: no ObjectiveHandler in the scene");
+        else logError("no ObjectiveHandler in the scene");
     }
     aircombat::DeathHook::OnDead(killer);
 }

@@ -47,7 +47,7 @@ void HorseSelection::ShowPrevious() {
 void HorseSelection::ShowID(int id) {
     const int count = static_cast<int>(GOList.size());
     if (count == 0) {
-        engine().log().error("HorseSelection on '" + gameObject().name + "': no items to show");
+        logError("no items to show");
         return;
     }
     // A ring: one past the end is the first, one before the start the last. Anything further out (a bad

@@ -49,14 +49,14 @@ void MainMenu_KT7::Continue() {
 void MainMenu_KT7::FeedBack() {
     click();
     if (auto* ads = services::VantorAds::Instance(engine())) ads->RateUs();
-    else engine().log().error("MainMenu_KT7: no VantorAds in the scene; cannot open the rating page");
+    else logError("no VantorAds in the scene; cannot open the rating page");
     CustomAnalytics::logLevelStarted(engine(), "Rate ", "");
 }
 
 void MainMenu_KT7::moreapps() {
     click();
     if (auto* ads = services::VantorAds::Instance(engine())) ads->MoreApps();
-    else engine().log().error("MainMenu_KT7: no VantorAds in the scene; cannot open the list of apps");
+    else logError("no VantorAds in the scene; cannot open the list of apps");
     CustomAnalytics::logLevelStarted(engine(), "More ", "");
 }
 

@@ -42,8 +42,7 @@ void MissionOneSelection_KT7::ChangeScene(const std::string& level) {
     // A binding with a text that is no level number must not leave the screen stuck behind the loading panel.
     std::optional<int> n = parseDecimal(level);
     if (!n) {
-        engine().log().error("MissionOneSelection_KT7: '" + level +
-                             "' is not a level number; the button's ChangeScene text must be a whole number 1-25");
+        logError("'{}' is not a level number; the button's ChangeScene text must be a whole number 1-25", level);
         return;
     }
     const bool playable = *n >= firstPlayableLevel && *n <= lastPlayableLevel;
@@ -52,8 +51,7 @@ void MissionOneSelection_KT7::ChangeScene(const std::string& level) {
     store.setInt(keys::CurrentLevel, *n);
     store.save();
     if (!playable) {
-        engine().log().error("MissionOneSelection_KT7: level " + std::to_string(*n) +
-                             " has no range to open; staying on the level selection");
+        logError("level {} has no range to open; staying on the level selection", *n);
         return;
     }
     engine().time().timeScale = 1.f;

@@ -10,15 +10,15 @@ namespace frontend {
 void MoreGames::start() {
     MoreAppsButton = gameObject().getComponent<engine::UiButton>();
     if (!MoreAppsButton) {
-        engine().log().error("MoreGames on '" + gameObject().name + "': no button on the object");
+        logError("no button on the object");
         return;
     }
     // The facade is fetched once, now; a click after it is gone does nothing but say so.
     engine::Ref<services::VantorAds> ads = services::VantorAds::Instance(engine());
-    engine::Engine& eng = engine();
-    MoreAppsButton->addListener([ads, &eng] {
+    engine::Ref<MoreGames> self(this);
+    MoreAppsButton->addListener([ads, self] {
         if (services::VantorAds* facade = ads.get()) facade->MoreApps();
-        else eng.log().error("MoreGames: no VantorAds in the scene");
+        else if (MoreGames* me = self.get()) me->logError("no VantorAds in the scene");
     });
 }
 

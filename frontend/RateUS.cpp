@@ -10,15 +10,15 @@ namespace frontend {
 void RateUS::start() {
     RateUSButton = gameObject().getComponent<engine::UiButton>();
     if (!RateUSButton) {
-        engine().log().error("RateUS on '" + gameObject().name + "': no button on the object");
+        logError("no button on the object");
         return;
     }
     // The facade is fetched once, now; a click after it is gone does nothing but say so.
     engine::Ref<services::VantorAds> ads = services::VantorAds::Instance(engine());
-    engine::Engine& eng = engine();
-    RateUSButton->addListener([ads, &eng] {
+    engine::Ref<RateUS> self(this);
+    RateUSButton->addListener([ads, self] {
         if (services::VantorAds* facade = ads.get()) facade->RateUs();
-        else eng.log().error("RateUS: no VantorAds in the scene");
+        else if (RateUS* me = self.get()) me->logError("no VantorAds in the scene");
     });
 }
 

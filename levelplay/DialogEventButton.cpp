@@ -11,7 +11,7 @@ void DialogEventButton::start() {
     RateUSButton = gameObject().getComponent<engine::UiButton>();
     engine::UiButton* button = RateUSButton.get();
     if (!button) {
-        engine().log().errorf("{}: no button on '{}'", eventName_, gameObject().name);
+        logError("no button on the object");
         return;
     }
     engine::Ref<DialogEventButton> self(this);

@@ -182,7 +182,7 @@ void GameDialogs_KT7::resetLevel() {
     engine().log().info("Restet");
     engine().loadScene(scenes::GamePlay_KT7);
     if (GameManager_KT7* controller = GameManager_KT7::instance.get()) controller->StartGame();
-    else engine().log().error("GameDialogs_KT7: no level controller in the scene");
+    else logError("no level controller in the scene");
 }
 
 void GameDialogs_KT7::describe(engine::TypeBuilder<GameDialogs_KT7>& t) {

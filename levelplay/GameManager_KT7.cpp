@@ -20,9 +20,9 @@ void setActive(const engine::Ref<engine::GameObject>& go, bool on) {
     if (auto* g = go.get()) g->setActive(on);
 }
 
-GameDialogs_KT7* dialogs(engine::Engine& e) {
+GameDialogs_KT7* dialogs(const engine::Behaviour& owner) {
     GameDialogs_KT7* d = GameDialogs_KT7::instance.get();
-    if (!d) e.log().error("GameManager_KT7: no GameDialogs_KT7 in the scene");
+    if (!d) owner.logError("no GameDialogs_KT7 in the scene");
     return d;
 }
 
@@ -45,7 +45,7 @@ engine::Routine GameManager_KT7::introRoutine() {
 // Behind the play button the level stands still and nothing of play shows: no pause button (pause and resume
 // there would set the level running behind the card) and no crosshair over the card. Play brings both.
 void GameManager_KT7::StratGameAfterIntro() {
-    if (GameDialogs_KT7* d = dialogs(engine())) {
+    if (GameDialogs_KT7* d = dialogs(*this)) {
         setActive(d->RccCanvas, false);
         setActive(d->PauseBtn, false);
     }
@@ -57,19 +57,19 @@ void GameManager_KT7::StratGameAfterIntro() {
 void GameManager_KT7::onApplicationQuit() { engine().store().setInt(keys::InventoryStoredToLoad, 1); }
 
 void GameManager_KT7::OnFail() {
-    if (GameDialogs_KT7* d = dialogs(engine())) d->Dia_Failed();
+    if (GameDialogs_KT7* d = dialogs(*this)) d->Dia_Failed();
 }
 
 void GameManager_KT7::OnFailAfter(float seconds) { invoke("OnFail", seconds); }
 
 void GameManager_KT7::OnSuccessAfter() {
-    if (GameDialogs_KT7* d = dialogs(engine())) setActive(d->PauseBtn, false);
+    if (GameDialogs_KT7* d = dialogs(*this)) setActive(d->PauseBtn, false);
     invoke("OnSuccess", 1.f);
 }
 
 void GameManager_KT7::OnSuccessAfter(bool NoNext) {
     if (NoNext) setActive(ContinueBtn, false);
-    if (GameDialogs_KT7* d = dialogs(engine())) {
+    if (GameDialogs_KT7* d = dialogs(*this)) {
         setActive(d->mobileControls, false);
         setActive(d->PauseBtn, false);
     }
@@ -77,7 +77,7 @@ void GameManager_KT7::OnSuccessAfter(bool NoNext) {
 }
 
 void GameManager_KT7::OnSuccess() {
-    if (GameDialogs_KT7* d = dialogs(engine())) d->Dia_Success();
+    if (GameDialogs_KT7* d = dialogs(*this)) d->Dia_Success();
 }
 
 void GameManager_KT7::StartGame() {
@@ -87,31 +87,31 @@ void GameManager_KT7::StartGame() {
         sounds->ApplySoundClipOnPlayer();
         sounds->PlayWindSound();
     } else {
-        engine().log().error("GameManager_KT7: no SoundsClinkshot in the scene");
+        logError("no SoundsClinkshot in the scene");
     }
     StartTheGamePlay();
-    if (GameDialogs_KT7* d = dialogs(engine())) setActive(d->RccCanvas, true);
+    if (GameDialogs_KT7* d = dialogs(*this)) setActive(d->RccCanvas, true);
     if (LevelManger* setup = engine().findObjectOfType<LevelManger>()) {
         engine::GameObject* rain = setup->RainObject.get();
         engine::AudioSource* source = rain ? rain->getComponent<engine::AudioSource>() : nullptr;
         if (source) source->setMute(engine().store().getInt(keys::CurrentLevel) != 1);
-        else engine().log().error("GameManager_KT7: the level's RainObject has no audio source");
+        else logError("the level's RainObject has no audio source");
     } else {
-        engine().log().error("GameManager_KT7: no LevelManger in the scene");
+        logError("no LevelManger in the scene");
     }
     setActive(inAppIcon, true);
 }
 
 void GameManager_KT7::StartTheGamePlay() {
     engine().time().timeScale = 1.f;
-    if (GameDialogs_KT7* d = dialogs(engine())) d->ShowUI();
+    if (GameDialogs_KT7* d = dialogs(*this)) d->ShowUI();
     GamePlayed = true;
 }
 
 void GameManager_KT7::OnTapPause() {
     if (!GamePlayed) return;
     services::CustomAnalytics::logLevelStarted(engine(), "GP_Pause", levelIndexText());
-    GameDialogs_KT7* d = dialogs(engine());
+    GameDialogs_KT7* d = dialogs(*this);
     if (d) d->ClearUI();
     engine().time().timeScale = 0.f;
     if (d) d->Dia_Paused();
@@ -125,31 +125,31 @@ void GameManager_KT7::onApplicationFocus(bool focused) {
 
 void GameManager_KT7::OnTapResume() {
     engine().time().timeScale = 1.f;
-    if (GameDialogs_KT7* d = dialogs(engine())) d->Dia_Resume();
+    if (GameDialogs_KT7* d = dialogs(*this)) d->Dia_Resume();
 }
 
 void GameManager_KT7::OnTapRestart() {
     if (restart) return;
     restart = true;
     engine().time().timeScale = 1.f;
-    if (GameDialogs_KT7* d = dialogs(engine())) d->Btn_Restart();
+    if (GameDialogs_KT7* d = dialogs(*this)) d->Btn_Restart();
     engine().loadSceneAsync(engine().activeSceneName());
 }
 
 void GameManager_KT7::OnTapMain() {
-    if (GameDialogs_KT7* d = dialogs(engine())) d->Btn_Main();
+    if (GameDialogs_KT7* d = dialogs(*this)) d->Btn_Main();
     engine().loadScene(scenes::MainMenu_KT7);
 }
 
 void GameManager_KT7::OnTapNext() {
-    if (GameDialogs_KT7* d = dialogs(engine())) d->Btn_Next();
+    if (GameDialogs_KT7* d = dialogs(*this)) d->Btn_Next();
     engine().time().timeScale = 1.f;
 }
 
 void GameManager_KT7::HideAttempts() { setActive(AttemptImage, false); }
 
 void GameManager_KT7::closeCAdds() {
-    GameDialogs_KT7* d = dialogs(engine());
+    GameDialogs_KT7* d = dialogs(*this);
     engine::GameObject* o = obj1.get();
     if (d && o && o->activeInHierarchy() && d->mobileControls) setActive(d->mobileControls, true);
     setActive(CAdd, false);
@@ -163,7 +163,7 @@ void GameManager_KT7::ShowAltAddsAfter() {
     engine::Store& store = engine().store();
     const int rated = store.getInt(keys::Rated, 0);
     const int rateSeen = store.getInt(keys::RateSeen, 0);
-    if (GameDialogs_KT7* d = dialogs(engine())) {
+    if (GameDialogs_KT7* d = dialogs(*this)) {
         setActive(d->mobileControls, false);
         setActive(d->PauseBtn, false);
     }

@@ -54,7 +54,7 @@ void GameUI::playing() {
     engine::Engine& e = engine();
     if (e.input().getKeyDown("P")) {
         if (GameManager_KT7* controller = GameManager_KT7::instance.get()) controller->OnTapPause();
-        else e.log().error("GameUI: no level controller to pause");
+        else logError("no level controller to pause");
     }
     aircombat::PlayerController* player = play.get();
     if (!player) {
@@ -134,7 +134,7 @@ void GameUI::paused() {
 
 void GameUI::death() {
     if (GameDialogs_KT7* dialogs = GameDialogs_KT7::instance.get()) dialogs->Dia_Failed();
-    else engine().log().error("GameUI: no dialogs to show the failure");
+    else logError("no dialogs to show the failure");
 }
 
 void GameUI::describe(engine::TypeBuilder<GameUI>& t) {

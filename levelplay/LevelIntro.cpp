@@ -21,7 +21,7 @@ void LevelIntro::EndIntro() {
     for (auto& go : ToEnable)
         if (go) go->setActive(false);
     if (ObjectiveHandler* tracker = ObjectiveHandler::instance.get()) tracker->InitObjeiveMech();
-    else engine().log().error("LevelIntro: no ObjectiveHandler in the scene");
+    else logError("no ObjectiveHandler in the scene");
     // The engine removes whole objects only; a finished intro stays switched off.
     setEnabled(false);
 }

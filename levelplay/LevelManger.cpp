@@ -75,14 +75,14 @@ int LevelManger::currentLevel() { return engine().store().getInt(keys::CurrentLe
 
 engine::GameObject* LevelManger::player() {
     engine::GameObject* p = engine().find("Player");
-    if (!p) engine().log().error("LevelManger: no object named 'Player' in the scene");
+    if (!p) logError("no object named 'Player' in the scene");
     return p;
 }
 
 engine::GameObject* LevelManger::entry(const std::vector<engine::Ref<engine::GameObject>>& list, int index,
                                        const char* what) {
     engine::GameObject* go = index >= 0 && index < static_cast<int>(list.size()) ? list[index].get() : nullptr;
-    if (!go) engine().log().errorf("LevelManger: {} has no entry {}", what, index);
+    if (!go) logError("{} has no entry {}", what, index);
     return go;
 }
 
@@ -99,11 +99,11 @@ void LevelManger::start() {
     // Outside the catalogue the magazine keeps what the scene gave it.
     if (n >= 1 && n <= kLevelCount) {
         if (n > static_cast<int>(TotalBullets.size())) {
-            engine().log().errorf("LevelManger: TotalBullets has no entry {}", n - 1);
+            logError("TotalBullets has no entry {}", n - 1);
         } else if (rifle::Rifle* gun = playerGun.get()) {
             gun->magazineCount = TotalBullets[static_cast<size_t>(n - 1)];
         } else {
-            engine().log().error("LevelManger: playerGun is not set");
+            logError("playerGun is not set");
         }
     }
     change = false;
@@ -169,7 +169,7 @@ void LevelManger::Active_Levels() {
     }
 
     if (auto* t = textStatment.get()) t->setText(row->objectiveText);
-    else engine().log().error("LevelManger: textStatment is not set");
+    else logError("textStatment is not set");
 
     if (n == kSteppedForwardLevel) {
         if (engine::GameObject* p = player()) p->transform().localPosition.z += kStepForward;
@@ -178,7 +178,7 @@ void LevelManger::Active_Levels() {
     if (row->skyEntry < static_cast<int>(skybox.size()) && skybox[static_cast<size_t>(row->skyEntry)]) {
         if (engine::Scene* scene = gameObject().scene()) scene->sky = skybox[static_cast<size_t>(row->skyEntry)];
     } else {
-        engine().log().errorf("LevelManger: skybox has no entry {}", row->skyEntry);
+        logError("skybox has no entry {}", row->skyEntry);
     }
 }
 

@@ -18,7 +18,7 @@ void ObjectiveHandler::start() {
     Started = false;
     currentLevel = GlobalScripts::CurrLevelIndex;
     if (!objectives())
-        engine().log().errorf("ObjectiveHandler: no objectives for level index {}; nothing will be counted", currentLevel);
+        logError("no objectives for level index {}; nothing will be counted", currentLevel);
     // The targets-left display reads the count from the level's first frame, not only once the intro ends.
     heldKills = 0;
     if (introRunning()) countFirstObjective();
@@ -100,7 +100,7 @@ void ObjectiveHandler::afterProgress() {
     } else if (GameManager_KT7* controller = GameManager_KT7::instance.get()) {
         controller->OnSuccessAfter();
     } else {
-        engine().log().error("ObjectiveHandler: no level controller to report the success to");
+        logError("no level controller to report the success to");
     }
 }
 

@@ -9,7 +9,7 @@ namespace levelplay {
 
 void PlayerDead::OnDead(engine::GameObject* killer) {
     if (GameManager* game = engine().findObjectOfType<GameManager>()) game->GameOver();
-    else engine().log().error("PlayerDead: no GameManager in the scene");
+    else logError("no GameManager in the scene");
     aircombat::DeathHook::OnDead(killer);
 }
 

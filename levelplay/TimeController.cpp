@@ -22,7 +22,7 @@ void TimeController::start() {
     remainder = GlobalScripts::CurrLevelIndex % kTimeLimitCycle;
     isAttackMode = false;
     if (hasLimit()) timeToCompleteLevel = limit();
-    else engine().log().errorf("TimeController: timeToCompleteLevels has no entry {}; the level has no time limit", remainder);
+    else logError("timeToCompleteLevels has no entry {}; the level has no time limit", remainder);
     checkIt = false;
     isTimeOver = false;
     isGamePaused = false;
@@ -49,7 +49,7 @@ void TimeController::update() {
             t->setText("Time's Up You Are Late ");
         }
         if (GameManager_KT7* controller = GameManager_KT7::instance.get()) controller->OnFailAfter(0.f);
-        else engine().log().error("TimeController: no level controller to report the time-up to");
+        else logError("no level controller to report the time-up to");
         isTimeOver = true;
     }
     if (engine::UiText* t = timecounterText.get()) t->setText(shown);

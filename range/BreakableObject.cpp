@@ -26,7 +26,7 @@ void BreakableObject::ApplyDamage(float damage) {
 
 bool BreakableObject::breakSequence() {
     auto fail = [this](const char* what) {
-        engine().log().error(fmt::format("BreakableObject on '{}': {}", gameObject().name, what));
+        logError("{}", what);
         return false;
     };
     if (auto* burst = breakParticles.get()) {

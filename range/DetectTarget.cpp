@@ -16,7 +16,7 @@ void DetectTarget::fixedUpdate() {
             if (rifle::Rifle* gun = rifle::findActiveRifle(engine()))
                 gun->fire();
             else
-                engine().log().error("DetectTarget: no active rifle to fire");
+                logError("no active rifle to fire");
         }
     }
     // The red line from RayPosition is an editor aid; nothing draws it in the game.

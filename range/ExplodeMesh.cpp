@@ -22,7 +22,7 @@ void ExplodeMesh::DivideMesh() {
     engine::Engine& e = engine();
     auto* renderer = gameObject().getComponent<engine::MeshRenderer>();
     if (!renderer || !renderer->mesh) {
-        e.log().error(fmt::format("ExplodeMesh on '{}': no MeshRenderer with a mesh to shatter", gameObject().name));
+        logError("no MeshRenderer with a mesh to shatter");
         return;
     }
     const engine::Mesh& mesh = *renderer->mesh;
@@ -92,8 +92,7 @@ void ExplodeMesh::DivideMesh() {
     if (badTriangles) problems.push_back(fmt::format("{} triangles with indices past its {} vertices", badTriangles, vertexCount));
     if (trailingIndices) problems.push_back(fmt::format("{} trailing indices that make no triangle", trailingIndices));
     if (!problems.empty())
-        e.log().warning(fmt::format("ExplodeMesh on '{}': mesh '{}' has {}; shattered the valid triangles",
-                                    gameObject().name, mesh.name, fmt::join(problems, ", ")));
+        logWarning("mesh '{}' has {}; shattered the valid triangles", mesh.name, fmt::join(problems, ", "));
     e.destroy(&gameObject());
 }
 

@@ -39,7 +39,7 @@ void GirlAnimations::onTriggerEnter(engine::Collider& other) {
 
 void GirlAnimations::play(const char* state) {
     if (!anim) {
-        engine().log().error(fmt::format("GirlAnimations on '{}': no Animator for \"{}\"", gameObject().name, state));
+        logError("no Animator for \"{}\"", state);
         return;
     }
     anim->play(state);
@@ -66,14 +66,14 @@ void GirlAnimations::ClappingAnim() {
     play("clapping");
     SoundsClinkshot* board = SoundsClinkshot::instance.get();
     if (!board) {
-        engine().log().error("GirlAnimations: no SoundsClinkshot for the applause");
+        logError("no SoundsClinkshot for the applause");
         return;
     }
     board->ClapFunction();
     move = WalkerState::Applauding;
     auto* body = gameObject().getComponent<engine::Rigidbody>();
     if (!body) {
-        engine().log().error(fmt::format("GirlAnimations on '{}': no Rigidbody", gameObject().name));
+        logError("no Rigidbody");
         return;
     }
     body->isKinematic = true;
@@ -89,7 +89,7 @@ void GirlAnimations::DeathAnim() {
     if (auto* manager = levelplay::GameManager_KT7::instance.get()) manager->walkerShot = true;
     SoundsClinkshot* board = SoundsClinkshot::instance.get();
     if (!board) {
-        engine().log().error("GirlAnimations: no SoundsClinkshot for the death cue");
+        logError("no SoundsClinkshot for the death cue");
         return;
     }
     board->GirlKilledFunction();
@@ -97,7 +97,7 @@ void GirlAnimations::DeathAnim() {
     auto* body = gameObject().getComponent<engine::Rigidbody>();
     auto* capsule = gameObject().getComponent<engine::CapsuleCollider>();
     if (!body || !capsule) {
-        engine().log().error(fmt::format("GirlAnimations on '{}': no Rigidbody or CapsuleCollider", gameObject().name));
+        logError("no Rigidbody or CapsuleCollider");
         return;
     }
     body->constraints = engine::RigidbodyConstraints::None;
@@ -109,7 +109,7 @@ void GirlAnimations::DeathAnim() {
     invoke("GirlFreezeRotation", 0.8f);
     for (size_t i = 0; i < 2; ++i) {
         if (i >= WaypointsAry.size() || !WaypointsAry[i]) {
-            engine().log().error(fmt::format("GirlAnimations on '{}': WaypointsAry[{}] is missing", gameObject().name, i));
+            logError("WaypointsAry[{}] is missing", i);
             return;
         }
         WaypointsAry[i]->setActive(false);
@@ -122,13 +122,13 @@ void GirlAnimations::GirlFreezeRotation() {
     if (auto* body = gameObject().getComponent<engine::Rigidbody>())
         body->constraints = engine::RigidbodyConstraints::FreezeRotation;
     else
-        engine().log().error(fmt::format("GirlAnimations on '{}': no Rigidbody", gameObject().name));
+        logError("no Rigidbody");
 }
 
 void GirlAnimations::gameOverGirlKilled() {
     auto* manager = levelplay::GameManager_KT7::instance.get();
     if (!manager) {
-        engine().log().error("GirlAnimations: no GameManager_KT7 to fail the level");
+        logError("no GameManager_KT7 to fail the level");
         return;
     }
     manager->OnFail();
@@ -139,7 +139,7 @@ void GirlAnimations::RotateDiedGirl() {
     if (auto* body = gameObject().getComponent<engine::Rigidbody>())
         body->useGravity = enabled();
     else
-        engine().log().error(fmt::format("GirlAnimations on '{}': no Rigidbody", gameObject().name));
+        logError("no Rigidbody");
 }
 
 void GirlAnimations::describe(engine::TypeBuilder<GirlAnimations>& t) {

@@ -8,7 +8,7 @@ namespace range {
 void SniperZoom::SliderValue(float zoomingValue) {
     rifle::Rifle* gun = rifle::findActiveRifle(engine());
     if (!gun) {
-        engine().log().error("SniperZoom: no active rifle");
+        logError("no active rifle");
         return;
     }
     const int index = engine::truncate(zoomingValue);
@@ -20,7 +20,7 @@ void SniperZoom::SliderValue(float zoomingValue) {
     }
     rifle::WeaponHandle* handle = rifle::findWeaponHandle(engine());
     if (!handle) {
-        engine().log().error("SniperZoom: no weapon handle");
+        logError("no weapon handle");
         return;
     }
     handle->zoomOff();
@@ -31,7 +31,7 @@ void SniperZoom::SetZoomOn() {
     if (setZoom) return;
     rifle::WeaponHandle* handle = rifle::findWeaponHandle(engine());
     if (!handle) {
-        engine().log().error("SniperZoom: no weapon handle");
+        logError("no weapon handle");
         return;
     }
     handle->zoomOn();

@@ -6,7 +6,7 @@ namespace range {
 
 engine::AudioSource* SoundsClinkshot::sourceOf(engine::GameObject* go, const char* what) {
     engine::AudioSource* source = go ? go->getComponent<engine::AudioSource>() : nullptr;
-    if (!source) engine().log().errorf("SoundsClinkshot: {} has no audio source", what);
+    if (!source) logError("{} has no audio source", what);
     return source;
 }
 

@@ -4,7 +4,7 @@ namespace range {
 
 bool SwitchFPSorSniperKit::set(const engine::Ref<engine::GameObject>& object, const char* field, bool on) {
     if (!object) {
-        engine().log().error(std::string("SwitchFPSorSniperKit: ") + field + " is missing");
+        logError("{} is missing", field);
         return false;
     }
     object->setActive(on);
@@ -25,7 +25,7 @@ void SwitchFPSorSniperKit::SwitchToFPSkit() {
     // The weapons object is looked up again by name; only an object that is active now is found.
     if (FPSMainObject) FPSMainObject = engine().find("FPS Weapons");
     if (!FpsPlayer) {
-        engine().log().error("SwitchFPSorSniperKit: FpsPlayer is missing");
+        logError("FpsPlayer is missing");
         return;
     }
     FpsPlayer->transform().setPosition({0.f, 2.f, 30.f});

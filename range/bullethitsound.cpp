@@ -7,7 +7,7 @@ namespace range {
 bool bullethitsound::playGlass() {
     auto* source = gameObject().getComponent<engine::AudioSource>();
     if (!source) {
-        engine().log().error("bullethitsound on '" + gameObject().name + "': no AudioSource");
+        logError("no AudioSource");
         return false;
     }
     source->playOneShot(glasssound);

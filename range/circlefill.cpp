@@ -9,7 +9,7 @@ void circlefill::update() {
     engine::UiText* text = loadingtext.get();
     if (!image || !text) {
         // One line for the missing piece, not one per frame.
-        if (!reported_) engine().log().error("circlefill on '" + gameObject().name + "': img or loadingtext is not set");
+        if (!reported_) logError("img or loadingtext is not set");
         reported_ = true;
         return;
     }

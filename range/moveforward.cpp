@@ -7,7 +7,7 @@ void moveforward::start() { position = engine().findWithTag("BreakableGlass"); }
 void moveforward::update() {
     if (!position || !bullet) {
         // One line for the missing piece, not one per frame.
-        if (!reported_) engine().log().error("moveforward on '" + gameObject().name + "': no target bottle or no bullet");
+        if (!reported_) logError("no target bottle or no bullet");
         reported_ = true;
         return;
     }

@@ -13,7 +13,7 @@ void successout::onTriggerEnter(engine::Collider& other) {
     engine().log().info(entering.name);
     auto* tracker = levelplay::ObjectiveHandler::instance.get();
     if (!tracker) {
-        engine().log().error("successout: no ObjectiveHandler in the scene");
+        logError("no ObjectiveHandler in the scene");
         return;
     }
     tracker->EnemyKilled();

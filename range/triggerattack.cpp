@@ -10,7 +10,7 @@ void triggerattack::show(engine::Collider& other, bool on) {
     if (entering.tag != "Player") return;
     engine().log().info(entering.name);
     if (!fireset) {
-        engine().log().error("triggerattack on '" + gameObject().name + "': fireset is not set");
+        logError("fireset is not set");
         return;
     }
     fireset->setActive(on);

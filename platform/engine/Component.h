@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Log.h"
 #include "Object.h"
 #include "Routine.h"
 
@@ -84,10 +85,23 @@ public:
     // Stops the routines this behaviour started (only this behaviour's).
     void stopAllRoutines();
 
+    // One line about this behaviour in the engine's log, always as "TYPE on 'OBJECT': " then the text: the
+    // game's errors (a missing scene object, bad data) read alike whoever writes them.
+    template <typename... Args>
+    void logError(fmt::format_string<Args...> f, Args&&... args) const {
+        logAbout(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    void logWarning(fmt::format_string<Args...> f, Args&&... args) const {
+        logAbout(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+    }
+
     // Sets the flag while the object is being built (no hooks run).
     void initEnabled(bool on) { enabled_ = on; }
 
 private:
+    void logAbout(LogLevel level, std::string_view text) const;
+
     static constexpr unsigned allHooks = (1u << hookCount) - 1;
     static constexpr unsigned hookBit(Hook h) { return 1u << static_cast<unsigned>(h); }
     bool hasHook(Hook h) const { return (hooks_ & hookBit(h)) != 0; }

@@ -110,4 +110,8 @@ bool Behaviour::isInvoking(const std::string& operation) const { return engine()
 void Behaviour::startRoutine(Routine routine) { engine().scheduler().startRoutine(*this, std::move(routine)); }
 void Behaviour::stopAllRoutines() { engine().scheduler().stopRoutines(*this); }
 
+void Behaviour::logAbout(LogLevel level, std::string_view text) const {
+    engine().log().write(level, fmt::format("{} on '{}': {}", typeName(), gameObject().name, text));
+}
+
 } // namespace engine

@@ -148,7 +148,7 @@ TEST_F(AirCombatKit, TheWeaponControllerShowsOnlyTheLauncherInHandAndThePlayerCo
     EXPECT_EQ(weapons.currentWeapon, 0);
     weapons.SelectWeapon(5);
     EXPECT_EQ(weapons.currentWeapon, 0);
-    EXPECT_EQ(logCount("WeaponController on 'Pilot' has no launcher 5"), 1);
+    EXPECT_EQ(logCount("WeaponController on 'Pilot': no launcher 5"), 1);
 
     auto& controller = component<aircombat::PlayerController>("Pilot");
     auto& cannon = component<aircombat::Launcher>("Cannon");

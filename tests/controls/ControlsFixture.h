@@ -18,6 +18,8 @@
 
 namespace controls_test {
 
+using controls::FPSInputControllerMobile;
+
 // An engine with the rifle kit, the touch kit and the controls, and a scene built from a JSON list of objects.
 class ControlsTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+using controls::CamLook;
 using engine::TouchPhase;
 using namespace controls_test;
 

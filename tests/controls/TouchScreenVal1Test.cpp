@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using controls::TouchPosition;
+using controls::TouchScreenVal1;
 using engine::Rect;
 using engine::Touch;
 using engine::TouchPhase;

@@ -90,10 +90,10 @@ TEST_F(Carousel, StepsThroughTheWholeSetInOrder) {
 
 TEST_F(Carousel, ATooShortIconListIsReportedAndShowsNothingForTheMissingIcon) {
     loadCarousel("weapontoggler", 2, 1);
-    EXPECT_EQ(logCount("carousel on 'Panel' needs 3 icons, has 2"), 1);
+    EXPECT_EQ(logCount("weapontoggler on 'Panel': needs 3 icons, has 2"), 1);
     arrow("arrowforward");
     EXPECT_EQ(index(), 2);
-    EXPECT_EQ(logCount("carousel on 'Panel' has no icon 2"), 1);
+    EXPECT_EQ(logCount("weapontoggler on 'Panel': no icon 2"), 1);
     EXPECT_FALSE(object("Icon0").activeSelf());
     EXPECT_FALSE(object("Icon1").activeSelf());
     arrow("arrowforward");

@@ -79,12 +79,30 @@ TEST_F(BulletTest, StopsAtTheNearestSolidHitWhateverTheSceneOrder) {
     range("[" + box("Far", 30, R"(, {"type": "BulletTarget"}, {"type": "DamageLog"})") + "," +
           box("Near", 20, R"(, {"type": "BulletTarget"}, {"type": "DamageLog"})") + "]");
     std::vector<std::string> seen;
-    Bullet::setHitHook("seen", [&](Bullet&, const engine::RaycastHit& h) { seen.push_back(h.gameObject().name); });
+    Bullet::setHitHook(*e, "seen", [&](Bullet&, const engine::RaycastHit& h) { seen.push_back(h.gameObject().name); });
     shoot();
     frames(30);
     EXPECT_EQ(seen, (std::vector<std::string>{"Near"}));
     EXPECT_EQ(component<BulletTarget>("Far").hits, 0);
     EXPECT_EQ(e->findObjectOfType<Bullet>(), nullptr);
+}
+
+TEST_F(BulletTest, HitHooksBelongToTheEngineTheyWereSetOn) {
+    // Two engines in one process, each with a hook of the same name: each hears only its own bullets.
+    auto other = std::make_unique<engine::Engine>(reg, log);
+    physics::attach(*other);
+    std::vector<std::string> mine, theirs;
+    Bullet::setHitHook(*e, "seen", [&](Bullet&, const engine::RaycastHit& h) { mine.push_back(h.gameObject().name); });
+    Bullet::setHitHook(*other, "seen", [&](Bullet&, const engine::RaycastHit& h) { theirs.push_back(h.gameObject().name); });
+    range("[" + box("Wall", 20) + "]");
+    shoot();
+    frames(30);
+    std::swap(e, other);
+    range("[" + box("Post", 10) + "]");
+    shoot();
+    frames(30);
+    EXPECT_EQ(mine, (std::vector<std::string>{"Wall"}));
+    EXPECT_EQ(theirs, (std::vector<std::string>{"Post"}));
 }
 
 TEST_F(BulletTest, TriggersOnTheWayAreHandledNearestFirstAndPassed) {
@@ -94,7 +112,7 @@ TEST_F(BulletTest, TriggersOnTheWayAreHandledNearestFirstAndPassed) {
             "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 4]}]})" + "]",
           R"(, "hitTriggers": true)");
     std::vector<std::string> seen;
-    Bullet::setHitHook("seen", [&](Bullet&, const engine::RaycastHit& h) { seen.push_back(h.gameObject().name); });
+    Bullet::setHitHook(*e, "seen", [&](Bullet&, const engine::RaycastHit& h) { seen.push_back(h.gameObject().name); });
     shoot();
     frames(30);
     EXPECT_EQ(seen, (std::vector<std::string>{"Mist", "Zone", "Wall"}));

@@ -27,10 +27,9 @@ public:
     static void describe(engine::TypeBuilder<DamageLog>& t) { t.op("ApplyDamage", &DamageLog::applyDamage); }
 };
 
-// The kits keep a few program-wide flags and hook lists; every test starts from their defaults.
+// The kits keep a few program-wide flags; every test starts from their defaults.
 inline void resetKitState() {
     rifle::Rifle::showOverlay = true;
-    bullettime::Bullet::clearHitHooks();
     bullettime::BulletTarget::impactArmed = true;
     DamageLog::calls.clear();
 }

@@ -138,7 +138,7 @@ TEST_F(UiScriptTest, KitSwitchSwapsTheSetUpsAndPlacesTheFirstPersonPlayer) {
     // A missing piece ends the operation with a line.
     kit->SniperPlayer.reset();
     kit->SwitchToSniperKit();
-    EXPECT_TRUE(logged("SwitchFPSorSniperKit: SniperPlayer is missing"));
+    EXPECT_TRUE(logged("SwitchFPSorSniperKit on 'KitSwitch': SniperPlayer is missing"));
 }
 
 TEST_F(UiScriptTest, CircleFillsInTenSecondsAndSaysDone) {

@@ -23,7 +23,7 @@ inline std::shared_ptr<engine::AudioClip> clip(const std::string& name, float se
 // kNoDialogs, which is how the tests count them.
 class WalkerTest : public RangeTest {
 protected:
-    static constexpr const char* kNoDialogs = "GameManager_KT7: no GameDialogs_KT7 in the scene";
+    static constexpr const char* kNoDialogs = "GameManager_KT7 on 'GameManager': no GameDialogs_KT7 in the scene";
 
     WalkerTest() {
         engine::GameObject* sounds = e.createObject("Sounds");

@@ -12,7 +12,7 @@ Launcher* WeaponController::current() const {
 
 void WeaponController::SelectWeapon(int index) {
     if (index < 0 || index >= static_cast<int>(launchers.size())) {
-        engine().log().errorf("WeaponController on '{}' has no launcher {}", gameObject().name, index);
+        logError("no launcher {}", index);
         return;
     }
     currentWeapon = index;

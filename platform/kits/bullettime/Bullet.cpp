@@ -17,10 +17,10 @@ namespace bullettime {
 
 namespace {
 
-std::map<std::string, Bullet::HitHook>& hitHooks() {
-    static std::map<std::string, Bullet::HitHook> hooks;
-    return hooks;
-}
+// The hit hooks of one engine, kept with it: another engine's tools never see its shots.
+struct HitHooks {
+    std::map<std::string, Bullet::HitHook> byName;
+};
 
 // Each step's ray reaches back this far, world units: a ray that starts closer to a surface than the physics
 // shapes' collision margin does not see it.
@@ -32,12 +32,11 @@ bool under(const engine::Transform& t, const engine::GameObject* root) {
 
 } // namespace
 
-void Bullet::setHitHook(const std::string& name, HitHook hook) {
-    if (hook) hitHooks()[name] = std::move(hook);
-    else hitHooks().erase(name);
+void Bullet::setHitHook(engine::Engine& e, const std::string& name, HitHook hook) {
+    auto& hooks = e.extension<HitHooks>().byName;
+    if (hook) hooks[name] = std::move(hook);
+    else hooks.erase(name);
 }
-
-void Bullet::clearHitHooks() { hitHooks().clear(); }
 
 glm::vec3 Bullet::direction() const { return transform().forward(); }
 
@@ -125,9 +124,11 @@ void Bullet::handleHit(const engine::RaycastHit& hit, bool reportHits) {
             if (c->typeInfo() && c->typeInfo()->findOp("OnBulletHit")) receivers.push_back(c.get());
         for (engine::Component* c : receivers) e.callOperation(*c, "OnBulletHit");
     }
-    // Copy first: a hook may add or remove hooks.
-    auto hooks = hitHooks();
-    for (auto& [name, hook] : hooks) hook(*this, hit);
+    if (const auto& hooks = e.extension<HitHooks>().byName; !hooks.empty()) {
+        // Copy first: a hook may add or remove hooks.
+        auto copy = hooks;
+        for (auto& [name, hook] : copy) hook(*this, hit);
+    }
 
     if (engine::GameObject* original = impactEffect.get()) {
         glm::vec3 n = hit.normal == glm::vec3(0.f) ? -direction() : hit.normal;

@@ -62,9 +62,9 @@ public:
 
     // Runs for every hit, after a hit body was pushed and told, in name order (tools that watch the shots).
     using HitHook = std::function<void(Bullet&, const engine::RaycastHit&)>;
-    // Adds or replaces the hook of that name; an empty function removes it.
-    static void setHitHook(const std::string& name, HitHook hook);
-    static void clearHitHooks();
+    // Adds or replaces the hook of that name for the bullets of this engine; an empty function removes it. The
+    // hooks live as long as the engine (across its scenes); a new engine has none.
+    static void setHitHook(engine::Engine& engine, const std::string& name, HitHook hook);
 
     glm::vec3 direction() const;
     void setShooter(engine::GameObject* who) { shooter = who; }

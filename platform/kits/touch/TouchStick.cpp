@@ -8,7 +8,7 @@ namespace touch {
 
 void TouchStick::start() {
     if (!gameObject().getComponent<engine::UiRect>())
-        engine().log().error("TouchStick on '" + gameObject().name + "' has no UiRect: it takes no fingers");
+        logError("no UiRect, so it takes no fingers");
 }
 
 void TouchStick::onDisable() {
