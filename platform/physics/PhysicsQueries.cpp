@@ -120,7 +120,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistanc
     RayQuery q;
     if (!makeRay(m, ray, maxDistance, q)) return std::nullopt;
     ClosestRay cb(m, layerMask, hitTriggers);
-    m.world.rayTest(bt(q.from), bt(q.to), cb);
+    m.rayTest(bt(q.from), bt(q.to), cb);
     if (!cb.hit) return std::nullopt;
     return makeHit(q, cb.hit, cb.m_closestHitFraction, cb.normal);
 }
@@ -132,7 +132,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
     RayQuery q;
     if (!makeRay(m, ray, maxDistance, q)) return out;
     AllRays cb(m, layerMask, hitTriggers);
-    m.world.rayTest(bt(q.from), bt(q.to), cb);
+    m.rayTest(bt(q.from), bt(q.to), cb);
     out.reserve(cb.hits.size());
     for (auto& [c, one] : cb.hits) out.push_back(makeHit(q, c, one.fraction, one.normal));
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
