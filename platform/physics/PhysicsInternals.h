@@ -97,6 +97,19 @@ struct Built {
     bool operator==(const Built&) const = default;
 };
 
+// The ground triangle a character last landed on, flat against it; while it stands just above it the sweep into
+// the ground is worked out against the triangle's plane (see moveCharacter).
+struct GroundContact {
+    bool valid = false;
+    const Entry* support = nullptr;  // a static triangle mesh
+    int part = -1, triangle = -1;
+    unsigned long long generation = 0;  // Impl::destroyedObjects when taken
+    Pose supportPose;
+    btVector3 corners[3];
+    btVector3 normal;   // unit, towards the character
+    float radius = 0.f, cylinder = 0.f;
+};
+
 struct ColliderRec {
     Collider* collider = nullptr;
     unsigned long long id = 0;  // joining order: contacts are reported in it
@@ -108,6 +121,7 @@ struct ColliderRec {
     Transform* parentSeen = nullptr;   // for the cached body look-up
     unsigned long long bodyGenSeen = ~0ull;
     Rigidbody* body = nullptr;
+    GroundContact ground;  // characters
 };
 
 struct PairKey {
@@ -155,6 +169,7 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderRec*> pending;
     std::vector<Entry*> queued;
     unsigned long long bodyGeneration = 0;
+    unsigned long long destroyedObjects = 0;  // Bullet objects destroyed so far: a change makes old pointers stale
     unsigned long long nextColliderId = 0;
     unsigned lastIgnoreGroup = 0;
     long long syncedFrame = -1;

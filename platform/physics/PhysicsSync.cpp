@@ -90,6 +90,7 @@ void PhysicsWorld::Impl::insertQueued() {
 }
 
 void PhysicsWorld::Impl::destroyObject(Entry& e) {
+    if (e.object) ++destroyedObjects;
     removeFromWorld(e);
     e.object.reset();
     e.shape.reset();
