@@ -311,22 +311,29 @@ unsigned PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion, 
     // is the distance to the plane (Bullet's sweep gives the same to within a millimetre). Everything else is met
     // by the sweep along the ground that follows.
     GroundContact* contact = rec && rec->character ? &rec->ground : nullptr;
-    // Just above the contact's triangle, well inside its edges for a move of `dist`: how far above, or -1.
-    auto onContact = [&](float dist) -> btScalar {
+    // Just above the contact's triangle and at least `inside` inside its edges: how far above, or -1.
+    auto onContact = [&](float inside) -> btScalar {
         if (!contact || !contact->valid || contact->generation != m.destroyedObjects) return -1.f;
         const GroundContact& g = *contact;
         if (g.radius != r || g.cylinder != cyl || g.support->pose != g.supportPose) return -1.f;
         const btVector3 foot = bt(pos) - btVector3(0.f, cyl * 0.5f, 0.f);
         const btScalar above = (foot - g.corners[0]).dot(g.normal) - r;
         if (above < 0.f || above > 2.f * kCharacterGap) return -1.f;
-        if (insideBy(g.corners, g.normal, foot - g.normal * (r + above)) < r + dist + 0.05f) return -1.f;
+        // The whole capsule over the triangle: its upright segment leans out of the normal on a slope.
+        const btVector3 top = foot + btVector3(0.f, cyl, 0.f);
+        const btVector3 topOnPlane = top - g.normal * (top - g.corners[0]).dot(g.normal);
+        if (insideBy(g.corners, g.normal, foot - g.normal * (r + above)) < inside ||
+            insideBy(g.corners, g.normal, topOnPlane) < inside)
+            return -1.f;
         return above;
     };
+    // Into the ground, the plane is met within two gaps; anything else that near lies beyond the triangle's edge,
+    // so a capsule whose ball is that much more than its radius inside the edges meets the plane first.
     auto groundAhead = [&](glm::vec3 along, float dist, float& travel) {
-        const btScalar above = onContact(dist);
+        const btScalar above = onContact(r + 3.f * kCharacterGap);
         if (above < 0.f) return false;
         const btScalar into = -bt(along / dist).dot(contact->normal);
-        if (into < 0.2f || above / into > dist) return false;
+        if (into < 0.2f || above / into > std::min(dist, 3.f * kCharacterGap)) return false;
         travel = std::max(0.f, above / into - kCharacterGap);
         return true;
     };
@@ -347,7 +354,8 @@ unsigned PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion, 
         } else {
             Sweep sweep(m, self, pos, target);
             btTransform from(btQuaternion::getIdentity(), bt(pos)), to(btQuaternion::getIdentity(), bt(target));
-            const bool along = onContact(dist) >= 0.f && bt(dir).dot(contact->normal) >= -1e-4f;
+            // Along the ground: the ball must stay over the triangle for the whole move.
+            const bool along = onContact(r + dist) >= 0.f && bt(dir).dot(contact->normal) >= -1e-4f;
             if (along) sweep.skip = contact->support;
             m.world.convexSweepTest(&capsule, from, to, sweep, 0.f);
             if (along) sweepSupport(*contact, from, to, sweep);
