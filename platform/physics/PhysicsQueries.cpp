@@ -316,6 +316,9 @@ unsigned PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion, 
         if (!contact || !contact->valid || contact->generation != m.destroyedObjects) return -1.f;
         const GroundContact& g = *contact;
         if (g.radius != r || g.cylinder != cyl || g.support->pose != g.supportPose) return -1.f;
+        // Switched off or made a trigger since the world was last brought up to date: the sweeps pass it by.
+        const Collider& ground = *g.support->lone->collider;
+        if (!ground.isLive() || ground.isTrigger) return -1.f;
         const btVector3 foot = bt(pos) - btVector3(0.f, cyl * 0.5f, 0.f);
         const btScalar above = (foot - g.corners[0]).dot(g.normal) - r;
         if (above < 0.f || above > 2.f * kCharacterGap) return -1.f;
