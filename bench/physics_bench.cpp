@@ -1,5 +1,5 @@
 // What our physics layer costs over plain Bullet: ray casts against a field of static boxes, and making a crowd of
-// small dynamic bodies plus one step. Prints the ratios at the end.
+// small dynamic bodies plus one step. Prints the ratios at the end, and the rays per second of the ray field.
 #include "engine/Engine.h"
 #include "engine/EngineTypes.h"
 #include "physics/Physics.h"
@@ -20,10 +20,23 @@ namespace {
 constexpr int kBoxes = 200;
 constexpr int kBodies = 10000;
 constexpr int kRays = 1024;
+// The ray field: this many rays from random points of the patch in random directions, each 100 units long.
+constexpr int kFieldRays = 100000;
+constexpr float kFieldReach = 100.f;
+// What the other engine measured gives on the ray field, rays per second; our target is three times it.
+constexpr double kReferenceRaysPerSecond = 150000.0;
+
+struct Placed {
+    glm::vec3 at, size;
+    float yaw;  // degrees about the vertical
+};
 
 struct Field {
     std::vector<glm::vec3> boxes;
     std::vector<engine::Ray> rays;
+    // The ray field: boxes of 1 to 8 units a side, turned at random, over the same patch, up to 10 high.
+    std::vector<Placed> blocks;
+    std::vector<engine::Ray> scattered;
 };
 
 // 200 unit boxes scattered over a 100 × 100 patch, and rays from above the patch towards random boxes or past them.
@@ -37,6 +50,20 @@ const Field& field() {
             glm::vec3 from{at(rng), 20.f, at(rng)};
             glm::vec3 to = out.boxes[static_cast<size_t>(i) % out.boxes.size()] + glm::vec3(at(rng), 0.f, at(rng)) * 0.02f;
             out.rays.push_back({from, glm::normalize(to - from)});
+        }
+        std::mt19937 scatter(11);
+        std::uniform_real_distribution<float> y(0.f, 10.f), side(1.f, 8.f), yaw(0.f, 360.f);
+        for (int i = 0; i < kBoxes; ++i) {
+            glm::vec3 p{at(scatter), y(scatter), at(scatter)};
+            glm::vec3 size{side(scatter), side(scatter), side(scatter)};
+            out.blocks.push_back({p, size, yaw(scatter)});
+        }
+        std::normal_distribution<float> axis(0.f, 1.f);
+        for (int i = 0; i < kFieldRays; ++i) {
+            glm::vec3 from{at(scatter), y(scatter), at(scatter)};
+            glm::vec3 dir{0.f};
+            while (glm::length(dir) < 1e-3f) dir = {axis(scatter), axis(scatter), axis(scatter)};
+            out.scattered.push_back({from, glm::normalize(dir)});
         }
         return out;
     }();
@@ -73,8 +100,7 @@ struct RawWorld {
     }
 };
 
-void BM_RaysOurs(benchmark::State& state) {
-    Game g;
+engine::PhysicsWorld& boxField(Game& g) {
     for (auto& p : field().boxes) {
         auto* go = g.e->createObject("box");
         go->transform().localPosition = p;
@@ -82,6 +108,24 @@ void BM_RaysOurs(benchmark::State& state) {
     }
     engine::PhysicsWorld& w = physics::attach(*g.e);
     w.syncTransforms();
+    return w;
+}
+
+void rawBoxField(RawWorld& raw) {
+    for (auto& p : field().boxes) {
+        raw.shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(raw.shapes.back().get());
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+        raw.world.addCollisionObject(o.get());
+        raw.objects.push_back(std::move(o));
+    }
+    raw.world.updateAabbs();
+}
+
+void BM_RaysOurs(benchmark::State& state) {
+    Game g;
+    engine::PhysicsWorld& w = boxField(g);
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         auto hit = w.raycast(field().rays[i++ % kRays], 100.f);
@@ -93,15 +137,7 @@ void BM_RaysOurs(benchmark::State& state) {
 
 void BM_RaysRaw(benchmark::State& state) {
     RawWorld raw;
-    for (auto& p : field().boxes) {
-        raw.shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
-        auto o = std::make_unique<btCollisionObject>();
-        o->setCollisionShape(raw.shapes.back().get());
-        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-        raw.world.addCollisionObject(o.get());
-        raw.objects.push_back(std::move(o));
-    }
-    raw.world.updateAabbs();
+    rawBoxField(raw);
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         const engine::Ray& r = field().rays[i++ % kRays];
@@ -114,6 +150,58 @@ void BM_RaysRaw(benchmark::State& state) {
         benchmark::DoNotOptimize(cb.m_hitPointWorld);
     }
     state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+
+glm::quat yawOf(const Placed& b) { return glm::angleAxis(glm::radians(b.yaw), glm::vec3(0.f, 1.f, 0.f)); }
+
+// One iteration: all the rays of the field, as the game casts them (nearest hit within the reach).
+void BM_RayFieldOurs(benchmark::State& state) {
+    Game g;
+    for (const Placed& b : field().blocks) {
+        auto* go = g.e->createObject("block");
+        go->transform().localPosition = b.at;
+        go->transform().localRotation = yawOf(b);
+        go->addComponent<engine::BoxCollider>()->size = b.size;
+    }
+    engine::PhysicsWorld& w = physics::attach(*g.e);
+    w.syncTransforms();
+    size_t hits = 0;
+    for (auto _ : state)
+        for (const engine::Ray& r : field().scattered) {
+            auto hit = w.raycast(r, kFieldReach);
+            hits += hit.has_value();
+            benchmark::DoNotOptimize(hit);
+        }
+    state.SetItemsProcessed(state.iterations() * kFieldRays);
+    state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kFieldRays);
+}
+
+void BM_RayFieldRaw(benchmark::State& state) {
+    RawWorld raw;
+    for (const Placed& b : field().blocks) {
+        glm::vec3 he = b.size * 0.5f;
+        raw.shapes.push_back(std::make_unique<btBoxShape>(btVector3(he.x, he.y, he.z)));
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(raw.shapes.back().get());
+        glm::quat q = yawOf(b);
+        o->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(b.at.x, b.at.y, b.at.z)));
+        raw.world.addCollisionObject(o.get());
+        raw.objects.push_back(std::move(o));
+    }
+    raw.world.updateAabbs();
+    size_t hits = 0;
+    for (auto _ : state)
+        for (const engine::Ray& r : field().scattered) {
+            btVector3 from(r.origin.x, r.origin.y, r.origin.z);
+            glm::vec3 end = r.origin + r.direction * kFieldReach;
+            btVector3 to(end.x, end.y, end.z);
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            raw.world.rayTest(from, to, cb);
+            hits += cb.hasHit();
+            benchmark::DoNotOptimize(cb.m_hitPointWorld);
+        }
+    state.SetItemsProcessed(state.iterations() * kFieldRays);
+    state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kFieldRays);
 }
 
 glm::vec3 crowdSpot(int i) {
@@ -165,6 +253,8 @@ void BM_CrowdRaw(benchmark::State& state) {
 
 BENCHMARK(BM_RaysOurs)->Name("rays/ours");
 BENCHMARK(BM_RaysRaw)->Name("rays/raw");
+BENCHMARK(BM_RayFieldOurs)->Name("ray field/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RayFieldRaw)->Name("ray field/raw")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdOurs)->Name("crowd/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdRaw)->Name("crowd/raw")->Unit(benchmark::kMillisecond);
 
@@ -179,5 +269,16 @@ int main(int argc, char** argv) {
         };
         ratio("ray casts, 200 static boxes", "rays/ours", "rays/raw", 1.2);
         ratio("10000 dynamic bodies made + one step", "crowd/ours", "crowd/raw", 1.5);
+        const double ours = times.time("ray field/ours"), raw = times.time("ray field/raw");
+        if (ours > 0.0 && raw > 0.0) {
+            // times are in the benchmarks' own unit (milliseconds) per pass of the whole field
+            const double oursRate = kFieldRays / (ours / 1e3), rawRate = kFieldRays / (raw / 1e3);
+            std::printf("ray field, %d rays from random points in random directions, %d boxes of 1 to 8: ours %.0f rays/s, "
+                        "raw Bullet %.0f rays/s, ours / raw = %.2f\n",
+                        kFieldRays, kBoxes, oursRate, rawRate, oursRate / rawRate);
+            std::printf("ray field target: %.0f rays/s (3 x the %.0f rays/s measured for the other engine): %s\n",
+                        3.0 * kReferenceRaysPerSecond, kReferenceRaysPerSecond,
+                        oursRate >= 3.0 * kReferenceRaysPerSecond ? "met" : "NOT met");
+        }
     });
 }

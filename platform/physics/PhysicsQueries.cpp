@@ -1,5 +1,7 @@
 #include "PhysicsInternals.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 namespace engine {
 
 namespace {
@@ -120,7 +122,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistanc
     RayQuery q;
     if (!makeRay(m, ray, maxDistance, q)) return std::nullopt;
     ClosestRay cb(m, layerMask, hitTriggers);
-    m.world.rayTest(bt(q.from), bt(q.to), cb);
+    m.rayTest(bt(q.from), bt(q.to), cb);
     if (!cb.hit) return std::nullopt;
     return makeHit(q, cb.hit, cb.m_closestHitFraction, cb.normal);
 }
@@ -132,7 +134,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
     RayQuery q;
     if (!makeRay(m, ray, maxDistance, q)) return out;
     AllRays cb(m, layerMask, hitTriggers);
-    m.world.rayTest(bt(q.from), bt(q.to), cb);
+    m.rayTest(bt(q.from), bt(q.to), cb);
     out.reserve(cb.hits.size());
     for (auto& [c, one] : cb.hits) out.push_back(makeHit(q, c, one.fraction, one.normal));
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
@@ -175,6 +177,53 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(glm::vec3 centre, float radiu
     return out;
 }
 
+namespace {
+
+// The corners of triangle `index` of part `part` of a triangle mesh object, in the world.
+bool triangleCorners(const btCollisionObject& o, int part, int index, btVector3 (&out)[3]) {
+    if (o.getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || part < 0 || index < 0) return false;
+    auto* shape = static_cast<const btBvhTriangleMeshShape*>(o.getCollisionShape());
+    const btStridingMeshInterface* mesh = shape->getMeshInterface();
+    if (part >= mesh->getNumSubParts()) return false;
+    const unsigned char *vertices = nullptr, *indices = nullptr;
+    int vertexCount = 0, vertexStride = 0, indexStride = 0, faces = 0;
+    PHY_ScalarType vertexType, indexType;
+    mesh->getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride, faces,
+                                           indexType, part);
+    bool ok = index < faces && vertexType == PHY_FLOAT && (indexType == PHY_INTEGER || indexType == PHY_SHORT);
+    if (ok) {
+        const btVector3 scale = mesh->getScaling() * shape->getLocalScaling();
+        for (int k = 0; k < 3 && ok; ++k) {
+            const unsigned char* at = indices + static_cast<size_t>(index) * static_cast<size_t>(indexStride);
+            int v = indexType == PHY_INTEGER ? reinterpret_cast<const int*>(at)[k] : reinterpret_cast<const short*>(at)[k];
+            ok = v >= 0 && v < vertexCount;
+            if (!ok) break;
+            auto* f = reinterpret_cast<const float*>(vertices + static_cast<size_t>(v) * static_cast<size_t>(vertexStride));
+            out[k] = o.getWorldTransform() * (btVector3(f[0], f[1], f[2]) * scale);
+        }
+    }
+    mesh->unLockReadOnlyVertexBase(part);
+    return ok;
+}
+
+// How far p lies inside the triangle, in its plane (negative outside).
+btScalar insideBy(const btVector3 (&c)[3], const btVector3& n, const btVector3& p) {
+    btScalar least = BT_LARGE_FLOAT;
+    for (int k = 0; k < 3; ++k) {
+        const btVector3& a = c[k];
+        const btVector3& b = c[(k + 1) % 3];
+        btVector3 in = n.cross(b - a);
+        btScalar len = in.length();
+        if (len <= 0.f) return -1.f;
+        in /= len;
+        if (in.dot(c[(k + 2) % 3] - a) < 0.f) in = -in;
+        least = std::min(least, in.dot(p - a));
+    }
+    return least;
+}
+
+} // namespace
+
 unsigned PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion, bool& grounded) {
     Impl& m = *impl_;
     grounded = false;
@@ -201,7 +250,7 @@ unsigned PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion, 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
             auto* e = static_cast<Entry*>(o->getUserPointer());
-            if (!e || e == self) return false;
+            if (!e || e == self || e == skip) return false;
             if (e->lone) return !e->trigger && e->lone->collider->isLive();
             return !e->parts.empty();
         }
@@ -212,9 +261,86 @@ unsigned PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion, 
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             Collider* c = m.colliderOf(r.m_hitCollisionObject, child);
             if (!c || !c->isLive() || c->isTrigger) return m_closestHitFraction;
+            part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+            triangle = child;
             return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
         }
+        int part = -1, triangle = -1;
+        const Entry* skip = nullptr;  // met by sweepSupport instead
     };
+
+    // The support's triangles but the one the character stands on, into the same result: sliding flat along a
+    // triangle it is on, a character cannot meet that triangle (Bullet's sweep finds it at the gap and the motion
+    // along it, a touch that the sweep ignores, at a price).
+    struct SkipOne : btTriangleConvexcastCallback {
+        Sweep& out;
+        const btCollisionObject* object;
+        int part, triangle;
+        SkipOne(const btConvexShape* shape, const btTransform& from, const btTransform& to, const btCollisionObject* o,
+                btScalar margin, Sweep& result, int skipPart, int skipTriangle)
+            : btTriangleConvexcastCallback(shape, from, to, o->getWorldTransform(), margin), out(result), object(o),
+              part(skipPart), triangle(skipTriangle) {}
+        void processTriangle(btVector3* corners, int partId, int index) override {
+            if (partId == part && index == triangle) return;
+            btTriangleConvexcastCallback::processTriangle(corners, partId, index);
+        }
+        btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId, int index) override {
+            if (fraction > out.m_closestHitFraction) return fraction;
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = partId;
+            info.m_triangleIndex = index;
+            const btTransform& w = object->getWorldTransform();
+            btCollisionWorld::LocalConvexResult r(object, &info, w.getBasis() * normal, w * point, fraction);
+            return out.addSingleResult(r, true);
+        }
+    };
+    auto sweepSupport = [&](const GroundContact& g, const btTransform& from, const btTransform& to, Sweep& sweep) {
+        const btCollisionObject* o = g.support->object.get();
+        auto* mesh = static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape());
+        const btTransform inv = o->getWorldTransform().inverse();
+        SkipOne cb(&capsule, from, to, o, mesh->getMargin(), sweep, g.part, g.triangle);
+        cb.m_hitFraction = sweep.m_closestHitFraction;
+        cb.m_allowedPenetration = 0.f;
+        btVector3 lo, hi;
+        capsule.getAabb(btTransform(inv.getBasis() * to.getBasis()), lo, hi);
+        const_cast<btBvhTriangleMeshShape*>(mesh)->performConvexcast(&cb, inv * from.getOrigin(), inv * to.getOrigin(), lo, hi);
+    };
+
+    // The ground contact of the last move holds while the character stands just above the same unmoved triangle,
+    // well inside its edges: a motion into the ground then meets the triangle's plane first, and the sweep into it
+    // is the distance to the plane (Bullet's sweep gives the same to within a millimetre). Everything else is met
+    // by the sweep along the ground that follows.
+    GroundContact* contact = rec && rec->character ? &rec->ground : nullptr;
+    // Just above the contact's triangle and at least `inside` inside its edges: how far above, or -1.
+    auto onContact = [&](float inside) -> btScalar {
+        if (!contact || !contact->valid || contact->generation != m.destroyedObjects) return -1.f;
+        const GroundContact& g = *contact;
+        if (g.radius != r || g.cylinder != cyl || g.support->pose != g.supportPose) return -1.f;
+        // Switched off or made a trigger since the world was last brought up to date: the sweeps pass it by.
+        const Collider& ground = *g.support->lone->collider;
+        if (!ground.isLive() || ground.isTrigger) return -1.f;
+        const btVector3 foot = bt(pos) - btVector3(0.f, cyl * 0.5f, 0.f);
+        const btScalar above = (foot - g.corners[0]).dot(g.normal) - r;
+        if (above < 0.f || above > 2.f * kCharacterGap) return -1.f;
+        // The whole capsule over the triangle: its upright segment leans out of the normal on a slope.
+        const btVector3 top = foot + btVector3(0.f, cyl, 0.f);
+        const btVector3 topOnPlane = top - g.normal * (top - g.corners[0]).dot(g.normal);
+        if (insideBy(g.corners, g.normal, foot - g.normal * (r + above)) < inside ||
+            insideBy(g.corners, g.normal, topOnPlane) < inside)
+            return -1.f;
+        return above;
+    };
+    // Into the ground, the plane is met within two gaps; anything else that near lies beyond the triangle's edge,
+    // so a capsule whose ball is that much more than its radius inside the edges meets the plane first.
+    auto groundAhead = [&](glm::vec3 along, float dist, float& travel) {
+        const btScalar above = onContact(r + 3.f * kCharacterGap);
+        if (above < 0.f) return false;
+        const btScalar into = -bt(along / dist).dot(contact->normal);
+        if (into < 0.2f || above / into > std::min(dist, 3.f * kCharacterGap)) return false;
+        travel = std::max(0.f, above / into - kCharacterGap);
+        return true;
+    };
+    bool keepContact = false;
 
     glm::vec3 remaining = motion;
     glm::vec3 original = motion;
@@ -222,19 +348,55 @@ unsigned PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion, 
         float dist = glm::length(remaining);
         if (dist < 1e-6f) break;
         glm::vec3 target = pos + remaining;
-        Sweep sweep(m, self, pos, target);
-        btTransform from(btQuaternion::getIdentity(), bt(pos)), to(btQuaternion::getIdentity(), bt(target));
-        m.world.convexSweepTest(&capsule, from, to, sweep, 0.f);
-        if (!sweep.hasHit()) {
-            pos = target;
-            break;
-        }
         glm::vec3 dir = remaining / dist;
-        float travel = std::max(0.f, sweep.m_closestHitFraction * dist - kCharacterGap);
+        glm::vec3 n;
+        float travel = 0.f;
+        if (iter == 0 && groundAhead(remaining, dist, travel)) {
+            n = gl(contact->normal);
+            keepContact = true;
+        } else {
+            Sweep sweep(m, self, pos, target);
+            btTransform from(btQuaternion::getIdentity(), bt(pos)), to(btQuaternion::getIdentity(), bt(target));
+            // Along the ground: the ball must stay over the triangle for the whole move.
+            const bool along = onContact(r + dist) >= 0.f && bt(dir).dot(contact->normal) >= -1e-4f;
+            if (along) sweep.skip = contact->support;
+            m.world.convexSweepTest(&capsule, from, to, sweep, 0.f);
+            if (along) sweepSupport(*contact, from, to, sweep);
+            if (!sweep.hasHit()) {
+                pos = target;
+                break;
+            }
+            travel = std::max(0.f, sweep.m_closestHitFraction * dist - kCharacterGap);
+            n = gl(sweep.m_hitNormalWorld);
+            float nl = glm::length(n);
+            n = nl > 0.f ? n / nl : -dir;
+            // Flat on a walkable triangle of something that does not move: the next move may start from here.
+            if (contact && n.y >= cosLimit - 1e-4f) {
+                auto* support = static_cast<const Entry*>(sweep.m_hitCollisionObject->getUserPointer());
+                GroundContact g;
+                if (support && support->lone && support->kind == Kind::Static &&
+                    triangleCorners(*sweep.m_hitCollisionObject, sweep.part, sweep.triangle, g.corners)) {
+                    g.normal = (g.corners[1] - g.corners[0]).cross(g.corners[2] - g.corners[0]);
+                    if (g.normal.length2() > 0.f) {
+                        g.normal.normalize();
+                        if (g.normal.dot(bt(n)) < 0.f) g.normal = -g.normal;
+                        if (g.normal.dot(bt(n)) > 0.9999f) {
+                            g.valid = true;
+                            g.support = support;
+                            g.part = sweep.part;
+                            g.triangle = sweep.triangle;
+                            g.supportPose = support->pose;
+                            g.generation = m.destroyedObjects;
+                            g.radius = r;
+                            g.cylinder = cyl;
+                            *contact = g;
+                            keepContact = true;
+                        }
+                    }
+                }
+            }
+        }
         pos += dir * travel;
-        glm::vec3 n = gl(sweep.m_hitNormalWorld);
-        float nl = glm::length(n);
-        n = nl > 0.f ? n / nl : -dir;
         if (n.y >= cosLimit - 1e-4f) {
             flags |= CollisionBelow;
             grounded = true;
@@ -256,6 +418,7 @@ unsigned PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion, 
         remaining = left;
     }
     t.setPosition(pos - offset);
+    if (contact) contact->valid = keepContact && contact->valid;
     if (self && self->object) {
         Entry* e = const_cast<Entry*>(self);
         e->pose = m.lonePose(*e);
