@@ -271,6 +271,7 @@ void Engine::markForRemoval(GameObject& go) {
     for (GameObject* g : subtree(go)) {
         if (g->removalMarked_) continue;
         g->removalMarked_ = true;
+        if (g->scene_) g->scene_->objectsChanged();
         removalQueue_.push_back(g);
     }
 }

@@ -113,7 +113,8 @@ public:
     void destroy(GameObject* object, float delay = 0.f);
     void destroy(Ref<GameObject> object, float delay = 0.f) { destroy(object.get(), delay); }
 
-    // Look-ups consider active objects only.
+    // Look-ups consider active objects only. A search by type costs a scan of the scene only the first time after
+    // its objects changed (see Scene::componentsOfType).
     GameObject* find(const std::string& name);
     GameObject* findWithTag(const std::string& tag);
     std::vector<GameObject*> findAllWithTag(const std::string& tag);
@@ -214,19 +215,17 @@ T& Engine::extension() {
 template <typename T>
 T* Engine::findObjectOfType() {
     if (!scene_) return nullptr;
-    for (auto& go : scene_->objects())
-        if (go->activeInHierarchy() && !go->isMarkedForRemoval())
-            if (auto* c = go->getComponent<T>()) return c;
-    return nullptr;
+    const std::vector<void*>& found = scene_->componentsOfType<T>();
+    return found.empty() ? nullptr : static_cast<T*>(found.front());
 }
 
 template <typename T>
 std::vector<T*> Engine::findObjectsOfType() {
     std::vector<T*> out;
     if (!scene_) return out;
-    for (auto& go : scene_->objects())
-        if (go->activeInHierarchy() && !go->isMarkedForRemoval())
-            for (auto* c : go->getComponents<T>()) out.push_back(c);
+    const std::vector<void*>& found = scene_->componentsOfType<T>();
+    out.reserve(found.size());
+    for (void* c : found) out.push_back(static_cast<T*>(c));
     return out;
 }
 
