@@ -354,4 +354,37 @@ TEST_F(FrameTest, LookUpsSeeActiveObjectsOnlyAndMessagesGoUpwards) {
     EXPECT_TRUE(log.captured().empty());
 }
 
+// The scene keeps what a search by type found; every change of its objects must show in the next search.
+TEST_F(FrameTest, SearchesByTypeFollowEveryChangeOfTheObjects) {
+    enter(R"([{"id": "a", "name": "A", "components": [{"type": "Recorder"}]},
+              {"id": "m", "name": "M", "active": false},
+              {"id": "b", "name": "B", "parent": "m", "components": [{"type": "Recorder"}]},
+              {"id": "c", "name": "C", "components": [{"type": "Recorder"}]}])");
+    auto found = [&] {
+        std::string names;
+        for (Recorder* r : e.findObjectsOfType<Recorder>()) names += r->gameObject().name;
+        return names;
+    };
+    GameObject* m = e.activeScene()->objects()[1].get();
+    EXPECT_EQ(found(), "AC");
+    m->setActive(true);
+    EXPECT_EQ(found(), "ABC");
+    e.find("C")->transform().setParent(&m->transform());
+    m->setActive(false);
+    EXPECT_EQ(found(), "A");
+    m->setActive(true);
+    e.createObject("D")->addComponent<Recorder>();
+    EXPECT_EQ(found(), "ABCD");
+    e.destroy(e.find("A"));
+    EXPECT_EQ(found(), "BCD");  // marked, before the sweep
+    e.frame(0.02f);
+    EXPECT_EQ(found(), "BCD");
+    e.instantiate(*e.find("D"));
+    EXPECT_EQ(found(), "BCDD");
+    EXPECT_EQ(e.findObjectOfType<Recorder>()->gameObject().name, "B");
+    enter(R"([{"id": "x", "name": "X"}])");
+    EXPECT_EQ(found(), "");
+    EXPECT_EQ(e.findObjectOfType<Recorder>(), nullptr);
+}
+
 } // namespace
