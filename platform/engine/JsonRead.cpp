@@ -120,6 +120,12 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, int&
         return std::nullopt;
     }
     std::string text;
+    // One allocation for a file of known size; the loop below still reads to the real end.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0) text.reserve(static_cast<std::size_t>(size));
+        std::rewind(f);
+    }
     char chunk[16384];
     std::size_t n = 0;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
