@@ -95,7 +95,9 @@ TEST(JsonReadTest, ReadsEveryTextAsTheLibraryDoes) {
         } catch (const engine::Json::exception&) {
         }
         ASSERT_EQ(ours.has_value(), library.has_value()) << error.message();
-        if (ours) EXPECT_TRUE(sameDocument(*ours, *library)) << ours->dump() << " against " << library->dump();
+        if (ours) {
+            EXPECT_TRUE(sameDocument(*ours, *library)) << ours->dump() << " against " << library->dump();
+        }
     }
 }
 
