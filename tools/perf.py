@@ -66,7 +66,7 @@ def figure(value, unit):
 def counters_text(run):
     skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations", "real_time",
             "cpu_time", "time_unit", "aggregate_name", "aggregate_unit", "family_index", "per_family_instance_index",
-            "label", "error_occurred", "error_message"}
+            "label", "error_occurred", "error_message", "items_per_second", "bytes_per_second"}
     parts = []
     for key, value in run.items():
         if key in skip or not isinstance(value, (int, float)):
@@ -104,12 +104,12 @@ def run_benchmark_program(name, repetitions):
             continue
         print(f"| `{r.get('run_name', r['name'])}` | {figure(r['real_time'], r['time_unit'].replace('us', 'µs'))} "
               f"| {counters_text(r)} |")
-    # What a program prints after its table (ratios, notes) goes along as it stands.
-    lines = proc.stdout.splitlines()
-    after = [l for l in lines[max((i for i, l in enumerate(lines) if l.startswith("BM_") or l.startswith("---")),
-                                  default=len(lines) - 1) + 1:] if l.strip()]
-    for l in after:
-        print(f"\n{l}")
+    # What a program prints besides its table (ratios, notes) goes along as it stands.
+    names = sorted({r["name"] for r in runs}, key=len, reverse=True)
+    for l in proc.stdout.splitlines():
+        table = not l.strip() or l.startswith("Benchmark ") or set(l.strip()) == {"-"}
+        if not table and not any(l.startswith(n) for n in names):
+            print(f"\n{l}")
     if proc.returncode != 0:
         print(f"\n(exit code {proc.returncode}: {proc.stderr.strip().splitlines()[-1:] or ''})")
 
