@@ -128,14 +128,19 @@ def timed(argv, env=None):
 
 
 def medians_of(commands, runs):
-    """Runs the commands in turn (A B A B ...) after one warm-up each; per command the median wall, CPU and peak."""
+    """Runs two commands in turn (A B A B ...) after one warm-up each. Per command the median wall, CPU and peak,
+    and last the median of the pairs' differences B - A (wall and CPU): steadier than the difference of the
+    medians when the machine's speed drifts."""
     for argv, env in commands:
         timed(argv, env)
     samples = [[] for _ in commands]
     for _ in range(runs):
         for i, (argv, env) in enumerate(commands):
             samples[i].append(timed(argv, env))
-    return [tuple(statistics.median(s[k] for s in per) for k in range(3)) for per in samples]
+    medians = [tuple(statistics.median(s[k] for s in per) for k in range(3)) for per in samples]
+    a, b = samples
+    differences = tuple(statistics.median(y[k] - x[k] for x, y in zip(a, b)) for k in range(2))
+    return medians + [differences]
 
 
 def whole_program(runs):
@@ -152,26 +157,29 @@ def whole_program(runs):
             return command_text(argv, env).replace(shlex.quote(data), '"$(mktemp -d)"')
 
         print("\n### The whole program\n")
-        print(f"Whole processes, each command run {runs} times in turn with the other of its pair after a warm-up; "
-              "medians.\n")
+        print(f"Whole processes, each command run {runs} times (the one-frame pair {runs * 3} times) in turn with "
+              "the other of its pair after a warm-up; medians, and for a difference the median of the pairs' "
+              "differences.\n")
         print("| measurement | figure | target |")
         print("|---|---|---|")
 
         short, long_ = 60, 3000
         a, b = scripts / f"level13-{short}.json", scripts / f"level13-{long_}.json"
-        (wa, ca, _), (wb, cb, _) = medians_of([(game("script", a), None), (game("script", b), None)], runs)
-        per = (wb - wa) / (long_ - short) * 1e6
-        per_cpu = (cb - ca) / (long_ - short) * 1e6
+        _, _, (dw, dc) = medians_of([(game("script", a), None), (game("script", b), None)], runs)
+        per = dw / (long_ - short) * 1e6
+        per_cpu = dc / (long_ - short) * 1e6
         print(f"| a frame of level 13 through `sniper-range script`: ({long_:,}-frame run − {short}-frame run) / "
               f"{long_ - short:,} frames | {per:.0f} µs wall ({per_cpu:.0f} µs CPU) | 25 µs |")
 
         menu, level = scripts / "menu-1.json", scripts / "range-1.json"
-        (wm, _, _), (wl, _, _) = medians_of([(game("script", menu), None), (game("script", level), None)], runs)
+        (wm, _, _), (wl, _, _), (dw, dc) = medians_of([(game("script", menu), None), (game("script", level), None)],
+                                                      runs * 3)
         print(f"| a one-frame headless run of GamePlay_KT7 (`{shown(level)}`) | {wl * 1e3:.0f} ms | |")
         print(f"| the same of MainMenu_KT7 (`{shown(menu)}`) | {wm * 1e3:.0f} ms | |")
-        print(f"| difference | {(wl - wm) * 1e3:.1f} ms | at most 10 ms |")
+        print(f"| difference (median of {runs * 3} pairs) | {dw * 1e3:.1f} ms wall ({dc * 1e3:.1f} ms CPU) "
+              "| at most 10 ms |")
 
-        (wm, _, pm), (wl, _, pl) = medians_of([(game("script", "--window", menu), WINDOW_ENV),
+        (wm, _, pm), (wl, _, pl), _ = medians_of([(game("script", "--window", menu), WINDOW_ENV),
                                                (game("script", "--window", level), WINDOW_ENV)], runs)
         print(f"| start-up to the first drawn frame, then quit: main menu in a window, no shader cache | "
               f"{wm * 1e3:.0f} ms | 300 ms |")
