@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,9 @@ public:
     std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
     // Builds and enters a scene at once (start-up, tests). False when the scene cannot be loaded.
     bool enterSceneNow(const std::string& name);
+    // Starts reading and parsing a scene's file on a worker, for when that scene is next built (start-up does it
+    // beside making the art). Building any other scene first drops it. Names not in the list are ignored.
+    void prefetchScene(const std::string& name);
     // Enters a scene built in code or from JSON (tests); the old scene is torn down first.
     void enterScene(std::unique_ptr<Scene> scene);
     Scene* activeScene() { return scene_.get(); }
@@ -196,6 +200,11 @@ private:
     std::filesystem::path dataDir_;
     std::unique_ptr<Scene> scene_;
     std::optional<PendingScene> pendingScene_;
+    struct Prefetch {
+        std::filesystem::path file;
+        std::future<std::pair<std::optional<Json>, std::string>> document;  // and the error when there is none
+    };
+    std::optional<Prefetch> prefetch_;
 
     std::vector<Behaviour*> startQueue_;
     std::vector<GameObject*> removalQueue_;

@@ -297,20 +297,22 @@ std::unique_ptr<Scene> loadSceneJson(Engine& engine, const Json& document, const
     return scene;
 }
 
-std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::filesystem::path& file, std::string& error) {
+std::optional<Json> readSceneFile(const std::filesystem::path& file, std::string& error) {
     int err = 0;
     const std::optional<std::string> text = readWholeFile(file, err);
     if (!text) {
         error = file.string() + ": cannot open the scene file: " + std::strerror(err);
-        return nullptr;
+        return std::nullopt;
     }
     JsonReadError bad;
     auto doc = parseJson(*text, bad);
-    if (!doc) {
-        error = oneLine(file.string() + ": " + (bad.path.empty() ? "/" : bad.path) + ": " + bad.message());
-        return nullptr;
-    }
-    return loadSceneJson(engine, *doc, file.string(), error);
+    if (!doc) error = oneLine(file.string() + ": " + (bad.path.empty() ? "/" : bad.path) + ": " + bad.message());
+    return doc;
+}
+
+std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::filesystem::path& file, std::string& error) {
+    const std::optional<Json> doc = readSceneFile(file, error);
+    return doc ? loadSceneJson(engine, *doc, file.string(), error) : nullptr;
 }
 
 } // namespace engine

@@ -387,4 +387,34 @@ TEST_F(FrameTest, SearchesByTypeFollowEveryChangeOfTheObjects) {
     EXPECT_EQ(e.findObjectOfType<Recorder>(), nullptr);
 }
 
+// A scene read ahead is the one its next build uses; building another first drops it, so a later build of the
+// first reads its file anew. A file that cannot be read fails the same way read ahead or not.
+TEST_F(FrameTest, AScenePrefetchedIsUsedOnceAndDroppedByAnother) {
+    auto dir = std::filesystem::temp_directory_path() / ("prefetch-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "A.json") << R"({"objects": [{"id": "x", "name": "X"}]})";
+    std::ofstream(dir / "B.json") << R"({"objects": [{"id": "y", "name": "Y"}]})";
+    std::ofstream(dir / "Bad.json") << R"({"objects": [)";
+    e.setBuildList({"A", "B", "Bad", "Missing"}, dir);
+    e.prefetchScene("A");
+    ASSERT_TRUE(e.enterSceneNow("A"));
+    EXPECT_NE(e.find("X"), nullptr);
+    e.prefetchScene("A");
+    ASSERT_TRUE(e.enterSceneNow("B"));
+    std::ofstream(dir / "A.json") << R"({"objects": [{"id": "z", "name": "Z"}]})";
+    ASSERT_TRUE(e.enterSceneNow("A"));
+    EXPECT_NE(e.find("Z"), nullptr);
+    for (const char* name : {"Bad", "Missing"}) {
+        EXPECT_FALSE(e.enterSceneNow(name));
+        ASSERT_FALSE(log.captured().empty());
+        const std::string direct = log.captured().back();
+        e.prefetchScene(name);
+        EXPECT_FALSE(e.enterSceneNow(name));
+        EXPECT_EQ(log.captured().back(), direct);
+    }
+    e.prefetchScene("NotInTheList");
+    EXPECT_NE(e.find("Z"), nullptr);
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
