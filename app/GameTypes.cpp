@@ -48,6 +48,10 @@ void registerGameTypes(engine::TypeRegistry& registry) {
 
 void prepareGameEngine(engine::Engine& engine) {
     procedural::buildAssets(engine.assets());
+    attachGameSystems(engine);
+}
+
+void attachGameSystems(engine::Engine& engine) {
     physics::attach(engine);
     rifle::attach(engine);
     bullettime::attach(engine);

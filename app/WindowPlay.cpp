@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Store.h"
+#include "engine/procedural/Procedural.h"
 #include "kits/bullettime/Bullet.h"
 #include "kits/rifle/Rifle.h"
 #include "kits/rifle/RifleInputController.h"
@@ -19,7 +20,26 @@
 #include <algorithm>
 #include <regex>
 #include <cstdlib>
+#include <future>
 #include <iostream>
+#include <memory>
+
+namespace {
+
+// The art made by code, on a worker while the window opens: opening it needs none of the art, so the two
+// take the time of the longer instead of both.
+struct ArtOnAWorker {
+    std::future<void> job;
+    void start(engine::Engine& e) {
+        job = std::async(std::launch::async, [&e] { procedural::buildAssets(e.assets()); });
+    }
+    // Waits for the art (and passes on what went wrong making it).
+    void ready() {
+        if (job.valid()) job.get();
+    }
+};
+
+} // namespace
 
 void installGameDressing() {
     sdl::Renderer::setDefaultDresser([](engine::Engine& eng, const engine::Camera& view, sdl::FrameDressing& dress) {
@@ -98,10 +118,13 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
     store.load();
     eng.setStore(&store);
     if (options.seed) eng.random().seed(*options.seed);
-    prepareGameEngine(eng);
+    ArtOnAWorker art;
+    art.start(eng);
+    attachGameSystems(eng);
 
     std::string error;
     auto backend = sdl::SdlBackend::open(eng, window, error);
+    art.ready();
     if (!backend) {
         std::cerr << "No window: " << error << ".\n";
         return std::nullopt;
@@ -131,6 +154,25 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
 int runScriptMaybeWindowed(const std::filesystem::path& file, headless::ScriptOptions options, bool window) {
     installGameDressing();
     sdl::ScriptWindow shown(window);
+    // In a window the game's preparation (prepareGameEngine) makes its art while the window opens.
+    auto art = std::make_shared<ArtOnAWorker>();
+    if (window) {
+        options.prepareEngine = [art](engine::Engine& e) {
+            art->start(e);
+            attachGameSystems(e);
+        };
+    }
     shown.attach(options);
+    if (window) {
+        options.prepareEngine = [art, opened = options.prepareEngine](engine::Engine& e) {
+            try {
+                opened(e);
+            } catch (...) {
+                art->job.wait();  // it writes into the engine, which is about to go
+                throw;
+            }
+            art->ready();
+        };
+    }
     return headless::runScript(file, options, std::cout, std::cerr);
 }

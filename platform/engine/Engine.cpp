@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <tuple>
 
 namespace engine {
 
@@ -141,9 +142,24 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(int buildIndex) {
     return progress;
 }
 
+void Engine::prefetchScene(const std::string& name) {
+    if (buildIndexOf(name) < 0) return;
+    std::filesystem::path file = dataDir_ / (name + ".json");
+    prefetch_ = Prefetch{file, std::async(std::launch::async, [file] {
+                             std::string error;
+                             std::optional<Json> doc = readSceneFile(file, error);
+                             return std::make_pair(std::move(doc), std::move(error));
+                         })};
+}
+
 std::unique_ptr<Scene> Engine::buildScene(const std::string& name, int index) {
+    const std::filesystem::path file = dataDir_ / (name + ".json");
     std::string error;
-    auto scene = loadSceneFile(*this, dataDir_ / (name + ".json"), error);
+    std::optional<Json> doc;
+    if (prefetch_ && prefetch_->file == file) std::tie(doc, error) = prefetch_->document.get();
+    else doc = readSceneFile(file, error);
+    prefetch_.reset();
+    std::unique_ptr<Scene> scene = doc ? loadSceneJson(*this, *doc, file.string(), error) : nullptr;
     if (!scene) {
         log_.error(error);
         return nullptr;
@@ -271,6 +287,7 @@ void Engine::markForRemoval(GameObject& go) {
     for (GameObject* g : subtree(go)) {
         if (g->removalMarked_) continue;
         g->removalMarked_ = true;
+        if (g->scene_) g->scene_->objectsChanged();
         removalQueue_.push_back(g);
     }
 }

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,9 @@ public:
     std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
     // Builds and enters a scene at once (start-up, tests). False when the scene cannot be loaded.
     bool enterSceneNow(const std::string& name);
+    // Starts reading and parsing a scene's file on a worker, for when that scene is next built (start-up does it
+    // beside making the art). Building any other scene first drops it. Names not in the list are ignored.
+    void prefetchScene(const std::string& name);
     // Enters a scene built in code or from JSON (tests); the old scene is torn down first.
     void enterScene(std::unique_ptr<Scene> scene);
     Scene* activeScene() { return scene_.get(); }
@@ -113,7 +117,8 @@ public:
     void destroy(GameObject* object, float delay = 0.f);
     void destroy(Ref<GameObject> object, float delay = 0.f) { destroy(object.get(), delay); }
 
-    // Look-ups consider active objects only.
+    // Look-ups consider active objects only. A search by type costs a scan of the scene only the first time after
+    // its objects changed (see Scene::componentsOfType).
     GameObject* find(const std::string& name);
     GameObject* findWithTag(const std::string& tag);
     std::vector<GameObject*> findAllWithTag(const std::string& tag);
@@ -195,6 +200,11 @@ private:
     std::filesystem::path dataDir_;
     std::unique_ptr<Scene> scene_;
     std::optional<PendingScene> pendingScene_;
+    struct Prefetch {
+        std::filesystem::path file;
+        std::future<std::pair<std::optional<Json>, std::string>> document;  // and the error when there is none
+    };
+    std::optional<Prefetch> prefetch_;
 
     std::vector<Behaviour*> startQueue_;
     std::vector<GameObject*> removalQueue_;
@@ -214,19 +224,17 @@ T& Engine::extension() {
 template <typename T>
 T* Engine::findObjectOfType() {
     if (!scene_) return nullptr;
-    for (auto& go : scene_->objects())
-        if (go->activeInHierarchy() && !go->isMarkedForRemoval())
-            if (auto* c = go->getComponent<T>()) return c;
-    return nullptr;
+    const std::vector<void*>& found = scene_->componentsOfType<T>();
+    return found.empty() ? nullptr : static_cast<T*>(found.front());
 }
 
 template <typename T>
 std::vector<T*> Engine::findObjectsOfType() {
     std::vector<T*> out;
     if (!scene_) return out;
-    for (auto& go : scene_->objects())
-        if (go->activeInHierarchy() && !go->isMarkedForRemoval())
-            for (auto* c : go->getComponents<T>()) out.push_back(c);
+    const std::vector<void*>& found = scene_->componentsOfType<T>();
+    out.reserve(found.size());
+    for (void* c : found) out.push_back(static_cast<T*>(c));
     return out;
 }
 

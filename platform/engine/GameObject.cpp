@@ -18,6 +18,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
+    if (scene_) scene_->objectsChanged();
     engine_->adoptComponent(*this, *raw);
     return raw;
 }
@@ -56,6 +57,7 @@ void GameObject::refreshActive(bool parentActive) {
 
 void GameObject::setHierarchyActive(bool on) {
     activeInHierarchy_ = on;
+    if (scene_) scene_->objectsChanged();
     for (auto& c : components_)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->objectActive_ = on;
 }

@@ -43,6 +43,7 @@ GameObject* Engine::cloneInto(const GameObject& original, Transform* parent) {
         return raw;
     };
     GameObject* root = copy(original, parent);
+    scene_->objectsChanged();
     for (GameObject* go : created)
         for (auto& c : go->components_)
             if (const TypeInfo* info = c->typeInfo())

@@ -16,6 +16,7 @@ GameObject* Scene::add(std::unique_ptr<GameObject> object) {
     GameObject* raw = object.get();
     raw->scene_ = this;
     objects_.push_back(std::move(object));
+    objectsChanged();
     return raw;
 }
 
@@ -38,6 +39,7 @@ void Scene::sweep() {
     for (size_t i = objects_.size(); i-- > 0;)
         if (objects_[i]->isMarkedForRemoval()) objects_[i].reset();
     std::erase(objects_, nullptr);
+    objectsChanged();
 }
 
 } // namespace engine

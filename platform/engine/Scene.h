@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -41,10 +42,41 @@ public:
     // Removes the objects that carry the removal mark (their hooks have already run).
     void sweep();
 
+    // Counts every change that can alter what a search by type finds: an object placed, marked or swept, a
+    // component added, an object's activity changed.
+    void objectsChanged() { ++generation_; }
+    // The components of type T on active, unmarked objects, in the order a scan of the objects finds them; kept
+    // from the last search until the objects change.
+    template <typename T>
+    const std::vector<void*>& componentsOfType();
+
 private:
+    struct TypeSearch {
+        unsigned long long generation = 0;
+        std::vector<void*> found;  // T*, cast once when found
+    };
+    // One address per type searched for: a cheaper key than the type's name.
+    template <typename T>
+    static inline const char searchKey_ = 0;
+    unsigned long long generation_ = 1;
+    std::unordered_map<const void*, TypeSearch> searches_;
     std::array<std::vector<Behaviour*>, hookCount> hookLists_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::pair<std::string, std::unique_ptr<GameObject>>> templates_;
 };
+
+template <typename T>
+const std::vector<void*>& Scene::componentsOfType() {
+    TypeSearch& s = searches_[&searchKey_<T>];
+    if (s.generation != generation_) {
+        s.found.clear();
+        for (auto& go : objects_)
+            if (go->activeInHierarchy() && !go->isMarkedForRemoval())
+                for (auto& c : go->components())
+                    if (auto* t = dynamic_cast<T*>(c.get())) s.found.push_back(t);
+        s.generation = generation_;
+    }
+    return s.found;
+}
 
 } // namespace engine

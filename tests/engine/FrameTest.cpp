@@ -354,4 +354,67 @@ TEST_F(FrameTest, LookUpsSeeActiveObjectsOnlyAndMessagesGoUpwards) {
     EXPECT_TRUE(log.captured().empty());
 }
 
+// The scene keeps what a search by type found; every change of its objects must show in the next search.
+TEST_F(FrameTest, SearchesByTypeFollowEveryChangeOfTheObjects) {
+    enter(R"([{"id": "a", "name": "A", "components": [{"type": "Recorder"}]},
+              {"id": "m", "name": "M", "active": false},
+              {"id": "b", "name": "B", "parent": "m", "components": [{"type": "Recorder"}]},
+              {"id": "c", "name": "C", "components": [{"type": "Recorder"}]}])");
+    auto found = [&] {
+        std::string names;
+        for (Recorder* r : e.findObjectsOfType<Recorder>()) names += r->gameObject().name;
+        return names;
+    };
+    GameObject* m = e.activeScene()->objects()[1].get();
+    EXPECT_EQ(found(), "AC");
+    m->setActive(true);
+    EXPECT_EQ(found(), "ABC");
+    e.find("C")->transform().setParent(&m->transform());
+    m->setActive(false);
+    EXPECT_EQ(found(), "A");
+    m->setActive(true);
+    e.createObject("D")->addComponent<Recorder>();
+    EXPECT_EQ(found(), "ABCD");
+    e.destroy(e.find("A"));
+    EXPECT_EQ(found(), "BCD");  // marked, before the sweep
+    e.frame(0.02f);
+    EXPECT_EQ(found(), "BCD");
+    e.instantiate(*e.find("D"));
+    EXPECT_EQ(found(), "BCDD");
+    EXPECT_EQ(e.findObjectOfType<Recorder>()->gameObject().name, "B");
+    enter(R"([{"id": "x", "name": "X"}])");
+    EXPECT_EQ(found(), "");
+    EXPECT_EQ(e.findObjectOfType<Recorder>(), nullptr);
+}
+
+// A scene read ahead is the one its next build uses; building another first drops it, so a later build of the
+// first reads its file anew. A file that cannot be read fails the same way read ahead or not.
+TEST_F(FrameTest, AScenePrefetchedIsUsedOnceAndDroppedByAnother) {
+    auto dir = std::filesystem::temp_directory_path() / ("prefetch-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "A.json") << R"({"objects": [{"id": "x", "name": "X"}]})";
+    std::ofstream(dir / "B.json") << R"({"objects": [{"id": "y", "name": "Y"}]})";
+    std::ofstream(dir / "Bad.json") << R"({"objects": [)";
+    e.setBuildList({"A", "B", "Bad", "Missing"}, dir);
+    e.prefetchScene("A");
+    ASSERT_TRUE(e.enterSceneNow("A"));
+    EXPECT_NE(e.find("X"), nullptr);
+    e.prefetchScene("A");
+    ASSERT_TRUE(e.enterSceneNow("B"));
+    std::ofstream(dir / "A.json") << R"({"objects": [{"id": "z", "name": "Z"}]})";
+    ASSERT_TRUE(e.enterSceneNow("A"));
+    EXPECT_NE(e.find("Z"), nullptr);
+    for (const char* name : {"Bad", "Missing"}) {
+        EXPECT_FALSE(e.enterSceneNow(name));
+        ASSERT_FALSE(log.captured().empty());
+        const std::string direct = log.captured().back();
+        e.prefetchScene(name);
+        EXPECT_FALSE(e.enterSceneNow(name));
+        EXPECT_EQ(log.captured().back(), direct);
+    }
+    e.prefetchScene("NotInTheList");
+    EXPECT_NE(e.find("Z"), nullptr);
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using engine::JsonReadError;
@@ -48,6 +50,55 @@ TEST(JsonReadTest, ReadsGoodTextsWhole) {
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ((*text)["b"], 1.5e308);
     EXPECT_EQ((*text)["a"].get<std::string>().size(), 1002u);
+}
+
+// The same value with the same kinds of number all the way down (the library's == takes 1 and 1u as equal).
+bool sameDocument(const engine::Json& a, const engine::Json& b) {
+    if (a.type() != b.type() || a.size() != b.size()) return false;
+    if (a.is_object()) {
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (!b.contains(it.key()) || !sameDocument(it.value(), b.at(it.key()))) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!sameDocument(a[i], b[i])) return false;
+        return true;
+    }
+    return a.dump() == b.dump();
+}
+
+// Our reader takes a quicker way through plain texts; whichever way a text goes, it must come out as the
+// library's parser reads it, or fail where the library fails.
+TEST(JsonReadTest, ReadsEveryTextAsTheLibraryDoes) {
+    std::vector<std::string> texts = {
+        "-0", "0", "-1", "18446744073709551615", "18446744073709551616", "-9223372036854775808",
+        "-9223372036854775809", "1.5", "-0.0", "1e5", "1E+5", "2.5e-3", "1e-400", "1e400", "0.1",
+        "3.141592653589793238", "01", "1.", ".5", "-", "+1", "1e", "[1,]", "[,1]", "{\"a\":1,}", "{\"a\" 1}",
+        "[1 2]", " [ 1 , { \"a\" : [ ] } ]\n\t\r", "{}", "[]", "\"\"", "true", "false", "null", "nul", "tru",
+        R"({"a": 1, "a": 2})", R"("tab\tquote\"slash\/back\\")", R"("\u00e9\ud83d\ude00")", "\"\xc3\xa9\"",
+        "\"\xff\"", "\"line\nbreak\"", "\xef\xbb\xbf{}", "[1] x", "", "  ", "{\"a\": [true, false, null]}",
+    };
+    for (const char* dir : {"", "scripts"})
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SR_DATA_DIR) / dir))
+            if (entry.path().extension() == ".json") {
+                int err = 0;
+                texts.push_back(engine::readWholeFile(entry.path(), err).value_or(""));
+            }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        JsonReadError error;
+        const std::optional<engine::Json> ours = parseJson(text, error);
+        std::optional<engine::Json> library;
+        try {
+            library = engine::Json::parse(text);
+        } catch (const engine::Json::exception&) {
+        }
+        ASSERT_EQ(ours.has_value(), library.has_value()) << error.message();
+        if (ours) {
+            EXPECT_TRUE(sameDocument(*ours, *library)) << ours->dump() << " against " << library->dump();
+        }
+    }
 }
 
 } // namespace

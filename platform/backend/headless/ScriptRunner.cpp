@@ -117,10 +117,12 @@ public:
         feed_ = std::make_unique<engine::InputFeed>(engine_->input());
         feed_->setShared(true);
         feed_->setUi(&engine_->uiPointer());
-        if (options_.prepareEngine) options_.prepareEngine(*engine_);
-
         std::string first = script_.contains("scene") ? script_["scene"].get<std::string>()
                                                       : (engine_->buildList().empty() ? "" : engine_->buildList()[0]);
+        // The first scene's file is read while the game prepares its engine.
+        engine_->prefetchScene(first);
+        if (options_.prepareEngine) options_.prepareEngine(*engine_);
+
         if (!engine_->enterSceneNow(first)) {
             auto lines = log_.captured();
             err_ << label_ << ": cannot start scene '" << first << "'" << (lines.empty() ? "" : ": " + lines.back()) << "\n";

@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Every figure of docs/PERFORMANCE.md in one run, printed as markdown rows with the command behind each.
+
+Builds build/bench in release mode, runs every benchmark program of bench/ (a new bench/NAME.cpp is picked up
+without changes here), then times the whole program as a player or a script gets it: the cost of a frame of
+level 13 through a headless script, how much longer a one-frame run of the range takes than one of the main
+menu, and start-up to the first drawn frame with peak memory in a window (SDL's offscreen driver, no shader
+cache). The scripts those runs play are in bench/scripts/.
+
+    tools/perf.py                  build, then everything
+    tools/perf.py --no-build       the programs as they are in build/bench
+    tools/perf.py --only range     benchmark programs whose name holds "range", and no whole-program figures
+"""
+
+import argparse
+import json
+import os
+import shlex
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BUILD = ROOT / "build" / "bench"
+GAME = BUILD / "app" / "sniper-range"
+SCENES = ROOT / "data"
+
+# A window without a display, and shaders compiled afresh as on a first launch.
+WINDOW_ENV = {"SDL_VIDEODRIVER": "offscreen", "MESA_SHADER_CACHE_DISABLE": "true"}
+
+
+def build(jobs):
+    subprocess.run(["cmake", "-S", str(ROOT), "-B", str(BUILD), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                    "-DSR_TESTS=OFF", "-DSR_BENCH=ON"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["ninja", "-C", str(BUILD)] + (["-j", str(jobs)] if jobs else []), check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def shown(path):
+    """A path as typed from the repository root."""
+    try:
+        return str(Path(path).relative_to(ROOT))
+    except ValueError:
+        return str(path)
+
+
+def command_text(argv, env=None):
+    prefix = " ".join(f"{k}={v}" for k, v in (env or {}).items())
+    return (prefix + " " if prefix else "") + " ".join(shlex.quote(shown(a)) for a in argv)
+
+
+# ---------------------------------------------------------------- benchmark programs
+
+def benchmark_programs(only):
+    names = sorted(p.stem for p in (ROOT / "bench").glob("*.cpp"))
+    return [n for n in names if not only or any(o in n for o in only)]
+
+
+def figure(value, unit):
+    return f"{value:.3g} {unit}" if value < 1000 else f"{value:,.0f} {unit}"
+
+
+def counters_text(run):
+    skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations", "real_time",
+            "cpu_time", "time_unit", "aggregate_name", "aggregate_unit", "family_index", "per_family_instance_index",
+            "label", "error_occurred", "error_message", "items_per_second", "bytes_per_second"}
+    parts = []
+    for key, value in run.items():
+        if key in skip or not isinstance(value, (int, float)):
+            continue
+        parts.append(f"{key} {value:,.0f}" if abs(value) >= 1000 else f"{key} {value:.3g}")
+    if run.get("label"):
+        parts.insert(0, run["label"])
+    return ", ".join(parts)
+
+
+def run_benchmark_program(name, repetitions):
+    exe = BUILD / "bench" / name
+    print(f"\n### {name}\n")
+    if not exe.exists():
+        print(f"(not built: {shown(exe)})")
+        return
+    args = [str(exe)]
+    if repetitions > 1:
+        args += [f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true"]
+    env = dict(WINDOW_ENV) if name == "render_bench" else {}
+    print(f"Command: `{command_text(args, env)}`" + (f" (medians of {repetitions})" if repetitions > 1 else ""))
+    print()
+    with tempfile.TemporaryDirectory() as tmp:
+        out = Path(tmp) / "out.json"
+        proc = subprocess.run(args + [f"--benchmark_out={out}", "--benchmark_out_format=json"],
+                              env={**os.environ, **env}, capture_output=True, text=True)
+        runs = json.loads(out.read_text()).get("benchmarks", []) if out.exists() and out.stat().st_size else []
+    print("| benchmark | time | counters |")
+    print("|---|---|---|")
+    for r in runs:
+        if r.get("run_type") == "aggregate" and r.get("aggregate_name") != "median":
+            continue
+        if r.get("error_occurred"):
+            print(f"| `{r.get('run_name', r['name'])}` | skipped: {r.get('error_message', '')} | |")
+            continue
+        print(f"| `{r.get('run_name', r['name'])}` | {figure(r['real_time'], r['time_unit'].replace('us', 'µs'))} "
+              f"| {counters_text(r)} |")
+    # What a program prints besides its table (ratios, notes) goes along as it stands.
+    names = sorted({r["name"] for r in runs}, key=len, reverse=True)
+    for l in proc.stdout.splitlines():
+        table = not l.strip() or l.startswith("Benchmark ") or set(l.strip()) == {"-"}
+        if not table and not any(l.startswith(n) for n in names):
+            print(f"\n{l}")
+    if proc.returncode != 0:
+        print(f"\n(exit code {proc.returncode}: {proc.stderr.strip().splitlines()[-1:] or ''})")
+
+
+# ---------------------------------------------------------------- the whole program
+
+def timed(argv, env=None):
+    """Wall seconds, CPU seconds and peak resident megabytes of one run of a command."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env={**os.environ, **(env or {})})
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError(f"{command_text(argv, env)} exited with {os.waitstatus_to_exitcode(status)}")
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+
+
+def medians_of(commands, runs):
+    """Runs two commands in turn (A B A B ...) after one warm-up each. Per command the median wall, CPU and peak,
+    and last the median of the pairs' differences B - A (wall and CPU): steadier than the difference of the
+    medians when the machine's speed drifts."""
+    for argv, env in commands:
+        timed(argv, env)
+    samples = [[] for _ in commands]
+    for _ in range(runs):
+        for i, (argv, env) in enumerate(commands):
+            samples[i].append(timed(argv, env))
+    medians = [tuple(statistics.median(s[k] for s in per) for k in range(3)) for per in samples]
+    a, b = samples
+    differences = tuple(statistics.median(y[k] - x[k] for x, y in zip(a, b)) for k in range(2))
+    return medians + [differences]
+
+
+def whole_program(runs):
+    if not GAME.exists():
+        print(f"\n(not built: {shown(GAME)})")
+        return
+    scripts = ROOT / "bench" / "scripts"
+    with tempfile.TemporaryDirectory() as data:
+        def game(*args):
+            return [str(GAME), *map(str, args), "--data-dir", data, "--scenes", str(SCENES)]
+
+        def typed(argv, env=None):
+            """The command as printed: the scratch data folder as a fresh one of the reader's."""
+            return command_text(argv, env).replace(shlex.quote(data), '"$(mktemp -d)"')
+
+        print("\n### The whole program\n")
+        print(f"Whole processes, each command run {runs} times (the one-frame pair {runs * 3} times) in turn with "
+              "the other of its pair after a warm-up; medians, and for a difference the median of the pairs' "
+              "differences.\n")
+        print("| measurement | figure | target |")
+        print("|---|---|---|")
+
+        short, long_ = 60, 3000
+        a, b = scripts / f"level13-{short}.json", scripts / f"level13-{long_}.json"
+        _, _, (dw, dc) = medians_of([(game("script", a), None), (game("script", b), None)], runs)
+        per = dw / (long_ - short) * 1e6
+        per_cpu = dc / (long_ - short) * 1e6
+        print(f"| a frame of level 13 through `sniper-range script`: ({long_:,}-frame run − {short}-frame run) / "
+              f"{long_ - short:,} frames | {per:.0f} µs wall ({per_cpu:.0f} µs CPU) | 25 µs |")
+
+        menu, level = scripts / "menu-1.json", scripts / "range-1.json"
+        (wm, _, _), (wl, _, _), (dw, dc) = medians_of([(game("script", menu), None), (game("script", level), None)],
+                                                      runs * 3)
+        print(f"| a one-frame headless run of GamePlay_KT7 (`{shown(level)}`) | {wl * 1e3:.0f} ms | |")
+        print(f"| the same of MainMenu_KT7 (`{shown(menu)}`) | {wm * 1e3:.0f} ms | |")
+        print(f"| difference (median of {runs * 3} pairs) | {dw * 1e3:.1f} ms wall ({dc * 1e3:.1f} ms CPU) "
+              "| at most 10 ms |")
+
+        (wm, _, pm), (wl, _, pl), _ = medians_of([(game("script", "--window", menu), WINDOW_ENV),
+                                               (game("script", "--window", level), WINDOW_ENV)], runs)
+        print(f"| start-up to the first drawn frame, then quit: main menu in a window, no shader cache | "
+              f"{wm * 1e3:.0f} ms | 300 ms |")
+        print(f"| the same, level 1 (GamePlay_KT7) | {wl * 1e3:.0f} ms | 300 ms |")
+        print(f"| peak resident memory of that level-1 run | {pl:.0f} MB (menu {pm:.0f} MB) | 150 MB |")
+        print()
+        print("Commands, from the repository root:")
+        print()
+        print(f"- `{typed(game('script', a))}`, and the same with `{shown(b)}`")
+        print(f"- `{typed(game('script', level))}`, and the same with `{shown(menu)}`")
+        print(f"- `{typed(game('script', '--window', level), WINDOW_ENV)}`, and the same with `{shown(menu)}`")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--no-build", action="store_true", help="use build/bench as it is")
+    parser.add_argument("--repetitions", type=int, default=5, help="repetitions of each benchmark (default 5)")
+    parser.add_argument("--runs", type=int, default=7, help="runs of each whole-program command (default 7)")
+    parser.add_argument("--only", action="append", help="benchmark programs whose name holds this text")
+    parser.add_argument("-j", "--jobs", type=int, default=int(os.environ.get("SR_JOBS", "0")) or None)
+    args = parser.parse_args()
+    if not args.no_build:
+        build(args.jobs)
+    load = os.getloadavg()
+    print(f"## Figures of {time.strftime('%Y-%m-%d %H:%M')}, {os.cpu_count()} cores, load {load[0]:.1f} "
+          f"(compare ratios within one run, not absolute times across runs)")
+    for name in benchmark_programs(args.only):
+        run_benchmark_program(name, args.repetitions)
+        sys.stdout.flush()
+    if not args.only:
+        whole_program(args.runs)
+    print(f"\nLoad at the end: {os.getloadavg()[0]:.1f}")
+
+
+if __name__ == "__main__":
+    main()
