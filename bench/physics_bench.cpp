@@ -23,8 +23,6 @@ constexpr int kRays = 1024;
 // The ray field: this many rays from random points of the patch in random directions, each 100 units long.
 constexpr int kFieldRays = 100000;
 constexpr float kFieldReach = 100.f;
-// What the other engine measured gives on the ray field, rays per second; our target is three times it.
-constexpr double kReferenceRaysPerSecond = 150000.0;
 
 struct Placed {
     glm::vec3 at, size;
@@ -276,9 +274,6 @@ int main(int argc, char** argv) {
             std::printf("ray field, %d rays from random points in random directions, %d boxes of 1 to 8: ours %.0f rays/s, "
                         "raw Bullet %.0f rays/s, ours / raw = %.2f\n",
                         kFieldRays, kBoxes, oursRate, rawRate, oursRate / rawRate);
-            std::printf("ray field target: %.0f rays/s (3 x the %.0f rays/s measured for the other engine): %s\n",
-                        3.0 * kReferenceRaysPerSecond, kReferenceRaysPerSecond,
-                        oursRate >= 3.0 * kReferenceRaysPerSecond ? "met" : "NOT met");
         }
     });
 }

@@ -15,6 +15,8 @@ cache). The scripts those runs play are in bench/scripts/.
 import argparse
 import json
 import os
+import re
+import shutil
 import shlex
 import statistics
 import subprocess
@@ -112,6 +114,31 @@ def run_benchmark_program(name, repetitions):
             print(f"\n{l}")
     if proc.returncode != 0:
         print(f"\n(exit code {proc.returncode}: {proc.stderr.strip().splitlines()[-1:] or ''})")
+    if name == "physics_bench":
+        other_engine_rays(proc.stdout)
+
+
+def other_engine_rays(physics_output):
+    """The ray field cast by the other engine's headless build (Debian's godot3-server) when it is installed, beside
+    our rate from physics_bench's output: the target is three times the other engine's rate."""
+    other = shutil.which("godot3-server")
+    if not other:
+        print("\n(the other engine is not installed: apt-get install godot3-server, for the ray field's comparison)")
+        return
+    argv = [other, "--no-window", "-s", str(ROOT / "bench" / "other" / "ray_field.gd")]
+    proc = subprocess.run(argv, capture_output=True, text=True, timeout=600)
+    theirs = re.search(r"other engine ray field: (\d+) rays/s", proc.stdout)
+    ours = re.search(r"ours (\d+) rays/s", physics_output)
+    print(f"\nCommand: `{command_text(argv)}`\n")
+    if not theirs:
+        print(f"(the other engine gave no figure, exit code {proc.returncode})")
+        return
+    rate = int(theirs.group(1))
+    line = f"the other engine: {rate:,} rays/s on the same field; target three times that, {3 * rate:,} rays/s"
+    if ours:
+        mine = int(ours.group(1))
+        line += f"; ours {mine:,} rays/s, {mine / rate:.2f} times theirs: {'met' if mine >= 3 * rate else 'NOT met'}"
+    print(line)
 
 
 # ---------------------------------------------------------------- the whole program
