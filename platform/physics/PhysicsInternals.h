@@ -176,6 +176,7 @@ struct PhysicsWorld::Impl {
     long long stepCount = 0, syncedStep = -1;
     bool structureChanged = true;
     std::map<PairKey, PairState> pairs;
+    std::vector<btBroadphaseProxy*> nearCharacter;  // moveCharacter's scratch: what its sweeps may meet
 
     Impl(Engine& e, PhysicsWorld& w);
 
