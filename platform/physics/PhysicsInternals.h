@@ -177,6 +177,7 @@ struct PhysicsWorld::Impl {
     bool structureChanged = true;
     std::map<PairKey, PairState> pairs;
     std::vector<btBroadphaseProxy*> nearCharacter;  // moveCharacter's scratch: what its sweeps may meet
+    std::vector<const btDbvtNode*> nearStack;       // and its walk of the broadphase's trees
 
     Impl(Engine& e, PhysicsWorld& w);
 

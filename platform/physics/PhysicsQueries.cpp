@@ -348,18 +348,26 @@ unsigned PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion, 
     bool gathered = false;
     auto sweepNear = [&](const btTransform& from, const btTransform& to, Sweep& sweep) {
         if (!gathered) {
-            struct Gather : btBroadphaseAabbCallback {
-                std::vector<btBroadphaseProxy*>& out;
-                explicit Gather(std::vector<btBroadphaseProxy*>& o) : out(o) {}
-                bool process(const btBroadphaseProxy* proxy) override {
-                    out.push_back(const_cast<btBroadphaseProxy*>(proxy));
-                    return true;
-                }
-            } gather(m.nearCharacter);
+            // The broadphase's own box query, on a kept stack: the same order, without its allocations.
             m.nearCharacter.clear();
             const btScalar reach = glm::length(motion) + 0.01f;
             const btVector3 pad(reach, reach, reach);
-            m.broadphase.aabbTest(bt(pos) + capsuleLo - pad, bt(pos) + capsuleHi + pad, gather);
+            const btDbvtVolume box = btDbvtVolume::FromMM(bt(pos) + capsuleLo - pad, bt(pos) + capsuleHi + pad);
+            for (const btDbvt& tree : m.broadphase.m_sets) {
+                if (!tree.m_root) continue;
+                m.nearStack.assign(1, tree.m_root);
+                while (!m.nearStack.empty()) {
+                    const btDbvtNode* node = m.nearStack.back();
+                    m.nearStack.pop_back();
+                    if (!Intersect(node->volume, box)) continue;
+                    if (node->isinternal()) {
+                        m.nearStack.push_back(node->childs[0]);
+                        m.nearStack.push_back(node->childs[1]);
+                    } else {
+                        m.nearCharacter.push_back(static_cast<btDbvtProxy*>(node->data));
+                    }
+                }
+            }
             gathered = true;
         }
         btVector3 lo = from.getOrigin(), hi = from.getOrigin();
