@@ -176,6 +176,8 @@ struct PhysicsWorld::Impl {
     long long stepCount = 0, syncedStep = -1;
     bool structureChanged = true;
     std::map<PairKey, PairState> pairs;
+    std::vector<btBroadphaseProxy*> nearCharacter;  // moveCharacter's scratch: what its sweeps may meet
+    std::vector<const btDbvtNode*> nearStack;       // and its walk of the broadphase's trees
 
     Impl(Engine& e, PhysicsWorld& w);
 

@@ -340,6 +340,48 @@ unsigned PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion, 
         travel = std::max(0.f, above / into - kCharacterGap);
         return true;
     };
+    // All the sweeps of one move stay within its length of the start, so one broadphase query finds what any of
+    // them may meet; each sweep then goes through those it can reach in the order Bullet's own sweep visits them
+    // (the bounds tree's order, the same for a box as for a ray), stopping as it does once a hit is at the start.
+    btVector3 capsuleLo, capsuleHi;
+    capsule.getAabb(btTransform::getIdentity(), capsuleLo, capsuleHi);
+    bool gathered = false;
+    auto sweepNear = [&](const btTransform& from, const btTransform& to, Sweep& sweep) {
+        if (!gathered) {
+            // The broadphase's own box query, on a kept stack: the same order, without its allocations.
+            m.nearCharacter.clear();
+            const btScalar reach = glm::length(motion) + 0.01f;
+            const btVector3 pad(reach, reach, reach);
+            const btDbvtVolume box = btDbvtVolume::FromMM(bt(pos) + capsuleLo - pad, bt(pos) + capsuleHi + pad);
+            for (const btDbvt& tree : m.broadphase.m_sets) {
+                if (!tree.m_root) continue;
+                m.nearStack.assign(1, tree.m_root);
+                while (!m.nearStack.empty()) {
+                    const btDbvtNode* node = m.nearStack.back();
+                    m.nearStack.pop_back();
+                    if (!Intersect(node->volume, box)) continue;
+                    if (node->isinternal()) {
+                        m.nearStack.push_back(node->childs[0]);
+                        m.nearStack.push_back(node->childs[1]);
+                    } else {
+                        m.nearCharacter.push_back(static_cast<btDbvtProxy*>(node->data));
+                    }
+                }
+            }
+            gathered = true;
+        }
+        btVector3 lo = from.getOrigin(), hi = from.getOrigin();
+        lo.setMin(to.getOrigin());
+        hi.setMax(to.getOrigin());
+        lo += capsuleLo;
+        hi += capsuleHi;
+        for (btBroadphaseProxy* proxy : m.nearCharacter) {
+            if (sweep.m_closestHitFraction == 0.f) break;
+            if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax) || !sweep.needsCollision(proxy)) continue;
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            btCollisionWorld::objectQuerySingle(&capsule, from, to, o, o->getCollisionShape(), o->getWorldTransform(), sweep, 0.f);
+        }
+    };
     bool keepContact = false;
 
     glm::vec3 remaining = motion;
@@ -360,7 +402,7 @@ unsigned PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion, 
             // Along the ground: the ball must stay over the triangle for the whole move.
             const bool along = onContact(r + dist) >= 0.f && bt(dir).dot(contact->normal) >= -1e-4f;
             if (along) sweep.skip = contact->support;
-            m.world.convexSweepTest(&capsule, from, to, sweep, 0.f);
+            sweepNear(from, to, sweep);
             if (along) sweepSupport(*contact, from, to, sweep);
             if (!sweep.hasHit()) {
                 pos = target;

@@ -71,6 +71,16 @@ TEST_F(CharacterTest, WallStopsAndSlidesButTriggersDoNot) {
     EXPECT_LT(cc->transform().position().x, -2.9f);
     steps(1);
     EXPECT_EQ(takeContacts(), (std::vector<std::string>{"zone Enter player"}));
+
+    // Another character stops it where that one has just moved to, within the same frame.
+    CharacterController* other = character({0, 1.05f, 14});
+    steps(1);
+    other->move({0, 0, -4});
+    cc->transform().localPosition = {-1, 1.05f, 10};
+    steps(1);
+    other->move({1, 0, 0});
+    EXPECT_TRUE(cc->move({3, 0, 0}) & CollisionSides);
+    EXPECT_NEAR(cc->transform().position().x, 0.f, 0.05f);
 }
 
 // A character on triangle ground skips parts of its sweeps while it stands well inside one triangle. The same
