@@ -126,7 +126,8 @@ def other_engine_rays(physics_output):
         print("\n(the other engine is not installed: apt-get install godot3-server, for the ray field's comparison)")
         return
     argv = [other, "--no-window", "-s", str(ROOT / "bench" / "other" / "ray_field.gd")]
-    proc = subprocess.run(argv, capture_output=True, text=True, timeout=600)
+    with tempfile.TemporaryDirectory() as scratch:  # it writes its logs where it runs
+        proc = subprocess.run(argv, capture_output=True, text=True, timeout=600, cwd=scratch)
     theirs = re.search(r"other engine ray field: (\d+) rays/s", proc.stdout)
     ours = re.search(r"ours (\d+) rays/s", physics_output)
     print(f"\nCommand: `{command_text(argv)}`\n")

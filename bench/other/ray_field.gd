@@ -47,4 +47,5 @@ func _iteration(_delta):
 			hits += 1
 	var seconds = (OS.get_ticks_usec() - start) / 1000000.0
 	print("other engine ray field: %d rays/s, hit share %.3f" % [int(RAYS / seconds), float(hits) / RAYS])
+	quit()
 	return true
