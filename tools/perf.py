@@ -5,7 +5,9 @@ Builds build/bench in release mode, runs every benchmark program of bench/ (a ne
 without changes here), then times the whole program as a player or a script gets it: the cost of a frame of
 level 13 through a headless script, how much longer a one-frame run of the range takes than one of the main
 menu, and start-up to the first drawn frame with peak memory in a window (SDL's offscreen driver, no shader
-cache). The scripts those runs play are in bench/scripts/.
+cache). The scripts those runs play are in bench/scripts/. When the other engine's headless build is installed
+(Debian's godot3-server), it casts physics_bench's ray field too (bench/other/ray_field.gd) and the two rates are
+printed side by side.
 
     tools/perf.py                  build, then everything
     tools/perf.py --no-build       the programs as they are in build/bench
