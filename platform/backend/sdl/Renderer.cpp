@@ -290,15 +290,16 @@ bool Renderer::init(std::string& error) {
     particleProgram_ = buildProgram("particle shader", kParticleVertex, kParticleFragment, error);
     if (!particleProgram_) return false;
     glGenVertexArrays(1, &skyVao_);
-    // Two by two with its mipmap and the sampling of the pictures: a one-level texture would be a different case
-    // to the driver.
+    // Two by two with a mipmap and the sampling of the pictures: a one-level texture would be a different case
+    // to the driver. Both levels are given, since making the mipmap would cost the driver a shader of its own.
     const std::array<unsigned char, 16> white = {255, 255, 255, 255, 255, 255, 255, 255,
                                                  255, 255, 255, 255, 255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
