@@ -47,6 +47,7 @@ uniform vec4 uColor;
 uniform float uGloss;
 uniform int uUnlit;
 uniform int uGlass;
+uniform int uTextured;
 uniform sampler2D uTex;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
@@ -79,7 +80,7 @@ float contact(vec3 n) {
 
 void main() {
     vec4 base = uColor;
-    base *= texture(uTex, vUv);
+    if (uTextured == 1) base *= texture(uTex, vUv);
     vec3 toEye = normalize(uEye - vWorld);
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -425,8 +426,12 @@ void Renderer::setMaterial(engine::Engine& engine, const engine::Material& m) {
     glUniform1i(u("uUnlit"), m.unlit ? 1 : 0);
     glUniform1i(u("uGlass"), m.transparent ? 1 : 0);
     GLuint tex = m.texture.empty() ? 0 : textures_.get(engine.assets().find<engine::Texture>(m.texture));
+    // Opaque parts without a picture sample the white one, so that all opaque draws are one case to the driver;
+    // glass without one samples nothing, a cheaper case for the driver to build.
+    if (!tex && !m.transparent) tex = whiteTexture_;
+    glUniform1i(u("uTextured"), tex ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, tex);
 }
 
 void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
