@@ -426,10 +426,11 @@ void Renderer::setMaterial(engine::Engine& engine, const engine::Material& m) {
     glUniform1i(u("uUnlit"), m.unlit ? 1 : 0);
     glUniform1i(u("uGlass"), m.transparent ? 1 : 0);
     GLuint tex = m.texture.empty() ? 0 : textures_.get(engine.assets().find<engine::Texture>(m.texture));
-    // Opaque parts without a picture sample the white one, so that all opaque draws are one case to the driver;
-    // glass without one samples nothing, a cheaper case for the driver to build.
-    if (!tex && !m.transparent) tex = whiteTexture_;
+    // Opaque parts without a picture have the white one bound, so that all opaque draws are one case to the driver,
+    // but skip sampling it, which would cost every frame; glass without one has nothing bound, a cheaper case for
+    // the driver to build.
     glUniform1i(u("uTextured"), tex ? 1 : 0);
+    if (!tex && !m.transparent) tex = whiteTexture_;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
 }
