@@ -1,5 +1,7 @@
 #include "GlResources.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace sdl {
@@ -23,6 +25,36 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
         return 0;
     }
     return shader;
+}
+
+bool powerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// The smaller levels of a picture whose sides are powers of two, each texel the mean of the four below it,
+// rounded as the software driver rounds its own (the two of each row, then the two rows), so the picture is the
+// same to the bit; uploading them here spares that driver the shader it would compile to make them. Other sizes
+// are left to the driver.
+bool uploadMipmaps(int width, int height, const std::vector<unsigned char>& rgba) {
+    if (!powerOfTwo(width) || !powerOfTwo(height)) return false;
+    std::vector<unsigned char> below(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(width) * height * 4);
+    std::vector<unsigned char> level;
+    for (int l = 1; width > 1 || height > 1; ++l) {
+        const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+        level.assign(static_cast<size_t>(w) * h * 4, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+                    const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+                    auto at = [&](int px, int py) { return below[(static_cast<size_t>(py) * width + px) * 4 + c]; };
+                    const int top = (at(x0, y0) + at(x1, y0) + 1) / 2, bottom = (at(x0, y1) + at(x1, y1) + 1) / 2;
+                    level[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<unsigned char>((top + bottom + 1) / 2);
+                }
+        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        below.swap(level);
+        width = w;
+        height = h;
+    }
+    return true;
 }
 
 } // namespace
@@ -81,7 +113,7 @@ GLuint TextureCache::get(const std::shared_ptr<engine::Texture>& texture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  texture->rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (!uploadMipmaps(texture->width, texture->height, texture->rgba)) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

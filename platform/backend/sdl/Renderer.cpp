@@ -128,18 +128,29 @@ uniform vec3 uSunColor;
 uniform vec3 uToSun;
 uniform float uClouds;
 uniform float uStars;
+// Both always 4 (octaves of the clouds, corners of a noise cell). Counts the compiler cannot see keep the loops
+// loops: the software driver compiles one copy of the hash far faster than sixteen.
+uniform int uOctaves;
+uniform int uCorners;
 out vec4 oColor;
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float hash3(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
+// The four corners' hashes blended by the smoothed position in the cell.
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+    float v = 0.0;
+    for (int k = 0; k < uCorners; ++k) {
+        vec2 corner = vec2(k & 1, k >> 1);
+        vec2 w = mix(1.0 - u, u, corner);
+        v += w.x * w.y * hash(i + corner);
+    }
+    return v;
 }
 float fbm(vec2 p) {
     float v = 0.0, a = 0.5;
-    for (int i = 0; i < 4; ++i) { v += a * noise(p); p *= 2.03; a *= 0.5; }
+    for (int i = 0; i < uOctaves; ++i) { v += a * noise(p); p *= 2.03; a *= 0.5; }
     return v;
 }
 
@@ -266,6 +277,7 @@ Renderer::~Renderer() {
     for (GLuint p : {meshProgram_, skyProgram_, particleProgram_})
         if (p) glDeleteProgram(p);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
@@ -279,6 +291,21 @@ bool Renderer::init(std::string& error) {
     particleProgram_ = buildProgram("particle shader", kParticleVertex, kParticleFragment, error);
     if (!particleProgram_) return false;
     glGenVertexArrays(1, &skyVao_);
+    // Two by two with a mipmap and the sampling of the pictures: a one-level texture would be a different case
+    // to the driver. Both levels are given, since making the mipmap would cost the driver a shader of its own.
+    const std::array<unsigned char, 16> white = {255, 255, 255, 255, 255, 255, 255, 255,
+                                                 255, 255, 255, 255, 255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
@@ -381,6 +408,8 @@ void Renderer::drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj
     glUniform3fv(u("uToSun"), 1, glm::value_ptr(toSun));
     glUniform1f(u("uClouds"), std::clamp(sky.clouds, 0.f, 1.f));
     glUniform1f(u("uStars"), std::clamp(sky.stars, 0.f, 1.f));
+    glUniform1i(u("uOctaves"), 4);
+    glUniform1i(u("uCorners"), 4);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
@@ -397,7 +426,11 @@ void Renderer::setMaterial(engine::Engine& engine, const engine::Material& m) {
     glUniform1i(u("uUnlit"), m.unlit ? 1 : 0);
     glUniform1i(u("uGlass"), m.transparent ? 1 : 0);
     GLuint tex = m.texture.empty() ? 0 : textures_.get(engine.assets().find<engine::Texture>(m.texture));
+    // Opaque parts without a picture have the white one bound, so that all opaque draws are one case to the driver,
+    // but skip sampling it, which would cost every frame; glass without one has nothing bound, a cheaper case for
+    // the driver to build.
     glUniform1i(u("uTextured"), tex ? 1 : 0);
+    if (!tex && !m.transparent) tex = whiteTexture_;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
 }

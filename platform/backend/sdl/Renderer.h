@@ -120,6 +120,9 @@ private:
 
     GLuint meshProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
     GLuint skyVao_ = 0;
+    // Bound for materials without a picture, so every mesh draw samples the same kind of texture and the driver
+    // builds one shader variant for them all, not one per case.
+    GLuint whiteTexture_ = 0;
     GLuint instanceVbo_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     std::map<const engine::Mesh*, GpuMesh> meshes_;
