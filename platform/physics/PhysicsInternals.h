@@ -149,6 +149,16 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet's pools hold 4,096 contact manifolds and as many pair algorithms by default, 4.4 MB written through
+// when the world is made. A scene here keeps far fewer pairs touching; past the pool Bullet takes each from the
+// heap as it goes.
+inline btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 } // namespace physics_internal
 
 using namespace physics_internal;
@@ -156,7 +166,7 @@ using namespace physics_internal;
 struct PhysicsWorld::Impl {
     Engine& engine;
     PhysicsWorld& self;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -30,31 +30,35 @@ bool FontSet::load(std::string& note) {
     ImGuiIO& io = ImGui::GetIO();
     fonts_.clear();
     file_ = findUiFont();
+    std::vector<unsigned char> data;
     if (!file_.empty()) {
         std::ifstream in(file_, std::ios::binary);
-        data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    if (data_.empty()) {
-        note = "the UI typeface (DejaVu Sans, package fonts-dejavu-core) was not found; using the built-in font";
-        ImFont* f = io.Fonts->AddFontDefault();
-        fonts_.emplace_back(13.f, f);
+    auto builtIn = [&](std::string why) {
+        io.Fonts->Clear();
+        note = std::move(why);
+        fonts_.clear();
+        fonts_.emplace_back(13.f, io.Fonts->AddFontDefault());
+        io.Fonts->Build();
         return false;
-    }
+    };
+    if (data.empty())
+        return builtIn("the UI typeface (DejaVu Sans, package fonts-dejavu-core) was not found; using the built-in font");
     for (float size : kSizes) {
         ImFontConfig config;
-        config.FontDataOwnedByAtlas = false;  // the bytes stay in data_
+        config.FontDataOwnedByAtlas = false;  // the atlas takes a copy of its own
         config.OversampleH = size < 30.f ? 2 : 1;
         config.OversampleV = 1;
         config.PixelSnapH = true;
-        ImFont* f = io.Fonts->AddFontFromMemoryTTF(data_.data(), static_cast<int>(data_.size()), size, &config,
+        ImFont* f = io.Fonts->AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), size, &config,
                                                    io.Fonts->GetGlyphRangesDefault());
         if (f) fonts_.emplace_back(size, f);
     }
-    if (fonts_.empty()) {
-        note = "the UI typeface " + file_.string() + " could not be read; using the built-in font";
-        fonts_.emplace_back(13.f, io.Fonts->AddFontDefault());
-        return false;
-    }
+    if (fonts_.empty() || !io.Fonts->Build())
+        return builtIn("the UI typeface " + file_.string() + " could not be read; using the built-in font");
+    // The glyphs are baked: the atlas's copies of the file (one a size, 0.75 MB each) are not needed again.
+    io.Fonts->ClearInputData();
     return true;
 }
 

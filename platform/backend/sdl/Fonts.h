@@ -12,7 +12,7 @@ namespace sdl {
 // or above it, scaled down, so big titles and the h/10 frame-time display stay sharp.
 class FontSet {
 public:
-    // Adds the fonts to the current ImGui context's atlas. Without the typeface on this machine ImGui's built-in
+    // Adds the fonts to the current ImGui context's atlas and bakes it. Without the typeface on this machine ImGui's built-in
     // font stands in and `note` says so (false).
     bool load(std::string& note);
     // The font to draw text of this many pixels with (always a valid font once loaded).
@@ -23,7 +23,6 @@ public:
 
 private:
     std::vector<std::pair<float, ImFont*>> fonts_;
-    std::vector<unsigned char> data_;
     std::filesystem::path file_;
 };
 

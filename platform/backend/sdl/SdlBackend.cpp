@@ -181,7 +181,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The world is drawn offscreen with its own depth buffer; the window's frame only takes the finished picture.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
@@ -238,6 +239,12 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
         error = "the UI layer cannot start on this OpenGL context";
         return nullptr;
     }
+    // The atlas goes to the driver now; its pixels on our side (10 MB for the ladder of sizes) are then let go.
+    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) {
+        error = "the UI layer cannot start on this OpenGL context";
+        return nullptr;
+    }
+    io.Fonts->ClearTexData();
     s.painter = std::make_unique<UiPainter>(s.fonts, s.renderer->textures());
 
     glm::ivec2 frame = options.liveInput ? s.drawableSize() : glm::max(engine.input().screenSize(), glm::ivec2(1));
