@@ -58,7 +58,9 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform int uCasterCount;
-uniform vec4 uCasters[16];
+// The casters (centre, radius) as the texels of one row: read from a uniform array at an index that changes,
+// each would cost the software driver a gather per lane and its first compile twice as long.
+uniform sampler2D uCasters;
 out vec4 oColor;
 
 // Darkening of upward-facing surfaces right under an object: a soft blob that widens and fades with height.
@@ -66,7 +68,7 @@ float contact(vec3 n) {
     if (n.y < 0.35) return 1.0;
     float light = 1.0;
     for (int i = 0; i < uCasterCount; ++i) {
-        vec4 c = uCasters[i];
+        vec4 c = texelFetch(uCasters, ivec2(i, 0), 0);
         float h = c.y - vWorld.y;
         float reach = c.w * 3.0 + 0.3;
         if (h < -0.05 || h > reach) continue;
@@ -173,6 +175,9 @@ void main() {
         vec3 cloud = mix(uHorizon, vec3(1.0), 0.65) * (0.75 + 0.25 * sun) + uSunColor * 0.08;
         color = mix(color, cloud, cover);
     }
+    // Never true (clouds are given clamped): a shader that may discard is built once by the software driver,
+    // one that draws every pixel of a tile twice over, once more for whole tiles.
+    if (uClouds < 0.0) discard;
     oColor = vec4(color, 1.0);
 }
 )";
@@ -278,6 +283,7 @@ Renderer::~Renderer() {
         if (p) glDeleteProgram(p);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    glDeleteTextures(static_cast<GLsizei>(casterTextures_.size()), casterTextures_.data());
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
@@ -305,6 +311,15 @@ bool Renderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // A few rows of casters in turn, so that writing this frame's does not wait for the last frame's drawing.
+    glGenTextures(static_cast<GLsizei>(casterTextures_.size()), casterTextures_.data());
+    for (GLuint t : casterTextures_) {
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kMaxCasters, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &particleVao_);
@@ -542,8 +557,14 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
     glUniform1f(u("uFogDensity"), std::max(sky.fogDensity, 0.f));
     glUniform1i(u("uTex"), 0);
     glUniform1i(u("uCasterCount"), static_cast<GLint>(casterData.size()));
+    glUniform1i(u("uCasters"), 1);
+    casterRow_ = (casterRow_ + 1) % casterTextures_.size();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, casterTextures_[casterRow_]);
     if (!casterData.empty())
-        glUniform4fv(u("uCasters"), static_cast<GLsizei>(casterData.size()), glm::value_ptr(casterData[0]));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(casterData.size()), 1, GL_RGBA, GL_FLOAT,
+                        glm::value_ptr(casterData[0]));
+    glActiveTexture(GL_TEXTURE0);
 
     // Opaque parts grouped by material, then mesh: one instanced call per group.
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {

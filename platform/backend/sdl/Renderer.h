@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -123,6 +124,9 @@ private:
     // Bound for materials without a picture, so every mesh draw samples the same kind of texture and the driver
     // builds one shader variant for them all, not one per case.
     GLuint whiteTexture_ = 0;
+    // The frame's shadow casters, one row of texels; three used in turn.
+    std::array<GLuint, 3> casterTextures_{};
+    size_t casterRow_ = 0;
     GLuint instanceVbo_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     std::map<const engine::Mesh*, GpuMesh> meshes_;
