@@ -8,6 +8,10 @@
 #include "engine/Ui.h"
 #include "engine/UiPointer.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 // Draws the frame-time display's way: a label h/10 pixels high, and a box beside it.
@@ -114,6 +118,25 @@ TEST(UiDrawing, GuiPassLabelsAreDrawnAtTheAskedPixelSize) {
     glm::vec3 inBox = sdltest::meanColour(shot, {420, 220, 160, 60});
     glm::vec3 beside = sdltest::meanColour(shot, {420, 320, 160, 20});
     EXPECT_LT(inBox.x + inBox.y + inBox.z, beside.x + beside.y + beside.z - 60.f);
+}
+
+TEST(UiDrawing, AFileThatIsNoTypefaceLeavesTheBuiltInFontWithOneWarning) {
+    const std::filesystem::path bad = std::filesystem::temp_directory_path() / "sr-not-a-typeface.ttf";
+    std::ofstream(bad) << "not a typeface at all, only text";
+    setenv("SNIPER_RANGE_FONT", bad.c_str(), 1);
+    sdltest::WindowRig rig({640, 360}, types);
+    unsetenv("SNIPER_RANGE_FONT");
+    std::filesystem::remove(bad);
+    SR_REQUIRE_WINDOW(rig);
+    int warnings = 0;
+    for (const std::string& line : rig.log.captured()) warnings += line.find("is not a typeface") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    // Labels are still drawn, in the stand-in font.
+    UiScene ui(rig);
+    ui.backdrop->color = {0.6f, 0.6f, 0.6f, 1.f};
+    rig.engine->createObject("Probe")->addComponent<GuiProbe>();
+    rig.frames(2);
+    EXPECT_GT(sdltest::shareBrighterThan(rig.shot(), {10, 200, 300, 80}, 200.f), 0.001f);
 }
 
 TEST(UiDrawing, TinyWindowsKeepButtonsClickableWithFocusToo) {

@@ -1,5 +1,7 @@
 #include "Fonts.h"
 
+#include <stb_truetype.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -27,7 +29,8 @@ std::filesystem::path findUiFont() {
 }
 
 bool FontSet::load(std::string& note) {
-    ImGuiIO& io = ImGui::GetIO();
+    atlas_ = std::make_unique<ImFontAtlas>();
+    ImFontAtlas& atlas = *atlas_;
     fonts_.clear();
     file_ = findUiFont();
     std::vector<unsigned char> data;
@@ -36,29 +39,34 @@ bool FontSet::load(std::string& note) {
         data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     auto builtIn = [&](std::string why) {
-        io.Fonts->Clear();
+        atlas.Clear();
         note = std::move(why);
         fonts_.clear();
-        fonts_.emplace_back(13.f, io.Fonts->AddFontDefault());
-        io.Fonts->Build();
+        fonts_.emplace_back(13.f, atlas.AddFontDefault());
+        atlas.Build();
         return false;
     };
     if (data.empty())
         return builtIn("the UI typeface (DejaVu Sans, package fonts-dejavu-core) was not found; using the built-in font");
+    // ImGui stops the whole game on a file that is not a typeface; its own first test, made here beforehand.
+    stbtt_fontinfo info;
+    const int offset = data.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset))
+        return builtIn("the UI typeface " + file_.string() + " is not a typeface; using the built-in font");
     for (float size : kSizes) {
         ImFontConfig config;
         config.FontDataOwnedByAtlas = false;  // the atlas takes a copy of its own
         config.OversampleH = size < 30.f ? 2 : 1;
         config.OversampleV = 1;
         config.PixelSnapH = true;
-        ImFont* f = io.Fonts->AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), size, &config,
-                                                   io.Fonts->GetGlyphRangesDefault());
+        ImFont* f = atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), size, &config,
+                                                   atlas.GetGlyphRangesDefault());
         if (f) fonts_.emplace_back(size, f);
     }
-    if (fonts_.empty() || !io.Fonts->Build())
+    if (fonts_.empty() || !atlas.Build())
         return builtIn("the UI typeface " + file_.string() + " could not be read; using the built-in font");
     // The glyphs are baked: the atlas's copies of the file (one a size, 0.75 MB each) are not needed again.
-    io.Fonts->ClearInputData();
+    atlas.ClearInputData();
     return true;
 }
 

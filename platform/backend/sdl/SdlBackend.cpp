@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cmath>
+#include <future>
 #include <map>
 
 namespace sdl {
@@ -168,6 +169,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
     s.engine = &engine;
     s.options = options;
     DriverAllocations driverAllocations;
+    // The UI's typeface is baked while the window and its context open.
+    std::string fontNote;
+    std::future<bool> fontsBaked = std::async(std::launch::async, [&s, &fontNote] { return s.fonts.load(fontNote); });
 
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -224,14 +228,13 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
     }
 
     IMGUI_CHECKVERSION();
-    s.imgui = ImGui::CreateContext();
+    if (!fontsBaked.get()) engine.log().warning("ui: " + fontNote);
+    s.imgui = ImGui::CreateContext(s.fonts.atlas());
     ImGui::SetCurrentContext(s.imgui);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the inspector's layout is not worth a file in the working folder
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
-    std::string note;
-    if (!s.fonts.load(note)) engine.log().warning("ui: " + note);
     io.FontDefault = s.fonts.base();
     s.imguiSdl = ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
     s.imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
