@@ -147,18 +147,26 @@ def other_engine_rays(physics_output):
 # ---------------------------------------------------------------- the whole program
 
 def timed(argv, env=None):
-    """Wall seconds, CPU seconds and peak resident megabytes of one run of a command."""
+    """Wall seconds, CPU seconds and peak resident megabytes of one run of a command, and the seconds until a
+    script's last line came out (its "end" line, written and flushed once the last step's frames are drawn and
+    before the game quits): for a one-frame script, start-up to the first frame."""
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env={**os.environ, **(env or {})})
+    proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env={**os.environ, **(env or {})})
+    ended = None
+    for line in proc.stdout:
+        if ended is None and line.startswith(b'{"end":true'):
+            ended = time.perf_counter() - start
     _, status, usage = os.wait4(proc.pid, 0)
     wall = time.perf_counter() - start
+    proc.stdout.close()
     if os.waitstatus_to_exitcode(status) != 0:
         raise RuntimeError(f"{command_text(argv, env)} exited with {os.waitstatus_to_exitcode(status)}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, ended if ended is not None else wall
 
 
 def medians_of(commands, runs):
-    """Runs two commands in turn (A B A B ...) after one warm-up each. Per command the median wall, CPU and peak,
+    """Runs two commands in turn (A B A B ...) after one warm-up each. Per command the median wall, CPU, peak and
+    time to the script's last line,
     and last the median of the pairs' differences B - A (wall and CPU): steadier than the difference of the
     medians when the machine's speed drifts."""
     for argv, env in commands:
@@ -167,7 +175,7 @@ def medians_of(commands, runs):
     for _ in range(runs):
         for i, (argv, env) in enumerate(commands):
             samples[i].append(timed(argv, env))
-    medians = [tuple(statistics.median(s[k] for s in per) for k in range(3)) for per in samples]
+    medians = [tuple(statistics.median(s[k] for s in per) for k in range(4)) for per in samples]
     a, b = samples
     differences = tuple(statistics.median(y[k] - x[k] for x, y in zip(a, b)) for k in range(2))
     return medians + [differences]
@@ -202,18 +210,19 @@ def whole_program(runs):
               f"{long_ - short:,} frames | {per:.0f} µs wall ({per_cpu:.0f} µs CPU) | 25 µs |")
 
         menu, level = scripts / "menu-1.json", scripts / "range-1.json"
-        (wm, _, _), (wl, _, _), (dw, dc) = medians_of([(game("script", menu), None), (game("script", level), None)],
+        (wm, _, _, _), (wl, _, _, _), (dw, dc) = medians_of([(game("script", menu), None), (game("script", level), None)],
                                                       runs * 3)
         print(f"| a one-frame headless run of GamePlay_KT7 (`{shown(level)}`) | {wl * 1e3:.0f} ms | |")
         print(f"| the same of MainMenu_KT7 (`{shown(menu)}`) | {wm * 1e3:.0f} ms | |")
         print(f"| difference (median of {runs * 3} pairs) | {dw * 1e3:.1f} ms wall ({dc * 1e3:.1f} ms CPU) "
               "| at most 10 ms |")
 
-        (wm, _, pm), (wl, _, pl), _ = medians_of([(game("script", "--window", menu), WINDOW_ENV),
-                                               (game("script", "--window", level), WINDOW_ENV)], runs)
-        print(f"| start-up to the first drawn frame, then quit: main menu in a window, no shader cache | "
-              f"{wm * 1e3:.0f} ms | 300 ms |")
-        print(f"| the same, level 1 (GamePlay_KT7) | {wl * 1e3:.0f} ms | 300 ms |")
+        (wm, _, pm, fm), (wl, _, pl, fl), _ = medians_of([(game("script", "--window", menu), WINDOW_ENV),
+                                                       (game("script", "--window", level), WINDOW_ENV)], runs)
+        print(f"| start-up to the first drawn frame: main menu in a window, no shader cache (until the one-frame "
+              f"script's last line) | {fm * 1e3:.0f} ms | 300 ms |")
+        print(f"| the same, level 1 (GamePlay_KT7) | {fl * 1e3:.0f} ms | 300 ms |")
+        print(f"| the whole process of each, quitting included | menu {wm * 1e3:.0f} ms, level 1 {wl * 1e3:.0f} ms | |")
         print(f"| peak resident memory of that level-1 run | {pl:.0f} MB (menu {pm:.0f} MB) | 150 MB |")
         print()
         print("Commands, from the repository root:")
