@@ -97,6 +97,8 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
     installGameDressing();
     sdl::WindowOptions window;
     window.fullscreen = options.fullscreen;
+    // Nothing reads a player's frames back.
+    window.readableFrames = false;
     if (!options.windowed.empty()) {
         auto size = parseWindowSize(options.windowed);
         if (!size) {

@@ -61,6 +61,8 @@ struct Level {
         options.liveInput = false;
         options.sound = false;
         options.rememberFullscreen = false;
+        // As a player's window: frames go straight to the window.
+        options.readableFrames = false;
         backend = sdl::SdlBackend::open(*engine, options, error);
         window = since(t);
         if (!backend) return;

@@ -1,9 +1,12 @@
 #include "WindowTestSupport.h"
 
 #include "engine/Camera.h"
+#include "engine/Input.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -101,6 +104,38 @@ TEST(Renderer, NoCameraDrawsTheSkyColourOnly) {
     sdl::Image shot = rig.shot();
     EXPECT_LT(sdltest::luminanceSpread(shot, sdltest::whole(shot)), 1.f);
     EXPECT_EQ(rig.backend->stats().drawCalls, 0);
+}
+
+TEST(Renderer, WithoutReadableFramesAFrameThatFitsGoesStraightIntoTheWindow) {
+    sdltest::WindowRig rig({160, 90});
+    SR_REQUIRE_WINDOW(rig);
+    rig.backend.reset();
+    CodeScene scene(rig);
+    scene.cube({0.f, 0.f, 4.f}, scene.material({0.9f, 0.1f, 0.1f, 1.f}));
+    sdl::WindowOptions options = sdltest::hiddenWindow({160, 90});
+    options.readableFrames = false;
+    std::string error;
+    {
+        // The frame is the window's size: drawn in the window, and gone once shown.
+        auto direct = sdl::SdlBackend::open(*rig.engine, options, error);
+        ASSERT_TRUE(direct) << error;
+        rig.frames(2);
+        EXPECT_TRUE(direct->hasFrame());
+        EXPECT_EQ(direct->frameSize(), glm::ivec2(160, 90));
+        EXPECT_GE(direct->stats().drawCalls, 1);
+        EXPECT_TRUE(direct->capture().empty());
+        EXPECT_FALSE(direct->screenshot(std::filesystem::temp_directory_path() / "sr-never.png", error));
+        EXPECT_NE(error.find("does not keep"), std::string::npos) << error;
+    }
+    // A frame of another size is drawn offscreen and shown letterboxed, so it can still be read.
+    rig.engine->input().setScreenSize({120, 90});
+    auto boxed = sdl::SdlBackend::open(*rig.engine, options, error);
+    ASSERT_TRUE(boxed) << error;
+    rig.frames(2);
+    sdl::Image shot = boxed->capture();
+    ASSERT_EQ(shot.width, 120);
+    ASSERT_EQ(shot.height, 90);
+    EXPECT_GT(sdltest::meanColour(shot, {50, 35, 20, 20}).x, 150.f);
 }
 
 } // namespace

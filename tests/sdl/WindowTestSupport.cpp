@@ -79,13 +79,17 @@ WindowRig::WindowRig(glm::ivec2 size, std::function<void(engine::TypeRegistry&)>
     engine = std::make_unique<engine::Engine>(registry, log);
     engine->loadBuildList(SR_DATA_DIR);
     engine->input().setScreenSize(size);
+    backend = sdl::SdlBackend::open(*engine, hiddenWindow(size), error);
+}
+
+sdl::WindowOptions hiddenWindow(glm::ivec2 size) {
     sdl::WindowOptions options;
     options.size = size;
     options.hidden = true;
     options.vsync = false;
     options.liveInput = false;  // the frame keeps the asked size whatever the window manager does
     options.sound = false;
-    backend = sdl::SdlBackend::open(*engine, options, error);
+    return options;
 }
 
 bool WindowRig::enter(const std::string& scene) {

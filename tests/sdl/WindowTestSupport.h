@@ -52,6 +52,9 @@ struct WindowRig {
     std::string error;
 };
 
+// The options of a WindowRig's window: hidden, silent, the frame at `size` whatever the window manager does.
+sdl::WindowOptions hiddenWindow(glm::ivec2 size);
+
 // Kit-wide and app-wide state as at a launch, whatever ran before in this process.
 void freshLaunch();
 

@@ -13,6 +13,9 @@ ScriptWindow::ScriptWindow(bool window, WindowOptions options) : window_(window)
     options_.vsync = false;
     // A scripted run keeps the script's window whatever a saved setting says.
     options_.rememberFullscreen = false;
+    // Frames are kept to be read only when the script takes screenshots (its screenshot steps say so when
+    // checked, before the window opens).
+    options_.readableFrames = false;
 }
 
 ScriptWindow::~ScriptWindow() = default;
@@ -33,7 +36,8 @@ void ScriptWindow::attach(headless::ScriptOptions& options) {
         if (backend_) backend_->pumpEvents();
     };
     headless::ScriptVerb verb;
-    verb.check = [](const engine::Json& step) -> std::string {
+    verb.check = [this](const engine::Json& step) -> std::string {
+        options_.readableFrames = true;
         const engine::Json& v = step["screenshot"];
         if (!v.is_string() || v.get<std::string>().empty()) return "screenshot: expected a file name (FILE.png)";
         for (auto it = step.begin(); it != step.end(); ++it)

@@ -55,6 +55,9 @@ struct SdlBackend::State {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<UiPainter> painter;
     RenderTarget target;
+    // The frame's size in pixels, and whether this frame goes straight into the window (no target then).
+    glm::ivec2 frame{1, 1};
+    bool direct = false;
     Inspector inspector;
     std::unique_ptr<engine::InputFeed> feed;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
@@ -97,7 +100,7 @@ struct SdlBackend::State {
     }
     // Where the frame lands in the window's drawable: all of it, or letterboxed when the size is fixed.
     glm::vec4 viewportInDrawable() const {
-        glm::vec2 d = drawableSize(), f = target.size();
+        glm::vec2 d = drawableSize(), f = frame;
         if (options.liveInput || f.x <= 0 || f.y <= 0) return {0, 0, d.x, d.y};
         float k = std::min(d.x / f.x, d.y / f.y);
         glm::vec2 size = f * k;
@@ -108,10 +111,23 @@ struct SdlBackend::State {
         glm::vec2 scale = glm::vec2(drawableSize()) / glm::vec2(windowSize());
         glm::vec2 px = point * scale;
         glm::vec4 vp = viewportInDrawable();
-        glm::vec2 f = target.size();
+        glm::vec2 f = frame;
         return (px - glm::vec2(vp.x, vp.y)) * (f / glm::max(glm::vec2(vp.z, vp.w), glm::vec2(1.f)));
     }
-    glm::vec2 yUp(glm::vec2 topLeft) const { return {topLeft.x, static_cast<float>(target.size().y) - topLeft.y}; }
+    glm::vec2 yUp(glm::vec2 topLeft) const { return {topLeft.x, static_cast<float>(frame.y) - topLeft.y}; }
+    // Draws into the window when the frame fills it and nobody reads frames back; otherwise into the target,
+    // made or resized to the frame. False when the target cannot be made (`error` says why).
+    bool bindFrame(std::string& error) {
+        direct = !options.readableFrames && frame == drawableSize();
+        if (direct) {
+            target.release();
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return true;
+        }
+        if (target.size() != frame && !target.resize(frame, error)) return false;
+        target.bind();
+        return true;
+    }
 };
 
 namespace {
@@ -185,8 +201,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The world is drawn offscreen with its own depth buffer; the window's frame only takes the finished picture.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // With readable frames the world is drawn offscreen with its own depth buffer, and the window's frame only
+    // takes the finished picture.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options.readableFrames ? 0 : 24);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
@@ -250,11 +267,13 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
     io.Fonts->ClearTexData();
     s.painter = std::make_unique<UiPainter>(s.fonts, s.renderer->textures());
 
-    glm::ivec2 frame = options.liveInput ? s.drawableSize() : glm::max(engine.input().screenSize(), glm::ivec2(1));
-    if (!s.target.resize(frame, why)) {
+    const glm::ivec2 frame = options.liveInput ? s.drawableSize() : glm::max(engine.input().screenSize(), glm::ivec2(1));
+    s.frame = frame;
+    if (!s.bindFrame(why)) {
         error = "cannot draw offscreen: " + why;
         return nullptr;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (options.liveInput) engine.input().setScreenSize(frame);
     s.feed = std::make_unique<engine::InputFeed>(engine.input());
     s.feed->setUi(&engine.uiPointer());
@@ -283,26 +302,31 @@ SdlBackend::~SdlBackend() = default;
 void SdlBackend::render() {
     State& s = *s_;
     SDL_GL_MakeCurrent(s.window, s.gl);
-    if (s.options.liveInput) {
-        std::string why;
-        glm::ivec2 want = s.drawableSize();
-        if (want != s.target.size() && !s.target.resize(want, why)) s.engine->log().error("window: " + why);
-        s.engine->input().setScreenSize(s.target.size());
+    std::string why;
+    if (s.options.liveInput) s.frame = s.drawableSize();
+    if (!s.bindFrame(why)) {
+        // The last frame's size goes on.
+        s.engine->log().error("window: " + why);
+        s.frame = s.target.size();
+        s.target.bind();
     }
-    s.target.bind();
-    s.renderer->draw(*s.engine, s.target.size());
+    if (s.options.liveInput) s.engine->input().setScreenSize(s.frame);
+    s.renderer->draw(*s.engine, s.frame);
 }
 
 void SdlBackend::present() {
     State& s = *s_;
     SDL_GL_MakeCurrent(s.window, s.gl);
     ImGui::SetCurrentContext(s.imgui);
-    s.target.bind();
+    if (s.direct)
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    else
+        s.target.bind();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     // ImGui draws in frame pixels; the mouse comes in window points.
-    const glm::ivec2 frame = s.target.size();
+    const glm::ivec2 frame = s.frame;
     io.DisplaySize = ImVec2(static_cast<float>(frame.x), static_cast<float>(frame.y));
     io.DisplayFramebufferScale = ImVec2(1.f, 1.f);
     if (io.MousePos.x > -FLT_MAX) {
@@ -316,19 +340,21 @@ void SdlBackend::present() {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
-    // Show the frame.
-    const glm::ivec2 drawable = s.drawableSize();
-    const glm::vec4 vp = s.viewportInDrawable();
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawable.x, drawable.y);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.framebuffer());
-    glBlitFramebuffer(0, 0, frame.x, frame.y, static_cast<GLint>(vp.x), static_cast<GLint>(vp.y),
-                      static_cast<GLint>(vp.x + vp.z), static_cast<GLint>(vp.y + vp.w), GL_COLOR_BUFFER_BIT,
-                      vp.z == frame.x && vp.w == frame.y ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Show the frame: drawn in the window already, or copied into it from the target.
+    if (!s.direct) {
+        const glm::ivec2 drawable = s.drawableSize();
+        const glm::vec4 vp = s.viewportInDrawable();
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawable.x, drawable.y);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.framebuffer());
+        glBlitFramebuffer(0, 0, frame.x, frame.y, static_cast<GLint>(vp.x), static_cast<GLint>(vp.y),
+                          static_cast<GLint>(vp.x + vp.z), static_cast<GLint>(vp.y + vp.w), GL_COLOR_BUFFER_BIT,
+                          vp.z == frame.x && vp.w == frame.y ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     SDL_GL_SwapWindow(s.window);
     s.presented = true;
 }
@@ -398,7 +424,7 @@ void SdlBackend::pumpEvents() {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             if (!live) break;
-            const glm::vec2 frame = s.target.size();
+            const glm::vec2 frame = s.frame;
             const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * frame;
             const int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
             const engine::TouchPhase phase = e.type == SDL_FINGERDOWN   ? engine::TouchPhase::Began
@@ -515,7 +541,8 @@ Image SdlBackend::capture() {
     State& s = *s_;
     Image img;
     const glm::ivec2 size = s.target.size();
-    if (size.x <= 0 || size.y <= 0) return img;
+    // A frame drawn straight into the window is gone once shown.
+    if (s.direct || size.x <= 0 || size.y <= 0) return img;
     SDL_GL_MakeCurrent(s.window, s.gl);
     img.width = size.x;
     img.height = size.y;
@@ -547,6 +574,10 @@ bool SdlBackend::screenshot(const std::filesystem::path& file, std::string& erro
         error = "no frame has been drawn yet";
         return false;
     }
+    if (s_->direct) {
+        error = "this window does not keep its frames";
+        return false;
+    }
     return writePng(capture(), file, error);
 }
 
@@ -565,7 +596,7 @@ void SdlBackend::toggleInspector() { s_->inspector.open = !s_->inspector.open; }
 
 bool SdlBackend::inspectorOpen() const { return s_->inspector.open; }
 
-glm::ivec2 SdlBackend::frameSize() const { return s_->target.size(); }
+glm::ivec2 SdlBackend::frameSize() const { return s_->frame; }
 
 const RenderStats& SdlBackend::stats() const { return s_->renderer->stats(); }
 Renderer& SdlBackend::renderer() { return *s_->renderer; }

@@ -32,6 +32,11 @@ struct WindowOptions {
     bool liveInput = true;
     // Installs OpenAL sound (default on).
     bool sound = true;
+    // Keeps every finished frame in an offscreen picture, so that it can be captured at any time between frames
+    // (screenshots, tests). Off, a frame of the window's size is drawn straight into the window: the copy into it
+    // goes (about an eighth of a frame under the software renderer) and so does the picture's memory; the frame
+    // can then not be captured.
+    bool readableFrames = true;
     // Keeps the fullscreen choice in the engine's store under kFullscreenKey: a saved choice of fullscreen opens
     // the window fullscreen, and every change (F11, setFullscreen) is saved. Default on; tests turn it off.
     bool rememberFullscreen = true;
@@ -44,7 +49,8 @@ inline constexpr const char* kFullscreenKey = "WindowFullscreen";
 // the UI and GUI pass drawn with Dear ImGui, the F2 inspector and OpenAL sound. It hooks itself into the
 // engine's frame (render after LateUpdate, present after the GUI pass); the caller pumps events before each
 // frame. The frame is drawn into an offscreen target of the screen's size, then shown in the window, so
-// screenshots can be taken at any time between frames.
+// screenshots can be taken at any time between frames; without readable frames a frame that fits the window
+// exactly is drawn straight into it.
 class SdlBackend {
 public:
     // Opens the window on the engine, or returns null with one line in `error` saying why (no display, no GL 3.3
@@ -64,7 +70,8 @@ public:
     void finish();
     // A frame has been drawn since the window opened.
     bool hasFrame() const;
-    // The last presented frame's pixels (row 0 at the top).
+    // The last presented frame's pixels (row 0 at the top); empty when the frame went straight into the window
+    // (see WindowOptions::readableFrames).
     Image capture();
     // Writes the last frame as PNG.
     bool screenshot(const std::filesystem::path& file, std::string& error);
