@@ -49,7 +49,8 @@ void BM_Level13Frame(benchmark::State& state) {
 BENCHMARK(BM_Level13Frame)->Unit(benchmark::kMicrosecond);
 
 // Loading the level scene as a scene change does: the file read, parsed, built and entered (Awake, OnEnable, the
-// colliders registered). The parts are reported beside the whole: read_ms, parse_ms, build_ms and enter_ms.
+// colliders registered). The parts are reported beside the whole: read_ms, parse_ms, build_ms, free_ms (the parsed
+// document dropped, as Engine::buildScene drops it before entering) and enter_ms.
 void BM_LoadGamePlayKT7(benchmark::State& state) {
     Game g;
     engine::Engine& e = g.e;
@@ -60,34 +61,38 @@ void BM_LoadGamePlayKT7(benchmark::State& state) {
     const std::filesystem::path file = std::filesystem::path(SR_DATA_DIR) / "GamePlay_KT7.json";
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    double read = 0, parse = 0, build = 0, enter = 0;
+    double read = 0, parse = 0, build = 0, enter = 0, release = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Leaving the last copy is not part of a load.
         e.enterScene(std::make_unique<engine::Scene>());
         state.ResumeTiming();
+        // The steps of Engine::buildScene and enterScene, as a scene change takes them.
         auto t0 = Clock::now();
         int err = 0;
         std::optional<std::string> text = engine::readWholeFile(file, err);
         auto t1 = Clock::now();
-        engine::JsonReadError bad;
-        std::optional<engine::Json> doc = text ? engine::parseJson(*text, bad) : std::nullopt;
-        auto t2 = Clock::now();
         std::string error;
-        auto scene = doc ? engine::loadSceneJson(e, *doc, file.string(), error) : nullptr;
+        std::optional<engine::JsonDocument> doc = text ? engine::parseSceneText(std::move(*text), file.string(), error)
+                                                       : std::nullopt;
+        auto t2 = Clock::now();
+        auto scene = doc ? engine::loadSceneDocument(e, *doc, file.string(), error) : nullptr;
         auto t3 = Clock::now();
         if (!scene) {
             state.SkipWithError("GamePlay_KT7 did not load");
             return;
         }
-        e.enterScene(std::move(scene));
+        doc.reset();
         auto t4 = Clock::now();
-        read += ms(t0, t1), parse += ms(t1, t2), build += ms(t2, t3), enter += ms(t3, t4);
+        e.enterScene(std::move(scene));
+        auto t5 = Clock::now();
+        read += ms(t0, t1), parse += ms(t1, t2), build += ms(t2, t3), release += ms(t3, t4), enter += ms(t4, t5);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["read_ms"] = read / n;
     state.counters["parse_ms"] = parse / n;
     state.counters["build_ms"] = build / n;
+    state.counters["free_ms"] = release / n;
     state.counters["enter_ms"] = enter / n;
 }
 BENCHMARK(BM_LoadGamePlayKT7)->Unit(benchmark::kMillisecond);

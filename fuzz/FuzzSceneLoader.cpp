@@ -3,13 +3,14 @@
 #include "GameTypes.h"
 
 #include "engine/Engine.h"
-#include "engine/JsonRead.h"
 #include "engine/SceneLoader.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -31,15 +32,15 @@ struct Game {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Game game;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    engine::JsonReadError bad;
-    std::optional<engine::Json> doc = engine::parseJson(text, bad);
+    // The steps of a scene change: parsed as the engine parses a file, then built.
+    std::string error;
+    std::optional<engine::JsonDocument> doc =
+        engine::parseSceneText(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json", error);
     if (!doc) {
-        if (bad.reason.empty()) std::abort();
+        if (error.empty() || error.find('\n') != std::string::npos) std::abort();
         return 0;
     }
-    std::string error;
-    std::unique_ptr<engine::Scene> scene = engine::loadSceneJson(*game.engine, *doc, "fuzz.json", error);
+    std::unique_ptr<engine::Scene> scene = engine::loadSceneDocument(*game.engine, *doc, "fuzz.json", error);
     // A refusal always says why, on one line.
     if (!scene && (error.empty() || error.find('\n') != std::string::npos)) {
         std::fprintf(stderr, "refused without one line of reason: [%s]\n", error.c_str());

@@ -147,7 +147,7 @@ void Engine::prefetchScene(const std::string& name) {
     std::filesystem::path file = dataDir_ / (name + ".json");
     prefetch_ = Prefetch{file, std::async(std::launch::async, [file] {
                              std::string error;
-                             std::optional<Json> doc = readSceneFile(file, error);
+                             std::optional<JsonDocument> doc = readSceneFile(file, error);
                              return std::make_pair(std::move(doc), std::move(error));
                          })};
 }
@@ -155,11 +155,11 @@ void Engine::prefetchScene(const std::string& name) {
 std::unique_ptr<Scene> Engine::buildScene(const std::string& name, int index) {
     const std::filesystem::path file = dataDir_ / (name + ".json");
     std::string error;
-    std::optional<Json> doc;
+    std::optional<JsonDocument> doc;
     if (prefetch_ && prefetch_->file == file) std::tie(doc, error) = prefetch_->document.get();
     else doc = readSceneFile(file, error);
     prefetch_.reset();
-    std::unique_ptr<Scene> scene = doc ? loadSceneJson(*this, *doc, file.string(), error) : nullptr;
+    std::unique_ptr<Scene> scene = doc ? loadSceneDocument(*this, *doc, file.string(), error) : nullptr;
     if (!scene) {
         log_.error(error);
         return nullptr;

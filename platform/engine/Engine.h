@@ -2,6 +2,7 @@
 
 #include "Assets.h"
 #include "GameObject.h"
+#include "JsonDocument.h"
 #include "Log.h"
 #include "Random.h"
 #include "Scene.h"
@@ -202,7 +203,7 @@ private:
     std::optional<PendingScene> pendingScene_;
     struct Prefetch {
         std::filesystem::path file;
-        std::future<std::pair<std::optional<Json>, std::string>> document;  // and the error when there is none
+        std::future<std::pair<std::optional<JsonDocument>, std::string>> document;  // and the error when there is none
     };
     std::optional<Prefetch> prefetch_;
 

@@ -1,10 +1,10 @@
 #include "JsonRead.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -89,186 +89,18 @@ std::string pathOfFailure(std::string_view text) {
     std::string path;
     for (const Level& l : levels) {
         if (!l.array && !l.inMember) break;
-        path += "/" + (l.array ? std::to_string(l.index) : escapePointerToken(l.key));
+        path += '/';
+        path += l.array ? std::to_string(l.index) : escapePointerToken(l.key);
     }
     return path;
 }
 
-// A quick reader for what our own files hold: ASCII text, the short escapes, numbers that fit their type, no
-// repeated keys. It builds the same document the library's parser would, and gives up (false) on anything else,
-// valid or not, leaving that text to the library, which then also words any error.
-class QuickReader {
-public:
-    explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
-
-    bool document(Json& out) {
-        space();
-        if (!value(out)) return false;
-        space();
-        return p_ == end_;
-    }
-
-private:
-    void space() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-    }
-    bool take(char c) {
-        if (p_ == end_ || *p_ != c) return false;
-        ++p_;
-        return true;
-    }
-
-    bool value(Json& out) {
-        if (p_ == end_) return false;
-        switch (*p_) {
-        case '{': return object(out);
-        case '[': return array(out);
-        case '"': {
-            std::string s;
-            if (!string(s)) return false;
-            out = std::move(s);
-            return true;
-        }
-        case 't': return word("true", out, Json(true));
-        case 'f': return word("false", out, Json(false));
-        case 'n': return word("null", out, Json(nullptr));
-        default: return number(out);
-        }
-    }
-
-    bool word(std::string_view w, Json& out, Json v) {
-        if (static_cast<std::size_t>(end_ - p_) < w.size() || std::string_view(p_, w.size()) != w) return false;
-        p_ += w.size();
-        out = std::move(v);
-        return true;
-    }
-
-    bool object(Json& out) {
-        ++p_;
-        out = Json::object();
-        Json::object_t& members = *out.get_ptr<Json::object_t*>();
-        space();
-        if (take('}')) return true;
-        for (;;) {
-            std::string key;
-            if (p_ == end_ || *p_ != '"' || !string(key)) return false;
-            space();
-            if (!take(':')) return false;
-            space();
-            auto [slot, fresh] = members.try_emplace(std::move(key));
-            if (!fresh || !value(slot->second)) return false;
-            space();
-            if (take('}')) return true;
-            if (!take(',')) return false;
-            space();
-        }
-    }
-
-    bool array(Json& out) {
-        ++p_;
-        out = Json::array();
-        Json::array_t& items = *out.get_ptr<Json::array_t*>();
-        space();
-        if (take(']')) return true;
-        for (;;) {
-            if (!value(items.emplace_back())) return false;
-            space();
-            if (take(']')) return true;
-            if (!take(',')) return false;
-            space();
-        }
-    }
-
-    bool string(std::string& out) {
-        ++p_;
-        const char* start = p_;
-        // The common case: no escapes, copied in one go.
-        while (p_ != end_ && *p_ != '"' && *p_ != '\\') {
-            const auto c = static_cast<unsigned char>(*p_);
-            if (c < 0x20 || c >= 0x80) return false;
-            ++p_;
-        }
-        out.assign(start, p_);
-        while (p_ != end_) {
-            const auto c = static_cast<unsigned char>(*p_++);
-            if (c == '"') return true;
-            if (c < 0x20 || c >= 0x80) return false;
-            if (c != '\\') {
-                out += static_cast<char>(c);
-                continue;
-            }
-            if (p_ == end_) return false;
-            switch (*p_++) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            default: return false;  // \u and anything else: the library's
-            }
-        }
-        return false;
-    }
-
-    // -? (0 | [1-9][0-9]*) (.[0-9]+)? ([eE][+-]?[0-9]+)?; a whole number is signed when negative, else unsigned.
-    bool number(Json& out) {
-        const char* start = p_;
-        auto digits = [this] {
-            const char* from = p_;
-            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-            return p_ - from;
-        };
-        const bool negative = take('-');
-        if (p_ == end_) return false;
-        if (*p_ == '0') ++p_;
-        else if (digits() == 0) return false;
-        bool whole = true;
-        if (take('.')) {
-            whole = false;
-            if (digits() == 0) return false;
-        }
-        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-            whole = false;
-            ++p_;
-            if (!take('+')) take('-');
-            if (digits() == 0) return false;
-        }
-        if (whole && negative) {
-            std::int64_t v = 0;
-            if (std::from_chars(start, p_, v).ec != std::errc()) return false;
-            out = v;
-        } else if (whole) {
-            std::uint64_t v = 0;
-            if (std::from_chars(start, p_, v).ec != std::errc()) return false;
-            out = v;
-        } else {
-            double v = 0;
-            const auto [stop, ec] = std::from_chars(start, p_, v);
-            if (ec != std::errc() || stop != p_) return false;
-            out = v;
-        }
-        return true;
-    }
-
-    const char* p_;
-    const char* end_;
-};
-
-} // namespace
-
-std::string JsonReadError::message() const {
-    return byte ? "not valid JSON at byte " + std::to_string(*byte) + ": " + reason : "not valid JSON: " + reason;
-}
-
-std::optional<Json> parseJson(std::string_view text, JsonReadError& error) {
+// The library's reading of a text our quick reader gave up on: the document, or the error with its place.
+std::optional<Json> parseWithLibrary(std::string_view text, JsonReadError& error) {
     if (auto at = tooDeepAt(text)) {
         error = {"", *at, "nested deeper than " + std::to_string(kJsonMaxDepth) + " levels"};
         return std::nullopt;
     }
-    if (Json quick; QuickReader(text).document(quick)) return quick;
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {
@@ -278,6 +110,28 @@ std::optional<Json> parseJson(std::string_view text, JsonReadError& error) {
         error = {pathOfFailure(text), std::nullopt, plainReason(e)};
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::string JsonReadError::message() const {
+    return byte ? "not valid JSON at byte " + std::to_string(*byte) + ": " + reason : "not valid JSON: " + reason;
+}
+
+std::optional<Json> parseJson(std::string_view text, JsonReadError& error) {
+    if (auto plain = JsonDocument::readPlain(text)) return plain->root().toJson();
+    return parseWithLibrary(text, error);
+}
+
+std::optional<JsonDocument> parseJsonDocument(std::string text, JsonReadError& error) {
+    auto kept = std::make_unique<const std::string>(std::move(text));
+    if (auto plain = JsonDocument::readPlain(*kept)) {
+        plain->keepText(std::move(kept));
+        return plain;
+    }
+    const std::optional<Json> parsed = parseWithLibrary(*kept, error);
+    if (!parsed) return std::nullopt;
+    return JsonDocument::fromJson(*parsed);
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file, int& err) {

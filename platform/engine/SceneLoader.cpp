@@ -35,7 +35,7 @@ std::string oneLine(const std::string& message) {
 }
 
 // Whether a key is one of a short list of names (cheaper than a set for a handful).
-bool isOneOf(const std::string& key, std::initializer_list<std::string_view> names) {
+bool isOneOf(std::string_view key, std::initializer_list<std::string_view> names) {
     for (std::string_view n : names)
         if (key == n) return true;
     return false;
@@ -50,25 +50,24 @@ class Builder : public LoadContext {
 public:
     Builder(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
 
-    void build(const Json& doc) {
-        if (!doc.is_object()) throw LoadError{"", "a scene file holds one JSON object"};
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (!isOneOf(it.key(), {"objects", "templates", "sky", "comment"})) throw LoadError{"/" + it.key(), "unknown key"};
-        if (auto sky = doc.find("sky"); sky != doc.end()) {
-            const Json& s = *sky;
-            if (!s.is_string()) throw LoadError{"/sky", "expected the name of a sky"};
-            scene_.sky = engine_.assets().find<SkyMaterial>(s.get<std::string>());
-            if (!scene_.sky) throw LoadError{"/sky", "unknown sky '" + s.get<std::string>() + "'"};
+    void build(const JsonNode& doc) {
+        if (!doc.isObject()) throw LoadError{"", "a scene file holds one JSON object"};
+        for (const JsonMember& m : doc.members())
+            if (!isOneOf(m.key, {"objects", "templates", "sky", "comment"})) throw LoadError{"/" + std::string(m.key), "unknown key"};
+        if (const JsonNode* sky = doc.find("sky")) {
+            if (!sky->isString()) throw LoadError{"/sky", "expected the name of a sky"};
+            const std::string name(sky->text());
+            scene_.sky = engine_.assets().find<SkyMaterial>(name);
+            if (!scene_.sky) throw LoadError{"/sky", "unknown sky '" + name + "'"};
         }
         // Pass 1: every object and its components, so that references can point anywhere.
         for (const char* section : {"objects", "templates"}) {
-            auto found = doc.find(section);
-            if (found == doc.end()) continue;
-            const Json& list = *found;
-            if (!list.is_array()) throw LoadError{std::string("/") + section, "expected a list of objects"};
-            entries_.reserve(entries_.size() + list.size());
-            byId_.reserve(byId_.size() + list.size());
-            for (size_t i = 0; i < list.size(); ++i) createObject(list[i], section, i);
+            const JsonNode* list = doc.find(section);
+            if (!list) continue;
+            if (!list->isArray()) throw LoadError{std::string("/") + section, "expected a list of objects"};
+            entries_.reserve(entries_.size() + list->size());
+            byId_.reserve(byId_.size() + list->size());
+            for (size_t i = 0; i < list->size(); ++i) createObject((*list)[i], section, i);
         }
         // Pass 2: the hierarchy.
         for (auto& e : entries_) linkParent(e);
@@ -96,12 +95,12 @@ private:
     // Paths into the file are only spelt out for an error.
     struct PendingComponent {
         Component* component;
-        const Json* data;
+        const JsonNode* data;
         size_t index;
     };
     struct Entry {
         GameObject* object;
-        const Json* data;
+        const JsonNode* data;
         const char* section;  // "objects" or "templates"
         size_t index;
         std::vector<PendingComponent> components;
@@ -115,13 +114,13 @@ private:
 
     // [x, y, z] at the path `base() + key`.
     template <typename Base>
-    static glm::vec3 vec3At(const Json& j, const Base& base, const char* key) {
-        if (!j.is_array() || j.size() != 3) fail(base() + key, "expected [x, y, z]");
+    static glm::vec3 vec3At(const JsonNode& j, const Base& base, const char* key) {
+        if (!j.isArray() || j.size() != 3) fail(base() + key, "expected [x, y, z]");
         glm::vec3 v;
         for (int i = 0; i < 3; ++i) {
-            if (!j[i].is_number()) fail(base() + key + "/" + std::to_string(i), "expected a number");
+            if (!j[i].isNumber()) fail(base() + key + "/" + std::to_string(i), "expected a number");
             try {
-                v[i] = jsonNumber<float>(j[i]);
+                v[i] = jsonNumber<float>(j[i].toJson());
             } catch (const FieldError& e) {
                 fail(base() + key + "/" + std::to_string(i), e.what());
             }
@@ -129,85 +128,84 @@ private:
         return v;
     }
 
-    void createObject(const Json& o, const char* section, size_t index) {
+    void createObject(const JsonNode& o, const char* section, size_t index) {
         Entry entry{nullptr, &o, section, index, {}};
         const bool isTemplate = entry.isTemplate();
-        if (!o.is_object()) fail(entry.path(), "expected an object");
+        if (!o.isObject()) fail(entry.path(), "expected an object");
         // One pass over the keys: each known one is picked up, any other refused.
-        const Json *id = nullptr, *name = nullptr, *tag = nullptr, *active = nullptr, *layer = nullptr,
-                   *transform = nullptr, *components = nullptr;
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            const std::string& k = it.key();
-            if (k == "id") id = &it.value();
-            else if (k == "name") name = &it.value();
-            else if (k == "tag") tag = &it.value();
-            else if (k == "active") active = &it.value();
-            else if (k == "layer") layer = &it.value();
-            else if (k == "transform") transform = &it.value();
-            else if (k == "components") components = &it.value();
-            else if (k != "parent" && k != "comment") fail(entry.path() + "/" + k, "unknown key");
+        const JsonNode *id = nullptr, *name = nullptr, *tag = nullptr, *active = nullptr, *layer = nullptr,
+                       *transform = nullptr, *components = nullptr;
+        for (const JsonMember& m : o.members()) {
+            const std::string_view k = m.key;
+            if (k == "id") id = &m.value;
+            else if (k == "name") name = &m.value;
+            else if (k == "tag") tag = &m.value;
+            else if (k == "active") active = &m.value;
+            else if (k == "layer") layer = &m.value;
+            else if (k == "transform") transform = &m.value;
+            else if (k == "components") components = &m.value;
+            else if (k != "parent" && k != "comment") fail(entry.path() + "/" + std::string(k), "unknown key");
         }
-        if (!id || !id->is_string() || id->get_ref<const std::string&>().empty())
-            fail(entry.path() + "/id", "every object needs a text id");
-        const std::string& idText = id->get_ref<const std::string&>();
+        if (!id || !id->isString() || id->text().empty()) fail(entry.path() + "/id", "every object needs a text id");
+        const std::string_view idText = id->text();
         auto [slot, fresh] = byId_.try_emplace(idText, nullptr);
-        if (!fresh) fail(entry.path() + "/id", "duplicate id '" + idText + "'");
-        if (name && !name->is_string()) fail(entry.path() + "/name", "expected a text");
-        auto owned = std::make_unique<GameObject>(engine_, name ? name->get<std::string>() : idText);
+        if (!fresh) fail(entry.path() + "/id", "duplicate id '" + std::string(idText) + "'");
+        if (name && !name->isString()) fail(entry.path() + "/name", "expected a text");
+        auto owned = std::make_unique<GameObject>(engine_, std::string(name ? name->text() : idText));
         GameObject* go = owned.get();
         slot->second = go;
         entry.object = go;
-        if (isTemplate) scene_.addTemplate(idText, std::move(owned));
+        if (isTemplate) scene_.addTemplate(std::string(idText), std::move(owned));
         else scene_.add(std::move(owned));
         if (tag) {
-            if (!tag->is_string()) fail(entry.path() + "/tag", "expected a text");
-            go->tag = tag->get<std::string>();
+            if (!tag->isString()) fail(entry.path() + "/tag", "expected a text");
+            go->tag = tag->text();
         }
         if (layer) {
-            if (!layer->is_number_integer()) fail(entry.path() + "/layer", "expected a whole number");
+            if (!layer->isWholeNumber()) fail(entry.path() + "/layer", "expected a whole number");
             try {
-                go->layer = jsonNumber<int>(*layer);
+                go->layer = jsonNumber<int>(layer->toJson());
             } catch (const FieldError& e) {
                 fail(entry.path() + "/layer", e.what());
             }
         }
         if (active) {
-            if (!active->is_boolean()) fail(entry.path() + "/active", "expected true or false");
-            go->initActive(active->get<bool>());
+            if (!active->isBoolean()) fail(entry.path() + "/active", "expected true or false");
+            go->initActive(active->boolean());
         }
         if (transform) {
-            const Json& t = *transform;
+            const JsonNode& t = *transform;
             auto tp = [&] { return entry.path() + "/transform"; };
-            if (!t.is_object()) fail(tp(), "expected an object");
-            for (auto it = t.begin(); it != t.end(); ++it) {
-                const std::string& k = it.key();
-                if (k == "position") go->transform().localPosition = vec3At(it.value(), tp, "/position");
-                else if (k == "rotation") go->transform().localRotation = fromEuler(vec3At(it.value(), tp, "/rotation"));
-                else if (k == "scale") go->transform().localScale = vec3At(it.value(), tp, "/scale");
-                else fail(tp() + "/" + k, "unknown key");
+            if (!t.isObject()) fail(tp(), "expected an object");
+            for (const JsonMember& m : t.members()) {
+                const std::string_view k = m.key;
+                if (k == "position") go->transform().localPosition = vec3At(m.value, tp, "/position");
+                else if (k == "rotation") go->transform().localRotation = fromEuler(vec3At(m.value, tp, "/rotation"));
+                else if (k == "scale") go->transform().localScale = vec3At(m.value, tp, "/scale");
+                else fail(tp() + "/" + std::string(k), "unknown key");
             }
         }
         if (components) {
-            const Json& list = *components;
-            if (!list.is_array()) fail(entry.path() + "/components", "expected a list");
+            const JsonNode& list = *components;
+            if (!list.isArray()) fail(entry.path() + "/components", "expected a list");
             entry.components.reserve(list.size());
             for (size_t i = 0; i < list.size(); ++i) {
                 const PendingComponent pending{nullptr, &list[i], i};
-                const Json& c = list[i];
-                if (!c.is_object()) fail(entry.path(pending), "expected an object");
-                auto type = c.find("type");
-                if (type == c.end() || !type->is_string()) fail(entry.path(pending) + "/type", "every component needs a type");
-                const std::string& typeName = type->get_ref<const std::string&>();
+                const JsonNode& c = list[i];
+                if (!c.isObject()) fail(entry.path(pending), "expected an object");
+                const JsonNode* type = c.find("type");
+                if (!type || !type->isString()) fail(entry.path(pending) + "/type", "every component needs a type");
+                const std::string typeName(type->text());
                 const TypeInfo* info = engine_.registry().find(typeName);
                 if (!info) fail(entry.path(pending) + "/type", "unknown component type '" + typeName + "'");
                 if (!info->create) fail(entry.path(pending) + "/type", "'" + typeName + "' cannot be placed in a scene");
                 Component* comp = go->addComponent(info->create());
-                if (auto enabled = c.find("enabled"); enabled != c.end()) {
-                    if (!enabled->is_boolean()) fail(entry.path(pending) + "/enabled", "expected true or false");
+                if (const JsonNode* enabled = c.find("enabled")) {
+                    if (!enabled->isBoolean()) fail(entry.path(pending) + "/enabled", "expected true or false");
                     auto* b = dynamic_cast<Behaviour*>(comp);
                     // Engine components with an "enabled" field of their own (colliders, cameras) take it as a field.
                     if (!b && !info->findField("enabled")) fail(entry.path(pending) + "/enabled", "only behaviours can be disabled");
-                    if (b) b->initEnabled(enabled->get<bool>());
+                    if (b) b->initEnabled(enabled->boolean());
                 }
                 entry.components.push_back({comp, &c, i});
             }
@@ -216,16 +214,16 @@ private:
     }
 
     void linkParent(Entry& e) {
-        auto found = e.data->find("parent");
-        if (found == e.data->end() || found->is_null()) return;
-        const Json& p = *found;
+        const JsonNode* found = e.data->find("parent");
+        if (!found || found->isNull()) return;
+        const JsonNode& p = *found;
         auto path = [&] { return e.path() + "/parent"; };
         // "@id" or a plain id.
-        if (!p.is_string()) fail(path(), "expected the id of the parent");
-        const std::string& text = p.get_ref<const std::string&>();
-        const std::string id = text.size() >= 2 && text[0] == '@' ? text.substr(1) : text;
+        if (!p.isString()) fail(path(), "expected the id of the parent");
+        const std::string_view text = p.text();
+        const std::string_view id = text.size() >= 2 && text[0] == '@' ? text.substr(1) : text;
         auto it = byId_.find(id);
-        if (it == byId_.end()) fail(path(), "no object with id '" + id + "'");
+        if (it == byId_.end()) fail(path(), "no object with id '" + std::string(id) + "'");
         GameObject* parent = it->second;
         if (parent->isTemplate() != e.isTemplate())
             fail(path(), e.isTemplate() ? "a template's parent must be a template" : "a placed object's parent must be placed");
@@ -247,18 +245,22 @@ private:
     void setFields(Entry& e) {
         for (auto& pc : e.components) {
             const TypeInfo* info = pc.component->typeInfo();
-            for (auto it = pc.data->begin(); it != pc.data->end(); ++it) {
-                const std::string& key = it.key();
-                if (key == "type" || key == "comment") continue;
+            for (const JsonMember& m : pc.data->members()) {
+                if (m.key == "type" || m.key == "comment") continue;
+                const std::string key(m.key);
                 if (key == "enabled" && dynamic_cast<Behaviour*>(pc.component)) continue;
                 auto path = [&] { return e.path(pc) + "/" + key; };
                 const FieldInfo* f = info->findField(key);
                 if (!f) fail(path(), "unknown field '" + key + "' of " + info->name);
                 if (!f->write) fail(path(), "'" + key + "' of " + info->name + " is run-time state, not set by scenes");
+                // The field's writer reads the library's value; one of each kind is kept and refilled, as most
+                // fields hold a text or a short list of numbers.
+                Json& value = m.value.isString() ? scratchText_ : m.value.isArray() ? scratchList_ : scratchOther_;
+                m.value.assignTo(value);
                 try {
-                    f->write(pc.component, it.value(), *this);
+                    f->write(pc.component, value, *this);
                 } catch (const FieldError& err) {
-                    std::string got = " (got " + describe(it.value()) + ")";
+                    std::string got = " (got " + describe(value) + ")";
                     if (err.outOfRange) fail(path(), objectField(e, *info, key) + err.what() + got);
                     fail(path(), err.what() + got);
                 }
@@ -276,17 +278,19 @@ private:
 
     Engine& engine_;
     Scene& scene_;
-    std::unordered_map<std::string, GameObject*> byId_;
+    // Ids point into the document, which outlives the build.
+    std::unordered_map<std::string_view, GameObject*> byId_;
     std::vector<Entry> entries_;
+    Json scratchText_ = "", scratchList_ = Json::array(), scratchOther_;
 };
 
 } // namespace
 
-std::unique_ptr<Scene> loadSceneJson(Engine& engine, const Json& document, const std::string& fileLabel,
-                                     std::string& error) {
+std::unique_ptr<Scene> loadSceneDocument(Engine& engine, const JsonDocument& document, const std::string& fileLabel,
+                                         std::string& error) {
     auto scene = std::make_unique<Scene>();
     try {
-        Builder(engine, *scene).build(document);
+        Builder(engine, *scene).build(document.root());
     } catch (const LoadError& e) {
         error = oneLine(fileLabel + ": " + (e.path.empty() ? "/" : e.path) + ": " + e.reason);
         return nullptr;
@@ -297,22 +301,31 @@ std::unique_ptr<Scene> loadSceneJson(Engine& engine, const Json& document, const
     return scene;
 }
 
-std::optional<Json> readSceneFile(const std::filesystem::path& file, std::string& error) {
+std::unique_ptr<Scene> loadSceneJson(Engine& engine, const Json& document, const std::string& fileLabel,
+                                     std::string& error) {
+    return loadSceneDocument(engine, JsonDocument::fromJson(document), fileLabel, error);
+}
+
+std::optional<JsonDocument> parseSceneText(std::string text, const std::string& fileLabel, std::string& error) {
+    JsonReadError bad;
+    auto doc = parseJsonDocument(std::move(text), bad);
+    if (!doc) error = oneLine(fileLabel + ": " + (bad.path.empty() ? "/" : bad.path) + ": " + bad.message());
+    return doc;
+}
+
+std::optional<JsonDocument> readSceneFile(const std::filesystem::path& file, std::string& error) {
     int err = 0;
-    const std::optional<std::string> text = readWholeFile(file, err);
+    std::optional<std::string> text = readWholeFile(file, err);
     if (!text) {
         error = file.string() + ": cannot open the scene file: " + std::strerror(err);
         return std::nullopt;
     }
-    JsonReadError bad;
-    auto doc = parseJson(*text, bad);
-    if (!doc) error = oneLine(file.string() + ": " + (bad.path.empty() ? "/" : bad.path) + ": " + bad.message());
-    return doc;
+    return parseSceneText(std::move(*text), file.string(), error);
 }
 
 std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::filesystem::path& file, std::string& error) {
-    const std::optional<Json> doc = readSceneFile(file, error);
-    return doc ? loadSceneJson(engine, *doc, file.string(), error) : nullptr;
+    const std::optional<JsonDocument> doc = readSceneFile(file, error);
+    return doc ? loadSceneDocument(engine, *doc, file.string(), error) : nullptr;
 }
 
 } // namespace engine

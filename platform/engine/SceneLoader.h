@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JsonDocument.h"
 #include "Scene.h"
 #include "Value.h"
 
@@ -18,7 +19,13 @@ class Engine;
 std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::filesystem::path& file, std::string& error);
 // The first half of loadSceneFile: the file read and parsed (no engine needed, so any thread may do it); nothing,
 // with the message in `error`, when it cannot be.
-std::optional<Json> readSceneFile(const std::filesystem::path& file, std::string& error);
+std::optional<JsonDocument> readSceneFile(const std::filesystem::path& file, std::string& error);
+// The parsing step of readSceneFile on a text already read; `fileLabel` names the file in the message.
+std::optional<JsonDocument> parseSceneText(std::string text, const std::string& fileLabel, std::string& error);
+// The second half: the scene built from the parsed file.
+std::unique_ptr<Scene> loadSceneDocument(Engine& engine, const JsonDocument& document, const std::string& fileLabel,
+                                         std::string& error);
+// The same from the library's document (scenes made in code).
 std::unique_ptr<Scene> loadSceneJson(Engine& engine, const Json& document, const std::string& fileLabel,
                                      std::string& error);
 

@@ -68,8 +68,18 @@ bool sameDocument(const engine::Json& a, const engine::Json& b) {
     return a.dump() == b.dump();
 }
 
+// Every object's members in key order, as the library keeps them: the scene loader walks them in that order.
+bool inKeyOrder(const engine::JsonNode& n) {
+    const auto members = n.members();
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if ((i > 0 && !(members[i - 1].key < members[i].key)) || !inKeyOrder(members[i].value)) return false;
+    for (const engine::JsonNode& e : n.items())
+        if (!inKeyOrder(e)) return false;
+    return true;
+}
+
 // Our reader takes a quicker way through plain texts; whichever way a text goes, it must come out as the
-// library's parser reads it, or fail where the library fails.
+// library's parser reads it, or fail where the library fails, with the same message.
 TEST(JsonReadTest, ReadsEveryTextAsTheLibraryDoes) {
     std::vector<std::string> texts = {
         "-0", "0", "-1", "18446744073709551615", "18446744073709551616", "-9223372036854775808",
@@ -78,6 +88,7 @@ TEST(JsonReadTest, ReadsEveryTextAsTheLibraryDoes) {
         "[1 2]", " [ 1 , { \"a\" : [ ] } ]\n\t\r", "{}", "[]", "\"\"", "true", "false", "null", "nul", "tru",
         R"({"a": 1, "a": 2})", R"("tab\tquote\"slash\/back\\")", R"("\u00e9\ud83d\ude00")", "\"\xc3\xa9\"",
         "\"\xff\"", "\"line\nbreak\"", "\xef\xbb\xbf{}", "[1] x", "", "  ", "{\"a\": [true, false, null]}",
+        R"({"b": 1, "a": {"d": [], "c": "x\ty"}, "Z\"": 2})", R"({"b": 1, "\u00e9": {"d": 2, "c": 3}, "a": "\u0041"})",
     };
     for (const char* dir : {"", "scripts"})
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SR_DATA_DIR) / dir))
@@ -95,8 +106,18 @@ TEST(JsonReadTest, ReadsEveryTextAsTheLibraryDoes) {
         } catch (const engine::Json::exception&) {
         }
         ASSERT_EQ(ours.has_value(), library.has_value()) << error.message();
+        // Scene files are read into a flat document instead, plain texts directly, others through the library.
+        JsonReadError flatError;
+        const std::optional<engine::JsonDocument> flat = engine::parseJsonDocument(text, flatError);
+        ASSERT_EQ(flat.has_value(), library.has_value()) << flatError.message();
         if (ours) {
             EXPECT_TRUE(sameDocument(*ours, *library)) << ours->dump() << " against " << library->dump();
+            const engine::Json back = flat->root().toJson();
+            EXPECT_TRUE(sameDocument(back, *library)) << back.dump() << " against " << library->dump();
+            EXPECT_TRUE(inKeyOrder(flat->root()));
+        } else {
+            EXPECT_EQ(flatError.message(), error.message());
+            EXPECT_EQ(flatError.path, error.path);
         }
     }
 }
