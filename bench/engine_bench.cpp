@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -97,7 +98,9 @@ void BM_Load2000ObjectScene(benchmark::State& state) {
     const std::string text = doc.dump();
     for (auto _ : state) {
         std::string error;
-        auto scene = engine::loadSceneJson(e, engine::Json::parse(text), "big.json", error);
+        // As a scene file is loaded: parsed into the builder's document, then built.
+        std::optional<engine::JsonDocument> parsed = engine::parseSceneText(text, "big.json", error);
+        auto scene = parsed ? engine::loadSceneDocument(e, *parsed, "big.json", error) : nullptr;
         if (!scene) state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(scene);
     }
