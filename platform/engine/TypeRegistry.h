@@ -375,8 +375,8 @@ struct FieldListBuilder {
         if constexpr (HasRemap<M>)
             f.remap = [member](void* self, const RemapTable& t) { FieldTraits<M>::remap(static_cast<T*>(self)->*member, t); };
         if constexpr (HasTargets<M>)
-            f.targets = [member](const void* self, std::vector<Object*>& out) {
-                FieldTraits<M>::targets(static_cast<const T*>(self)->*member, out);
+            f.targets = [member](const void* self, std::vector<Object*>& found) {
+                FieldTraits<M>::targets(static_cast<const T*>(self)->*member, found);
             };
         return f;
     }
