@@ -116,17 +116,25 @@ struct SdlBackend::State {
     }
     glm::vec2 yUp(glm::vec2 topLeft) const { return {topLeft.x, static_cast<float>(frame.y) - topLeft.y}; }
     // Draws into the window when the frame fills it and nobody reads frames back; otherwise into the target,
-    // made or resized to the frame. False when the target cannot be made (`error` says why).
+    // made or resized to the frame. When the target cannot be made (false, `error` says why) the frame goes into
+    // the window all the same.
     bool bindFrame(std::string& error) {
         direct = !options.readableFrames && frame == drawableSize();
-        if (direct) {
-            target.release();
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            return true;
+        bool made = true;
+        if (!direct) {
+            made = target.size() == frame || target.resize(frame, error);
+            direct = !made;
         }
-        if (target.size() != frame && !target.resize(frame, error)) return false;
-        target.bind();
-        return true;
+        if (direct) target.release();
+        bindDrawn();
+        return made;
+    }
+    // Binds where this frame is being drawn.
+    void bindDrawn() const {
+        if (direct)
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        else
+            target.bind();
     }
 };
 
@@ -304,12 +312,7 @@ void SdlBackend::render() {
     SDL_GL_MakeCurrent(s.window, s.gl);
     std::string why;
     if (s.options.liveInput) s.frame = s.drawableSize();
-    if (!s.bindFrame(why)) {
-        // The last frame's size goes on.
-        s.engine->log().error("window: " + why);
-        s.frame = s.target.size();
-        s.target.bind();
-    }
+    if (!s.bindFrame(why)) s.engine->log().error("window: " + why + "; the frame is drawn straight into the window");
     if (s.options.liveInput) s.engine->input().setScreenSize(s.frame);
     s.renderer->draw(*s.engine, s.frame);
 }
@@ -318,10 +321,7 @@ void SdlBackend::present() {
     State& s = *s_;
     SDL_GL_MakeCurrent(s.window, s.gl);
     ImGui::SetCurrentContext(s.imgui);
-    if (s.direct)
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    else
-        s.target.bind();
+    s.bindDrawn();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
