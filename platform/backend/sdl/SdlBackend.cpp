@@ -184,6 +184,15 @@ bool padAxis(Uint8 a, engine::GamepadAxis& out, float& sign) {
     }
 }
 
+// Run as the first command of the interface's drawing, after the toolkit has set its state: a depth test that
+// always passes and writes nothing leaves every pixel as it was, but keeps the software driver from building a
+// second, special-case copy of the interface's shader for undepthed drawing, about a tenth of the first frame.
+void depthTestThatAlwaysPasses(const ImDrawList*, const ImDrawCmd*) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_FALSE);
+}
+
 } // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const WindowOptions& options, std::string& error) {
@@ -334,6 +343,8 @@ void SdlBackend::present() {
         io.MousePos = ImVec2(m.x, m.y);
     }
     ImGui::NewFrame();
+    // The background list is drawn first, so this holds for everything the toolkit draws this frame.
+    ImGui::GetBackgroundDrawList()->AddCallback(depthTestThatAlwaysPasses, nullptr);
     s.painter->scopeOffset = s.renderer->aimOffset();
     s.painter->draw(*s.engine, ImGui::GetBackgroundDrawList(), frame);
     s.inspector.draw(*s.engine);
