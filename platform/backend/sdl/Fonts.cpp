@@ -13,6 +13,14 @@ namespace {
 // Pixel sizes baked into the atlas. The top one covers the frame-time display (h/10) up to 1080p.
 constexpr float kSizes[] = {15.f, 22.f, 32.f, 48.f, 72.f, 108.f};
 
+// The interface's renderer uploads the atlas as colour pixels; converted here, on the loading worker, the atlas
+// keeps them and the window's thread only copies them to the driver.
+void toRgba(ImFontAtlas& atlas) {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
 } // namespace
 
 std::filesystem::path findUiFont() {
@@ -44,6 +52,7 @@ bool FontSet::load(std::string& note) {
         fonts_.clear();
         fonts_.emplace_back(13.f, atlas.AddFontDefault());
         atlas.Build();
+        toRgba(atlas);
         return false;
     };
     if (data.empty())
@@ -67,6 +76,7 @@ bool FontSet::load(std::string& note) {
         return builtIn("the UI typeface " + file_.string() + " could not be read; using the built-in font");
     // The glyphs are baked: the atlas's copies of the file (one a size, 0.75 MB each) are not needed again.
     atlas.ClearInputData();
+    toRgba(atlas);
     return true;
 }
 
