@@ -111,18 +111,22 @@ void main() {
 )";
 
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+// The ray from the eye to the far plane, kept homogeneous: it is linear across the screen, so the corners' values
+// interpolate to every pixel's own. Each uniform a fragment shader reads costs the software driver a guarded load
+// in its build; here the sixteen of the matrix and the eye are read three times instead.
+out vec4 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = vec4(far.xyz - uEye * far.w, far.w);
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
+in vec4 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -157,8 +161,7 @@ float fbm(vec2 p) {
 }
 
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 dir = normalize(vRay.xyz / vRay.w);
     float y = dir.y;
     vec3 color = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uGround, pow(-y, 0.35));
     if (uStars > 0.0 && y > 0.0) {
@@ -294,8 +297,6 @@ bool Renderer::init(std::string& error) {
     if (!meshProgram_) return false;
     skyProgram_ = buildProgram("sky shader", kSkyVertex, kSkyFragment, error);
     if (!skyProgram_) return false;
-    particleProgram_ = buildProgram("particle shader", kParticleVertex, kParticleFragment, error);
-    if (!particleProgram_) return false;
     glGenVertexArrays(1, &skyVao_);
     // Two by two with a mipmap and the sampling of the pictures: a one-level texture would be a different case
     // to the driver. Both levels are given, since making the mipmap would cost the driver a shader of its own.
@@ -713,6 +714,14 @@ void Renderer::drawParticles(engine::Engine& engine, const glm::mat4& viewProj, 
         }
     }
     if (particleVertices_.empty()) return;
+    // Built when the first spark flies rather than before the first frame, which waits for every build.
+    if (!particleProgram_ && !particlesFailed_) {
+        std::string why;
+        particleProgram_ = buildProgram("particle shader", kParticleVertex, kParticleFragment, why);
+        particlesFailed_ = !particleProgram_;
+        if (particlesFailed_) engine.log().error("renderer: sparks, trails and glows are not drawn: " + why);
+    }
+    if (!particleProgram_) return;
     glUseProgram(particleProgram_);
     auto u = [&](const char* n) { return glGetUniformLocation(particleProgram_, n); };
     glUniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
