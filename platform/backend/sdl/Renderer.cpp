@@ -45,15 +45,15 @@ in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform float uGloss;
-uniform int uUnlit;
-uniform int uGlass;
-uniform int uTextured;
+// What the part is: 1 textured, 2 unlit, 4 glass. One uniform rather than three: every uniform the shader reads
+// is a guarded load in the software driver's build of it.
+uniform int uFlags;
 uniform sampler2D uTex;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uGround;
+// The light from the sky and the ground on a surface facing up by n.y: uAmbient + uAmbientUp * n.y.
+uniform vec3 uAmbient;
+uniform vec3 uAmbientUp;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
@@ -82,23 +82,23 @@ float contact(vec3 n) {
 
 void main() {
     vec4 base = uColor;
-    if (uTextured == 1) base *= texture(uTex, vUv);
+    if ((uFlags & 1) != 0) base *= texture(uTex, vUv);
     vec3 toEye = normalize(uEye - vWorld);
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 color;
-    if (uUnlit == 1) {
+    if ((uFlags & 2) != 0) {
         color = base.rgb;
     } else {
         float occlusion = contact(n);
         float diffuse = max(dot(n, uToSun), 0.0);
-        vec3 ambient = mix(uGround, uSkyTop, n.y * 0.5 + 0.5) * 0.5 + uSkyHorizon * 0.12;
+        vec3 ambient = uAmbient + uAmbientUp * n.y;
         vec3 halfway = normalize(uToSun + toEye);
         float spec = pow(max(dot(n, halfway), 0.0), mix(8.0, 160.0, uGloss)) * uGloss * diffuse;
         color = base.rgb * (ambient * occlusion + uSunColor * diffuse * mix(1.0, occlusion, 0.85)) + uSunColor * spec;
     }
     float alpha = base.a;
-    if (uGlass == 1) {
+    if ((uFlags & 4) != 0) {
         // Glass shows its edges: more opaque and brighter where it turns away from the eye.
         float rim = pow(1.0 - abs(dot(n, toEye)), 3.0);
         alpha = clamp(base.a + rim * 0.55, 0.0, 1.0);
@@ -111,16 +111,14 @@ void main() {
 )";
 
 const char* kSkyVertex = R"(#version 330 core
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
-// The ray from the eye to the far plane, kept homogeneous: it is linear across the screen, so the corners' values
-// interpolate to every pixel's own. Each uniform a fragment shader reads costs the software driver a guarded load
-// in its build; here the sixteen of the matrix and the eye are read three times instead.
+// The ray from the eye to the far plane at this corner of the screen, kept homogeneous: it is linear across the
+// screen, so the corners' values interpolate to every pixel's own. Made on our side: each uniform a shader reads
+// costs the software driver a guarded load in its build.
+layout(location = 0) in vec4 aRay;
 out vec4 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-    vRay = vec4(far.xyz - uEye * far.w, far.w);
+    vRay = aRay;
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
@@ -285,6 +283,7 @@ Renderer::~Renderer() {
     for (GLuint p : {meshProgram_, skyProgram_, particleProgram_})
         if (p) glDeleteProgram(p);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     glDeleteTextures(static_cast<GLsizei>(casterTextures_.size()), casterTextures_.data());
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
@@ -298,6 +297,13 @@ bool Renderer::init(std::string& error) {
     skyProgram_ = buildProgram("sky shader", kSkyVertex, kSkyFragment, error);
     if (!skyProgram_) return false;
     glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, 3 * sizeof(glm::vec4), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+    glBindVertexArray(0);
     // Two by two with a mipmap and the sampling of the pictures: a one-level texture would be a different case
     // to the driver. Both levels are given, since making the mipmap would cost the driver a shader of its own.
     const std::array<unsigned char, 16> white = {255, 255, 255, 255, 255, 255, 255, 255,
@@ -414,8 +420,6 @@ engine::Camera* Renderer::viewCamera(engine::Engine& engine) {
 void Renderer::drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye) {
     glUseProgram(skyProgram_);
     auto u = [&](const char* n) { return glGetUniformLocation(skyProgram_, n); };
-    glUniformMatrix4fv(u("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-    glUniform3fv(u("uEye"), 1, glm::value_ptr(eye));
     glUniform3fv(u("uTop"), 1, glm::value_ptr(rgb(sky.top)));
     glUniform3fv(u("uHorizon"), 1, glm::value_ptr(rgb(sky.horizon)));
     glUniform3fv(u("uGround"), 1, glm::value_ptr(rgb(sky.ground)));
@@ -428,7 +432,17 @@ void Renderer::drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj
     glUniform1i(u("uCorners"), 4);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    // The corners of the triangle that covers the screen, as the vertex shader places them.
+    const glm::mat4 inverse = glm::inverse(viewProj);
+    glm::vec4 rays[3];
+    const glm::vec2 corners[3] = {{-1.f, -1.f}, {3.f, -1.f}, {-1.f, 3.f}};
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec4 far = inverse * glm::vec4(corners[i], 1.f, 1.f);
+        rays[i] = glm::vec4(glm::vec3(far) - eye * far.w, far.w);
+    }
     glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof rays, rays);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
@@ -439,13 +453,11 @@ void Renderer::setMaterial(engine::Engine& engine, const engine::Material& m) {
     auto u = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
     glUniform4f(u("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform1f(u("uGloss"), std::clamp(m.glossiness, 0.f, 1.f));
-    glUniform1i(u("uUnlit"), m.unlit ? 1 : 0);
-    glUniform1i(u("uGlass"), m.transparent ? 1 : 0);
     GLuint tex = m.texture.empty() ? 0 : textures_.get(engine.assets().find<engine::Texture>(m.texture));
     // Opaque parts without a picture have the white one bound, so that all opaque draws are one case to the driver,
     // but skip sampling it, which would cost every frame; glass without one has nothing bound, a cheaper case for
     // the driver to build.
-    glUniform1i(u("uTextured"), tex ? 1 : 0);
+    glUniform1i(u("uFlags"), (tex ? 1 : 0) | (m.unlit ? 2 : 0) | (m.transparent ? 4 : 0));
     if (!tex && !m.transparent) tex = whiteTexture_;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -550,9 +562,10 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
     glm::vec3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : glm::vec3(0, 1, 0);
     glUniform3fv(u("uToSun"), 1, glm::value_ptr(toSun));
     glUniform3fv(u("uSunColor"), 1, glm::value_ptr(rgb(sky.sunColor)));
-    glUniform3fv(u("uSkyTop"), 1, glm::value_ptr(rgb(sky.top)));
-    glUniform3fv(u("uSkyHorizon"), 1, glm::value_ptr(rgb(sky.horizon)));
-    glUniform3fv(u("uGround"), 1, glm::value_ptr(rgb(sky.ground)));
+    // mix(ground, top, n.y * 0.5 + 0.5) * 0.5 + horizon * 0.12, split into what n.y multiplies and what it does not.
+    const glm::vec3 top = rgb(sky.top), ground = rgb(sky.ground);
+    glUniform3fv(u("uAmbient"), 1, glm::value_ptr((top + ground) * 0.25f + rgb(sky.horizon) * 0.12f));
+    glUniform3fv(u("uAmbientUp"), 1, glm::value_ptr((top - ground) * 0.25f));
     glUniform3fv(u("uEye"), 1, glm::value_ptr(eye));
     glUniform3fv(u("uFogColor"), 1, glm::value_ptr(rgb(sky.fog)));
     glUniform1f(u("uFogDensity"), std::max(sky.fogDensity, 0.f));

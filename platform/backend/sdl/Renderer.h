@@ -121,7 +121,7 @@ private:
 
     GLuint meshProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
     bool particlesFailed_ = false;  // the particle shader would not build: said once, then nothing is drawn
-    GLuint skyVao_ = 0;
+    GLuint skyVao_ = 0, skyVbo_ = 0;
     // Bound for materials without a picture, so every mesh draw samples the same kind of texture and the driver
     // builds one shader variant for them all, not one per case.
     GLuint whiteTexture_ = 0;
