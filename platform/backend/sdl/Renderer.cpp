@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 namespace sdl {
@@ -45,8 +46,8 @@ in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform float uGloss;
-// What the part is: 1 textured, 2 unlit, 4 glass. One uniform rather than three: every uniform the shader reads
-// is a guarded load in the software driver's build of it.
+// What the part is: 1 textured, 2 unlit. One uniform rather than two: every uniform the shader reads is a guarded
+// load in the software driver's build of it.
 uniform int uFlags;
 uniform sampler2D uTex;
 uniform vec3 uToSun;
@@ -98,12 +99,12 @@ void main() {
         color = base.rgb * (ambient * occlusion + uSunColor * diffuse * mix(1.0, occlusion, 0.85)) + uSunColor * spec;
     }
     float alpha = base.a;
-    if ((uFlags & 4) != 0) {
-        // Glass shows its edges: more opaque and brighter where it turns away from the eye.
-        float rim = pow(1.0 - abs(dot(n, toEye)), 3.0);
-        alpha = clamp(base.a + rim * 0.55, 0.0, 1.0);
-        color += vec3(rim * 0.3);
-    }
+#ifdef GLASS
+    // Glass shows its edges: more opaque and brighter where it turns away from the eye.
+    float rim = pow(1.0 - abs(dot(n, toEye)), 3.0);
+    alpha = clamp(base.a + rim * 0.55, 0.0, 1.0);
+    color += vec3(rim * 0.3);
+#endif
     float d = length(uEye - vWorld) * uFogDensity;
     float fog = 1.0 - exp(-d * d);
     oColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), alpha);
@@ -280,7 +281,7 @@ glm::vec2 Renderer::breathSway(double seconds) {
 
 Renderer::~Renderer() {
     for (auto& [k, m] : meshes_) releaseMesh(m);
-    for (GLuint p : {meshProgram_, skyProgram_, particleProgram_})
+    for (GLuint p : {meshProgram_, glassProgram_, skyProgram_, particleProgram_})
         if (p) glDeleteProgram(p);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
@@ -449,15 +450,46 @@ void Renderer::drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj
     glEnable(GL_DEPTH_TEST);
 }
 
+void Renderer::useMeshProgram(GLuint program) {
+    meshInUse_ = program;
+    glUseProgram(program);
+    auto u = [&](const char* n) { return glGetUniformLocation(program, n); };
+    const MeshFrame& f = meshFrame_;
+    glUniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
+    glUniform3fv(u("uToSun"), 1, glm::value_ptr(f.toSun));
+    glUniform3fv(u("uSunColor"), 1, glm::value_ptr(f.sunColor));
+    glUniform3fv(u("uAmbient"), 1, glm::value_ptr(f.ambient));
+    glUniform3fv(u("uAmbientUp"), 1, glm::value_ptr(f.ambientUp));
+    glUniform3fv(u("uEye"), 1, glm::value_ptr(f.eye));
+    glUniform3fv(u("uFogColor"), 1, glm::value_ptr(f.fogColor));
+    glUniform1f(u("uFogDensity"), f.fogDensity);
+    glUniform1i(u("uTex"), 0);
+    glUniform1i(u("uCasterCount"), f.casterCount);
+    glUniform1i(u("uCasters"), 1);
+}
+
+GLuint Renderer::glassProgram(engine::Engine& engine) {
+    // Built when the first glass is in sight rather than before the first frame; the opaque parts' shader is the
+    // same without the glass's lines, which the driver then need not build into it.
+    if (!glassProgram_ && !glassFailed_) {
+        const std::string source = std::string(kMeshFragment).insert(std::strlen("#version 330 core\n"), "#define GLASS\n");
+        std::string why;
+        glassProgram_ = buildProgram("glass shader", kMeshVertex, source.c_str(), why);
+        glassFailed_ = !glassProgram_;
+        if (glassFailed_) engine.log().error("renderer: glass is not drawn: " + why);
+    }
+    return glassProgram_;
+}
+
 void Renderer::setMaterial(engine::Engine& engine, const engine::Material& m) {
-    auto u = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
+    auto u = [&](const char* n) { return glGetUniformLocation(meshInUse_, n); };
     glUniform4f(u("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform1f(u("uGloss"), std::clamp(m.glossiness, 0.f, 1.f));
     GLuint tex = m.texture.empty() ? 0 : textures_.get(engine.assets().find<engine::Texture>(m.texture));
     // Opaque parts without a picture have the white one bound, so that all opaque draws are one case to the driver,
     // but skip sampling it, which would cost every frame; glass without one has nothing bound, a cheaper case for
     // the driver to build.
-    glUniform1i(u("uFlags"), (tex ? 1 : 0) | (m.unlit ? 2 : 0) | (m.transparent ? 4 : 0));
+    glUniform1i(u("uFlags"), (tex ? 1 : 0) | (m.unlit ? 2 : 0));
     if (!tex && !m.transparent) tex = whiteTexture_;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -556,22 +588,19 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
     std::vector<glm::vec4> casterData;
     for (size_t i = 0; i < casters.size() && i < static_cast<size_t>(kMaxCasters); ++i) casterData.push_back(casters[i].data);
 
-    glUseProgram(meshProgram_);
-    auto u = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-    glUniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glm::vec3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : glm::vec3(0, 1, 0);
-    glUniform3fv(u("uToSun"), 1, glm::value_ptr(toSun));
-    glUniform3fv(u("uSunColor"), 1, glm::value_ptr(rgb(sky.sunColor)));
     // mix(ground, top, n.y * 0.5 + 0.5) * 0.5 + horizon * 0.12, split into what n.y multiplies and what it does not.
     const glm::vec3 top = rgb(sky.top), ground = rgb(sky.ground);
-    glUniform3fv(u("uAmbient"), 1, glm::value_ptr((top + ground) * 0.25f + rgb(sky.horizon) * 0.12f));
-    glUniform3fv(u("uAmbientUp"), 1, glm::value_ptr((top - ground) * 0.25f));
-    glUniform3fv(u("uEye"), 1, glm::value_ptr(eye));
-    glUniform3fv(u("uFogColor"), 1, glm::value_ptr(rgb(sky.fog)));
-    glUniform1f(u("uFogDensity"), std::max(sky.fogDensity, 0.f));
-    glUniform1i(u("uTex"), 0);
-    glUniform1i(u("uCasterCount"), static_cast<GLint>(casterData.size()));
-    glUniform1i(u("uCasters"), 1);
+    meshFrame_ = {viewProj,
+                  toSun,
+                  rgb(sky.sunColor),
+                  (top + ground) * 0.25f + rgb(sky.horizon) * 0.12f,
+                  (top - ground) * 0.25f,
+                  eye,
+                  rgb(sky.fog),
+                  std::max(sky.fogDensity, 0.f),
+                  static_cast<GLint>(casterData.size())};
+    useMeshProgram(meshProgram_);
     casterRow_ = (casterRow_ + 1) % casterTextures_.size();
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, casterTextures_[casterRow_]);
@@ -623,7 +652,9 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
         i = j;
     }
 
-    if (!transparent_.empty()) {
+    if (!transparent_.empty() && glassProgram(engine)) {
+        useMeshProgram(glassProgram_);
+        bound = nullptr;  // the materials' uniforms are the program's own
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
