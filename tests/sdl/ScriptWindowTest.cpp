@@ -4,6 +4,9 @@
 #include "engine/EngineTypes.h"
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -19,7 +22,8 @@ engine::Json demoScript(engine::Json steps) {
 }
 
 TEST(ScriptWindow, ScreenshotStepWritesTheFrameAtTheScriptsSize) {
-    auto folder = std::filesystem::temp_directory_path() / "sr-sdl-shots";
+    // A folder of this process's own: another run of the tests may be writing its shots at the same time.
+    auto folder = std::filesystem::temp_directory_path() / ("sr-sdl-shots-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     auto run = sdltest::runScriptInWindow(
         demoScript({{{"frames", 3}}, {{"screenshot", "one.png"}}, {{"click", "CountButton"}}, {{"frames", 2}},
