@@ -133,10 +133,9 @@ uniform vec3 uSunColor;
 uniform vec3 uToSun;
 uniform float uClouds;
 uniform float uStars;
-// Both always 4 (octaves of the clouds, corners of a noise cell). Counts the compiler cannot see keep the loops
-// loops: the software driver compiles one copy of the hash far faster than sixteen.
-uniform int uOctaves;
-uniform int uCorners;
+// Always 4, the count of the clouds' octaves and of a noise cell's corners. A count the compiler cannot see keeps
+// the loops loops: the software driver compiles one copy of the hash far faster than sixteen.
+uniform int uFour;
 out vec4 oColor;
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
@@ -146,7 +145,7 @@ float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     vec2 u = f * f * (3.0 - 2.0 * f);
     float v = 0.0;
-    for (int k = 0; k < uCorners; ++k) {
+    for (int k = 0; k < uFour; ++k) {
         vec2 corner = vec2(k & 1, k >> 1);
         vec2 w = mix(1.0 - u, u, corner);
         v += w.x * w.y * hash(i + corner);
@@ -155,14 +154,15 @@ float noise(vec2 p) {
 }
 float fbm(vec2 p) {
     float v = 0.0, a = 0.5;
-    for (int i = 0; i < uOctaves; ++i) { v += a * noise(p); p *= 2.03; a *= 0.5; }
+    for (int i = 0; i < uFour; ++i) { v += a * noise(p); p *= 2.03; a *= 0.5; }
     return v;
 }
 
 void main() {
     vec3 dir = normalize(vRay.xyz / vRay.w);
     float y = dir.y;
-    vec3 color = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uGround, pow(-y, 0.35));
+    // Up to the top or down to the ground through one power: the driver builds every power it is given, taken or not.
+    vec3 color = mix(uHorizon, y >= 0.0 ? uTop : uGround, pow(abs(y), y >= 0.0 ? 0.55 : 0.35));
     if (uStars > 0.0 && y > 0.0) {
         vec3 cell = floor(dir * 260.0);
         float s = step(0.9965, hash3(cell)) * (0.5 + 0.5 * hash3(cell + 7.0));
@@ -429,8 +429,7 @@ void Renderer::drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj
     glUniform3fv(u("uToSun"), 1, glm::value_ptr(toSun));
     glUniform1f(u("uClouds"), std::clamp(sky.clouds, 0.f, 1.f));
     glUniform1f(u("uStars"), std::clamp(sky.stars, 0.f, 1.f));
-    glUniform1i(u("uOctaves"), 4);
-    glUniform1i(u("uCorners"), 4);
+    glUniform1i(u("uFour"), 4);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     // The corners of the triangle that covers the screen, as the vertex shader places them.
@@ -472,7 +471,8 @@ GLuint Renderer::glassProgram(engine::Engine& engine) {
     // Built when the first glass is in sight rather than before the first frame; the opaque parts' shader is the
     // same without the glass's lines, which the driver then need not build into it.
     if (!glassProgram_ && !glassFailed_) {
-        const std::string source = std::string(kMeshFragment).insert(std::strlen("#version 330 core\n"), "#define GLASS\n");
+        const std::string source =
+            std::string(kMeshFragment).insert(std::strlen("#version 330 core\n"), "#define GLASS\n");
         std::string why;
         glassProgram_ = buildProgram("glass shader", kMeshVertex, source.c_str(), why);
         glassFailed_ = !glassProgram_;
