@@ -96,6 +96,21 @@ TEST(UiDrawing, PanelsImageFillsSlidersAndTextLandWhereTheLayoutSays) {
     EXPECT_LT(sdltest::shareBrighterThan(shot, {0, 300, 100, 60}, 200.f), 0.001f);
 }
 
+TEST(UiDrawing, AListPastSixteenBitIndicesStillDrawsItsLastShapes) {
+    sdltest::WindowRig rig({640, 360}, types);
+    SR_REQUIRE_WINDOW(rig);
+    UiScene ui(rig);
+    // 17,000 panels of four corners each run one list past 65,536 vertices; the last one is red, in a corner.
+    for (int i = 0; i < 17000; ++i) {
+        const float x = static_cast<float>(i % 100) * 8.f, y = 300.f + static_cast<float>(i / 100 % 40) * 8.f;
+        ui.element({x, y}, {x + 6.f, y + 6.f})->addComponent<engine::UiPanel>()->color = {0.2f, 0.2f, 0.25f, 1.f};
+    }
+    ui.element({1080, 520}, {1280, 720})->addComponent<engine::UiPanel>()->color = {1, 0, 0, 1};
+    rig.frames(1);
+    sdl::Image shot = rig.shot();
+    EXPECT_GT(sdltest::shareNear(shot, {545, 5, 90, 90}, {255, 0, 0}, 3.f), 0.99f);
+}
+
 TEST(UiDrawing, GuiPassLabelsAreDrawnAtTheAskedPixelSize) {
     sdltest::WindowRig rig({640, 360}, types);
     SR_REQUIRE_WINDOW(rig);

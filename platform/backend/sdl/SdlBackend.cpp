@@ -4,6 +4,7 @@
 #include "Inspector.h"
 #include "OpenAlDevice.h"
 #include "UiPainter.h"
+#include "UiRenderer.h"
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -13,7 +14,6 @@
 #include "engine/UiPointer.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
@@ -50,7 +50,8 @@ struct SdlBackend::State {
     SDL_GLContext gl = nullptr;
     bool sdlStarted = false;
     ImGuiContext* imgui = nullptr;
-    bool imguiSdl = false, imguiGl = false;
+    bool imguiSdl = false;
+    std::unique_ptr<UiRenderer> ui;
     FontSet fonts;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<UiPainter> painter;
@@ -79,7 +80,7 @@ struct SdlBackend::State {
         target.release();
         painter.reset();
         renderer.reset();
-        if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
+        ui.reset();
         if (imguiSdl) ImGui_ImplSDL2_Shutdown();
         if (imgui) ImGui::DestroyContext(imgui);
         for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
@@ -184,15 +185,6 @@ bool padAxis(Uint8 a, engine::GamepadAxis& out, float& sign) {
     }
 }
 
-// Run as the first command of the interface's drawing, after the toolkit has set its state: a depth test that
-// always passes and writes nothing leaves every pixel as it was, but keeps the software driver from building a
-// second, special-case copy of the interface's shader for undepthed drawing, about a tenth of the first frame.
-void depthTestThatAlwaysPasses(const ImDrawList*, const ImDrawCmd*) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
-    glDepthMask(GL_FALSE);
-}
-
 } // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const WindowOptions& options, std::string& error) {
@@ -271,14 +263,14 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
     ImGui::StyleColorsDark();
     io.FontDefault = s.fonts.base();
     s.imguiSdl = ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
-    s.imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
-    if (!s.imguiSdl || !s.imguiGl) {
-        error = "the UI layer cannot start on this OpenGL context";
+    if (!s.imguiSdl) {
+        error = "the UI layer cannot start on this window";
         return nullptr;
     }
     // The atlas goes to the driver now; its pixels on our side (10 MB for the ladder of sizes) are then let go.
-    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) {
-        error = "the UI layer cannot start on this OpenGL context";
+    s.ui = std::make_unique<UiRenderer>();
+    if (!s.ui->init(why)) {
+        error = "the UI layer cannot start on this OpenGL context: " + why;
         return nullptr;
     }
     io.Fonts->ClearTexData();
@@ -331,7 +323,6 @@ void SdlBackend::present() {
     SDL_GL_MakeCurrent(s.window, s.gl);
     ImGui::SetCurrentContext(s.imgui);
     s.bindDrawn();
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     // ImGui draws in frame pixels; the mouse comes in window points.
@@ -343,13 +334,11 @@ void SdlBackend::present() {
         io.MousePos = ImVec2(m.x, m.y);
     }
     ImGui::NewFrame();
-    // The background list is drawn first, so this holds for everything the toolkit draws this frame.
-    ImGui::GetBackgroundDrawList()->AddCallback(depthTestThatAlwaysPasses, nullptr);
     s.painter->scopeOffset = s.renderer->aimOffset();
     s.painter->draw(*s.engine, ImGui::GetBackgroundDrawList(), frame);
     s.inspector.draw(*s.engine);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    s.ui->draw(*ImGui::GetDrawData(), ImVec2(static_cast<float>(frame.x), static_cast<float>(frame.y)));
 
     // Show the frame: drawn in the window already, or copied into it from the target.
     if (!s.direct) {
