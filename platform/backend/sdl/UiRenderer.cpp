@@ -50,6 +50,9 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::init(std::string& error) {
+    // Errors left by what ran before are not ours to report (bounded: a lost context may report forever).
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     program_ = buildProgram("interface shader", kUiVertex, kUiFragment, error);
     if (!program_) return false;
     toNdc_ = glGetUniformLocation(program_, "uToNdc");
