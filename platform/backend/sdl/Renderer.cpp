@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <tuple>
 
 namespace sdl {
@@ -110,6 +111,11 @@ void main() {
     oColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), alpha);
 }
 )";
+
+// Glass: the mesh shader with the glass's lines. The opaque parts' shader is the same without them, which the driver
+// then need not build into it.
+const std::string kGlassFragment =
+    std::string(kMeshFragment).insert(std::strlen("#version 330 core\n"), "#define GLASS\n");
 
 const char* kSkyVertex = R"(#version 330 core
 // The ray from the eye to the far plane at this corner of the screen, kept homogeneous: it is linear across the
@@ -449,11 +455,9 @@ void Renderer::drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj
     glEnable(GL_DEPTH_TEST);
 }
 
-void Renderer::useMeshProgram(GLuint program) {
-    meshInUse_ = program;
+void Renderer::useMeshProgram(GLuint program, const MeshFrame& f) {
     glUseProgram(program);
     auto u = [&](const char* n) { return glGetUniformLocation(program, n); };
-    const MeshFrame& f = meshFrame_;
     glUniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
     glUniform3fv(u("uToSun"), 1, glm::value_ptr(f.toSun));
     glUniform3fv(u("uSunColor"), 1, glm::value_ptr(f.sunColor));
@@ -467,22 +471,19 @@ void Renderer::useMeshProgram(GLuint program) {
     glUniform1i(u("uCasters"), 1);
 }
 
-GLuint Renderer::glassProgram(engine::Engine& engine) {
-    // Built when the first glass is in sight rather than before the first frame; the opaque parts' shader is the
-    // same without the glass's lines, which the driver then need not build into it.
-    if (!glassProgram_ && !glassFailed_) {
-        const std::string source =
-            std::string(kMeshFragment).insert(std::strlen("#version 330 core\n"), "#define GLASS\n");
+GLuint Renderer::lateProgram(engine::Engine& engine, GLuint& program, bool& failed, const char* name,
+                             const char* vertexSource, const char* fragmentSource, const char* notDrawn) {
+    if (!program && !failed) {
         std::string why;
-        glassProgram_ = buildProgram("glass shader", kMeshVertex, source.c_str(), why);
-        glassFailed_ = !glassProgram_;
-        if (glassFailed_) engine.log().error("renderer: glass is not drawn: " + why);
+        program = buildProgram(name, vertexSource, fragmentSource, why);
+        failed = !program;
+        if (failed) engine.log().error(std::string("renderer: ") + notDrawn + " not drawn: " + why);
     }
-    return glassProgram_;
+    return program;
 }
 
-void Renderer::setMaterial(engine::Engine& engine, const engine::Material& m) {
-    auto u = [&](const char* n) { return glGetUniformLocation(meshInUse_, n); };
+void Renderer::setMaterial(engine::Engine& engine, GLuint program, const engine::Material& m) {
+    auto u = [&](const char* n) { return glGetUniformLocation(program, n); };
     glUniform4f(u("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform1f(u("uGloss"), std::clamp(m.glossiness, 0.f, 1.f));
     GLuint tex = m.texture.empty() ? 0 : textures_.get(engine.assets().find<engine::Texture>(m.texture));
@@ -591,16 +592,16 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
     glm::vec3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : glm::vec3(0, 1, 0);
     // mix(ground, top, n.y * 0.5 + 0.5) * 0.5 + horizon * 0.12, split into what n.y multiplies and what it does not.
     const glm::vec3 top = rgb(sky.top), ground = rgb(sky.ground);
-    meshFrame_ = {viewProj,
-                  toSun,
-                  rgb(sky.sunColor),
-                  (top + ground) * 0.25f + rgb(sky.horizon) * 0.12f,
-                  (top - ground) * 0.25f,
-                  eye,
-                  rgb(sky.fog),
-                  std::max(sky.fogDensity, 0.f),
-                  static_cast<GLint>(casterData.size())};
-    useMeshProgram(meshProgram_);
+    const MeshFrame frame{viewProj,
+                      toSun,
+                      rgb(sky.sunColor),
+                      (top + ground) * 0.25f + rgb(sky.horizon) * 0.12f,
+                      (top - ground) * 0.25f,
+                      eye,
+                      rgb(sky.fog),
+                      std::max(sky.fogDensity, 0.f),
+                      static_cast<GLint>(casterData.size())};
+    useMeshProgram(meshProgram_, frame);
     casterRow_ = (casterRow_ + 1) % casterTextures_.size();
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, casterTextures_[casterRow_]);
@@ -645,15 +646,17 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
                opaque_[j].part == opaque_[i].part)
             ++j;
         if (opaque_[i].material != bound) {
-            setMaterial(engine, *opaque_[i].material);
+            setMaterial(engine, meshProgram_, *opaque_[i].material);
             bound = opaque_[i].material;
         }
         drawRun(opaque_[i], i, static_cast<GLsizei>(j - i));
         i = j;
     }
 
-    if (!transparent_.empty() && glassProgram(engine)) {
-        useMeshProgram(glassProgram_);
+    // Glass is built when the first glass is in sight.
+    if (!transparent_.empty() && lateProgram(engine, glassProgram_, glassFailed_, "glass shader", kMeshVertex,
+                                             kGlassFragment.c_str(), "glass is")) {
+        useMeshProgram(glassProgram_, frame);
         bound = nullptr;  // the materials' uniforms are the program's own
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -667,7 +670,7 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
                    transparent_[j].mesh == transparent_[i].mesh && transparent_[j].part == transparent_[i].part)
                 ++j;
             if (transparent_[i].material != bound) {
-                setMaterial(engine, *transparent_[i].material);
+                setMaterial(engine, glassProgram_, *transparent_[i].material);
                 bound = transparent_[i].material;
             }
             drawRun(transparent_[i], opaque_.size() + i, static_cast<GLsizei>(j - i));
@@ -758,14 +761,9 @@ void Renderer::drawParticles(engine::Engine& engine, const glm::mat4& viewProj, 
         }
     }
     if (particleVertices_.empty()) return;
-    // Built when the first spark flies rather than before the first frame, which waits for every build.
-    if (!particleProgram_ && !particlesFailed_) {
-        std::string why;
-        particleProgram_ = buildProgram("particle shader", kParticleVertex, kParticleFragment, why);
-        particlesFailed_ = !particleProgram_;
-        if (particlesFailed_) engine.log().error("renderer: sparks, trails and glows are not drawn: " + why);
-    }
-    if (!particleProgram_) return;
+    if (!lateProgram(engine, particleProgram_, particlesFailed_, "particle shader", kParticleVertex, kParticleFragment,
+                     "sparks, trails and glows are"))
+        return;
     glUseProgram(particleProgram_);
     auto u = [&](const char* n) { return glGetUniformLocation(particleProgram_, n); };
     glUniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));

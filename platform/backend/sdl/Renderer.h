@@ -111,10 +111,21 @@ private:
 
     const GpuMesh* meshFor(const std::shared_ptr<engine::Mesh>& mesh);
     void drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye);
-    void setMaterial(engine::Engine& engine, const engine::Material& m);
-    // Makes a mesh program current with this frame's light, fog, eye and casters (meshFrame_).
-    void useMeshProgram(GLuint program);
-    GLuint glassProgram(engine::Engine& engine);
+    // What every mesh program is given each frame.
+    struct MeshFrame {
+        glm::mat4 viewProj{1.f};
+        glm::vec3 toSun{0.f}, sunColor{0.f}, ambient{0.f}, ambientUp{0.f}, eye{0.f}, fogColor{0.f};
+        float fogDensity = 0.f;
+        GLint casterCount = 0;
+    };
+    // Makes a mesh program current with this frame's light, fog, eye and casters.
+    void useMeshProgram(GLuint program, const MeshFrame& frame);
+    // A material's uniforms into the mesh program in use, its picture bound.
+    void setMaterial(engine::Engine& engine, GLuint program, const engine::Material& m);
+    // A program built on its first use rather than before the first frame, which waits for every build; when the
+    // driver refuses it, says so once (what is not drawn) and gives 0 from then on.
+    GLuint lateProgram(engine::Engine& engine, GLuint& program, bool& failed, const char* name,
+                       const char* vertexSource, const char* fragmentSource, const char* notDrawn);
     void drawParticles(engine::Engine& engine, const glm::mat4& viewProj, const glm::mat4& view,
                        const engine::SkyMaterial& sky, glm::vec3 eye, float pixelAngle);
     // Posed parts of a figure mesh, or false when the mesh is not a whole figure.
@@ -123,16 +134,8 @@ private:
     void releaseMesh(GpuMesh& m);
 
     GLuint meshProgram_ = 0, glassProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
-    // A shader built late would not build: said once, then what it draws is not drawn.
+    // The late-built programs (lateProgram) the driver refused.
     bool glassFailed_ = false, particlesFailed_ = false;
-    // What every mesh program is given each frame.
-    struct MeshFrame {
-        glm::mat4 viewProj{1.f};
-        glm::vec3 toSun{0.f}, sunColor{0.f}, ambient{0.f}, ambientUp{0.f}, eye{0.f}, fogColor{0.f};
-        float fogDensity = 0.f;
-        GLint casterCount = 0;
-    } meshFrame_;
-    GLuint meshInUse_ = 0;
     GLuint skyVao_ = 0, skyVbo_ = 0;
     // Bound for materials without a picture, so every mesh draw samples the same kind of texture and the driver
     // builds one shader variant for them all, not one per case.
