@@ -8,43 +8,9 @@
 #include "engine/Engine.h"
 #include "engine/Store.h"
 
-#include <array>
-
 namespace levelplay {
 
 namespace {
-
-using P = GroupPlacement;
-
-// Level n is row n - 1. The scene data holds the rest of each level (its bottles, magazine and time limit, from
-// tools/scenes/levels.py); a new level takes a row here and one there, and kLevelCount one up.
-constexpr std::array<LevelRow, kLevelCount> kCatalogue{{
-    {"Level1", 0, P::Child, "Shoot 3 bottles", 0, false},
-    {"Level2", 0, P::Child, "Shoot 5 bottles", 1, false},
-    {"Level3", 0, P::Child, "Shoot 6 bottles", 2, false},
-    {"Level4", 0, P::Child, "Shoot 5 bottles", 3, false},
-    {"Level5", 0, P::Child, "Shoot 6 bottles", 4, false},
-    {nullptr, 1, P::Child, "Shoot 4 bottles", 0, false},
-    {nullptr, 1, P::Child, "Shoot 6 bottles", 1, false},
-    {nullptr, 1, P::Child, "Shoot 5 bottles", 2, false},
-    {nullptr, 1, P::Child, "Shoot 5 bottles", 3, true},
-    {nullptr, 1, P::Child, "Shoot 5 bottles", 4, true},
-    {nullptr, 2, P::Child, "Shoot 4 bottles", 5, true},
-    {nullptr, 2, P::World, "Shoot 6 bottles", 5, true},
-    {nullptr, 2, P::World, "Shoot 10 bottles", 5, true},
-    {nullptr, 2, P::World, "Shoot 6 bottles", 5, true},
-    {nullptr, 2, P::World, "Shoot 10 bottles", 5, true},
-    {nullptr, 3, P::Local, "Shoot 4 bottles", 5, true},
-    {nullptr, 3, P::World, "Shoot 6 bottles", 5, true},
-    {nullptr, 3, P::World, "Shoot 10 bottles", 5, true},
-    {nullptr, 3, P::World, "Shoot 8 bottles", 5, true},
-    {nullptr, 3, P::World, "Shoot 5 bottles", 5, true},
-    {nullptr, 4, P::World, "Shoot 5 bottles", 5, true},
-    {nullptr, 4, P::World, "Shoot 4 bottles", 5, true},
-    {nullptr, 4, P::World, "Shoot 10 bottles", 5, true},
-    {nullptr, 4, P::Origin, "Shoot 4 bottles", 3, true},
-}};
-static_assert(kCatalogue.back().objectiveText != nullptr, "the level catalogue needs a row for every level");
 
 // This level puts the player this much further along its local z axis than its spot does.
 constexpr int kSteppedForwardLevel = 3;
@@ -62,8 +28,8 @@ void turnPlayer(engine::GameObject& player, glm::quat rotation) {
 } // namespace
 
 std::optional<LevelRow> levelRow(int n) {
-    if (n < 1 || n > static_cast<int>(kCatalogue.size())) return std::nullopt;
-    return kCatalogue[static_cast<size_t>(n - 1)];
+    if (n < 1 || n > kLevelCount) return std::nullopt;
+    return kLevelCatalogue[static_cast<size_t>(n - 1)];
 }
 
 int environmentOf(int n) {

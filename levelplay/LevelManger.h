@@ -15,24 +15,6 @@
 
 namespace levelplay {
 
-// How a level's target group is placed at its spawn point.
-enum class GroupPlacement {
-    Child,   // as a child of the spawn point, keeping the group's own placement relative to its parent
-    World,   // at the spawn point's world position and rotation, no parent
-    Local,   // at the spawn point's local position and rotation, no parent
-    Origin,  // at the world origin with no rotation
-};
-
-// One row of the level catalogue (levels 1..kLevelCount).
-struct LevelRow {
-    const char* log;      // logged when the level is built, or null
-    int environment;      // the environment entry (0..4); spot 3 serves environment 4
-    GroupPlacement placement;
-    const char* objectiveText;
-    int skyEntry;
-    bool activateEntry;   // the group's list entry itself is made active afterwards
-};
-
 // The catalogue row of level n, or nothing outside 1..kLevelCount.
 std::optional<LevelRow> levelRow(int n);
 // Environment entry (0..4) of level n, or -1 outside 1..kLevelCount.

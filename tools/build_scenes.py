@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Builds the generated scenes of data/: the sniper range (GamePlay_KT7.json) from the level table in
 tools/scenes/levels.py and the range's fixed parts, the free-play arena (GamePlay.json) from its difficulty table,
-and the four mission lists from their one template.
+and the four mission lists from their one template; and the level catalogue the code reads
+(levelplay/LevelTable.inc) from the same level table.
 
-  tools/build_scenes.py            rewrites them in data/
-  tools/build_scenes.py --out DIR  writes them into DIR instead
+  tools/build_scenes.py            rewrites them in data/ (the catalogue in levelplay/)
+  tools/build_scenes.py --out DIR  writes them all into DIR instead
   tools/build_scenes.py --check    builds them into a temporary folder and fails, naming the file and its first
-                                   differing line, when one differs from the file in data/
+                                   differing line, when one differs from the committed file
 
 It refuses to write anything while the level table has a problem (the check in ./test runs --check).
 """
@@ -82,6 +83,29 @@ def check(built_dir, data_dir, names):
     return differing
 
 
+def check_sources(sources):
+    """Compares the generated source files with the committed ones; returns how many differ."""
+    differing = 0
+    for path, text in sources:
+        try:
+            with open(os.path.join(scenes.ROOT, path), encoding="utf-8") as f:
+                committed = f.read()
+        except OSError:
+            committed = None
+        if committed == text:
+            continue
+        if committed is None:
+            where = "is missing"
+        else:
+            line = next(i for i, (a, b) in enumerate(zip(text.splitlines() + [""], committed.splitlines() + [""]), 1)
+                        if a != b)
+            where = f"differs from what the level table builds, first at line {line}"
+        print(f"build_scenes: {path} {where}; change tools/scenes/ and run tools/build_scenes.py, never the file "
+              f"itself", file=sys.stderr)
+        differing += 1
+    return differing
+
+
 def main():
     parser = argparse.ArgumentParser(description="Builds the generated scenes of data/.")
     parser.add_argument("--out", help="write the scenes into this folder instead of data/")
@@ -97,16 +121,22 @@ def main():
             print(f"build_scenes: {line}", file=sys.stderr)
         return 1
     built = scenes.build_all()
+    sources = scenes.build_sources()
     data_dir = os.path.join(scenes.ROOT, "data")
     out = tempfile.mkdtemp(prefix="sr-scenes-") if args.check else (args.out or data_dir)
     try:
         for name, document in built:
             write(os.path.join(out, name), document)
         if args.check:
-            differing = check(out, data_dir, [name for name, _ in built])
+            differing = check(out, data_dir, [name for name, _ in built]) + check_sources(sources)
             if differing:
                 return 1
-            print(f"build_scenes: the {len(built)} generated scenes match data/")
+            print(f"build_scenes: the {len(built)} generated scenes and {len(sources)} generated source files match")
+        else:
+            for path, text in sources:
+                target = os.path.join(args.out, os.path.basename(path)) if args.out else os.path.join(scenes.ROOT, path)
+                with open(target, "w", encoding="utf-8", newline="\n") as f:
+                    f.write(text)
     finally:
         if args.check:
             shutil.rmtree(out, ignore_errors=True)

@@ -1,25 +1,19 @@
 """The generated scenes of data/ and what each is built from; tools/build_scenes.py writes them."""
 import os
-import re
 
 from . import arena, gameplay, levels, mission_lists
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-# Where code keeps the number of levels that the level table must match.
-LEVEL_COUNT_HEADER = os.path.join("levelplay", "Levels.h")
-
-
-def catalogue_level_count():
-    with open(os.path.join(ROOT, LEVEL_COUNT_HEADER)) as f:
-        m = re.search(r"\bkLevelCount\s*=\s*(\d+)\s*;", f.read())
-    if not m:
-        raise SystemExit(f"build_scenes: {LEVEL_COUNT_HEADER} names no kLevelCount")
-    return int(m.group(1))
 
 
 def problems():
     """What is wrong with the tables the scenes are built from, one line each."""
-    return levels.problems(catalogue_level_count())
+    return levels.problems()
+
+
+def build_sources():
+    """Every generated source file: (path from the repository's root, text)."""
+    return [(levels.CATALOGUE_SOURCE, levels.catalogue_source())]
 
 
 def build_all():

@@ -1,12 +1,12 @@
-"""The sniper range's levels: everything the gameplay scene carries per level, in one place.
+"""The sniper range's levels: everything about each level, in one place.
 
-A level is one row of LEVELS (level n is row n - 1) plus its row of the level catalogue in
-levelplay/LevelManger.cpp, which fixes what code decides: the objective text, the sky entry, the environment
-and how the level's bottle group is placed. The two must agree on the number of levels (kLevelCount in
-levelplay/Levels.h), on each level's bottle count (the objective text names it) and on its placement;
-`sniper-range validate` checks every level of the scene against the catalogue and proves it winnable.
+A level is one row of LEVELS (level n is row n - 1). tools/build_scenes.py builds from this file both the scene
+data the gameplay scene carries per level (data/GamePlay_KT7.json) and the level catalogue the code reads
+(levelplay/LevelTable.inc: the number of levels, the timer's cycle and, per level, its log line, environment,
+placement, objective text, sky entry and activation flag). `sniper-range validate` checks every level of the scene
+against the catalogue and proves it winnable.
 
-Change this file, then run tools/build_scenes.py to rewrite the scene files in data/.
+Change this file, then run tools/build_scenes.py to rewrite the generated files.
 """
 from collections import namedtuple
 
@@ -17,40 +17,47 @@ from collections import namedtuple
 # magazine   cartridges loaded at the start; more than the bottles, so a miss is not the end
 # seconds    the time limit; the timer keeps one limit per last digit of the level number, so levels 3, 13 and 23
 #            share theirs and must give the same number
-Level = namedtuple("Level", "bottles placement magazine seconds")
+# env        the environment entry (0..4 of ENVIRONMENTS) the level is played in
+# sky        the sky entry (0..5 of SKIES)
+# activate   the group's entry itself is made active after it is placed
+# log        a line the game logs when it builds the level, or None
+# The objective text names the bottle count ("Shoot 5 bottles"): see objective_text().
+Level = namedtuple("Level", "bottles placement magazine seconds env sky activate log")
 
 LEVELS = [
     # Early levels forgive three misses ...
-    Level(3, "child", 6, 120),     # 1
-    Level(5, "child", 8, 120),     # 2
-    Level(6, "child", 9, 110),     # 3
-    Level(5, "child", 8, 110),     # 4
-    Level(6, "child", 9, 100),     # 5
-    Level(4, "child", 7, 100),     # 6
-    Level(6, "child", 9, 90),      # 7
-    Level(5, "child", 8, 100),     # 8
+    Level(3, "child", 6, 120, 0, 0, False, "Level1"),  # 1
+    Level(5, "child", 8, 120, 0, 1, False, "Level2"),  # 2
+    Level(6, "child", 9, 110, 0, 2, False, "Level3"),  # 3
+    Level(5, "child", 8, 110, 0, 3, False, "Level4"),  # 4
+    Level(6, "child", 9, 100, 0, 4, False, "Level5"),  # 5
+    Level(4, "child", 7, 100, 1, 0, False, None),  # 6
+    Level(6, "child", 9, 90, 1, 1, False, None),  # 7
+    Level(5, "child", 8, 100, 1, 2, False, None),  # 8
     # ... the middle ones two ...
-    Level(5, "child", 7, 90),      # 9
-    Level(5, "child", 7, 90),      # 10
-    Level(4, "child", 6, 120),     # 11
-    Level(6, "world", 8, 120),     # 12
-    Level(10, "world", 12, 110),   # 13
-    Level(6, "world", 8, 110),     # 14
-    Level(10, "world", 12, 100),   # 15
-    Level(4, "local", 6, 100),     # 16
+    Level(5, "child", 7, 90, 1, 3, True, None),  # 9
+    Level(5, "child", 7, 90, 1, 4, True, None),  # 10
+    Level(4, "child", 6, 120, 2, 5, True, None),  # 11
+    Level(6, "world", 8, 120, 2, 5, True, None),  # 12
+    Level(10, "world", 12, 110, 2, 5, True, None),  # 13
+    Level(6, "world", 8, 110, 2, 5, True, None),  # 14
+    Level(10, "world", 12, 100, 2, 5, True, None),  # 15
+    Level(4, "local", 6, 100, 3, 5, True, None),  # 16
     # ... and the last ones one.
-    Level(6, "world", 7, 90),      # 17
-    Level(10, "world", 11, 100),   # 18
-    Level(8, "world", 9, 90),      # 19
-    Level(5, "world", 6, 90),      # 20
-    Level(5, "world", 6, 120),     # 21
-    Level(4, "world", 5, 120),     # 22
-    Level(10, "world", 11, 110),   # 23
-    Level(4, "origin", 5, 110),    # 24
+    Level(6, "world", 7, 90, 3, 5, True, None),  # 17
+    Level(10, "world", 11, 100, 3, 5, True, None),  # 18
+    Level(8, "world", 9, 90, 3, 5, True, None),  # 19
+    Level(5, "world", 6, 90, 3, 5, True, None),  # 20
+    Level(5, "world", 6, 120, 4, 5, True, None),  # 21
+    Level(4, "world", 5, 120, 4, 5, True, None),  # 22
+    Level(10, "world", 11, 110, 4, 5, True, None),  # 23
+    Level(4, "origin", 5, 110, 4, 3, True, None),  # 24
 ]
 PLACEMENTS = ("child", "world", "local", "origin")
-# The timer's limits repeat every this many levels (kTimeLimitCycle in levelplay/Levels.h).
+# The timer's limits repeat every this many levels.
 TIME_LIMIT_CYCLE = 10
+# The level selection opens at most this many levels, and the next button goes no further.
+MOST_OPEN_LEVELS = 15
 
 # The walker's route, the same in every environment: she walks along x between her two markers at this distance
 # from the player spots. She starts near Marker02 and walks towards Marker01: no level opens with her on the line
@@ -91,11 +98,16 @@ ENVIRONMENTS = [
 SKIES = ["SkyDesert", "SkyForest", "SkySnow", "SkyHarbour", "SkyDusk", "SkyNight"]
 
 
-def problems(level_count):
-    """What is wrong with the tables, one line each; `level_count` is the catalogue's number of levels."""
+def objective_text(level):
+    """The level's objective, which names its bottle count."""
+    return f"Shoot {level.bottles} bottles"
+
+
+def problems():
+    """What is wrong with the tables, one line each."""
     found = []
-    if len(LEVELS) != level_count:
-        found.append(f"the level table has {len(LEVELS)} levels, the level catalogue (kLevelCount) {level_count}")
+    if not 1 <= MOST_OPEN_LEVELS <= len(LEVELS):
+        found.append(f"MOST_OPEN_LEVELS is {MOST_OPEN_LEVELS}, outside the table's 1 to {len(LEVELS)} levels")
     limits = {}
     for n, level in enumerate(LEVELS, start=1):
         if not 1 <= level.bottles <= len(BOTTLE_SLOTS):
@@ -104,12 +116,48 @@ def problems(level_count):
             found.append(f"level {n}: placement '{level.placement}' is none of {', '.join(PLACEMENTS)}")
         if level.magazine <= level.bottles:
             found.append(f"level {n}: a magazine of {level.magazine} for {level.bottles} bottles leaves no miss")
+        if not 0 <= level.env < len(ENVIRONMENTS):
+            found.append(f"level {n}: environment {level.env} is outside 0 to {len(ENVIRONMENTS) - 1}")
+        if not 0 <= level.sky < len(SKIES):
+            found.append(f"level {n}: sky {level.sky} is outside 0 to {len(SKIES) - 1}")
+        if level.log is not None and not all(c.isalnum() or c in " -_." for c in level.log):
+            found.append(f"level {n}: its log line '{level.log}' holds more than letters, digits and ' -_.'")
         entry = (n - 1) % TIME_LIMIT_CYCLE
         first = limits.setdefault(entry, (n, level.seconds))
         if first[1] != level.seconds:
             found.append(f"level {n}: {level.seconds} s, but level {first[0]} has {first[1]} s and the timer keeps "
                          f"one limit for both")
     return found
+
+
+# The C++ side of the table: levelplay/Levels.h includes it inside namespace levelplay, after LevelRow.
+CATALOGUE_SOURCE = "levelplay/LevelTable.inc"
+
+
+def catalogue_source():
+    """The text of CATALOGUE_SOURCE: the number of levels, the timer's cycle, the selection's limit and one
+    catalogue row per level."""
+    lines = [
+        "// Written by tools/build_scenes.py from the level table in tools/scenes/levels.py: change the table and run",
+        "// the command, never this file. levelplay/Levels.h includes it inside namespace levelplay.",
+        "",
+        "// Levels are numbered 1..kLevelCount.",
+        f"inline constexpr int kLevelCount = {len(LEVELS)};",
+        "// The level selection opens at most this many levels, and the next button goes no further.",
+        f"inline constexpr int kMostOpenLevels = {MOST_OPEN_LEVELS};",
+        "// The timer keeps one limit per level index modulo this: entry k serves the indices k, k + cycle, ...",
+        f"inline constexpr int kTimeLimitCycle = {TIME_LIMIT_CYCLE};",
+        "",
+        "// Level n is row n - 1: log line, environment, placement, objective text, sky entry, entry made active.",
+        "inline constexpr std::array<LevelRow, kLevelCount> kLevelCatalogue{{",
+    ]
+    for level in LEVELS:
+        log = "nullptr" if level.log is None else f'"{level.log}"'
+        placement = "GroupPlacement::" + level.placement.capitalize()
+        lines.append(f'    {{{log}, {level.env}, {placement}, "{objective_text(level)}", {level.sky}, '
+                     f'{"true" if level.activate else "false"}}},')
+    lines.append("}};")
+    return "\n".join(lines) + "\n"
 
 
 def time_limits():
