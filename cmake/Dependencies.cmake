@@ -1,6 +1,7 @@
 # System libraries, all from Debian 12 packages (the ./play and ./test scripts install them).
 find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
+find_package(simdjson REQUIRED)
 find_package(fmt REQUIRED)
 find_package(glm REQUIRED)
 find_package(CLI11 REQUIRED)

@@ -15,7 +15,7 @@ SR_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libfmt-dev libcli11-dev libglm-dev
+  nlohmann-json3-dev libsimdjson-dev libfmt-dev libcli11-dev libglm-dev
   libbullet-dev libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri mesa-utils
   python3

@@ -2,8 +2,10 @@
 
 #include "JsonRead.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -24,7 +26,7 @@ public:
     static JsonNode integer(std::int64_t v) { return scalar(JsonNode::Kind::Integer, {.integer = v}); }
     static JsonNode whole(std::uint64_t v) { return scalar(JsonNode::Kind::Unsigned, {.whole = v}); }
     static JsonNode number(double v) { return scalar(JsonNode::Kind::Float, {.number = v}); }
-    // A text that stays where it is (in the document's own text).
+    // A text that stays where it is (in the blocks already).
     static JsonNode view(std::string_view s) {
         JsonNode n = scalar(JsonNode::Kind::String, {.chars = s.data()});
         n.size_ = static_cast<std::uint32_t>(s.size());
@@ -85,202 +87,90 @@ namespace {
 
 bool keyBefore(const JsonMember& a, const JsonMember& b) { return a.key < b.key; }
 
-// See JsonDocument::readPlain.
-class PlainReader {
-public:
-    PlainReader(std::string_view text, JsonDocumentBuilder& out)
-        : p_(text.data()), end_(text.data() + text.size()), out_(out) {}
+// Whether the text may hold the whole number -0 (a "-0" not followed by a fraction, an exponent or a digit),
+// counting texts too: the fast parser reads it as the 0 of "0", the library as a signed 0.
+bool mayHoldNegativeZero(std::string_view text) {
+    for (std::size_t at = text.find("-0"); at != std::string_view::npos; at = text.find("-0", at + 2)) {
+        const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+        if (next != '.' && next != 'e' && next != 'E' && (next < '0' || next > '9')) return true;
+    }
+    return false;
+}
 
-    bool document(JsonNode& root) {
-        space();
-        if (!value(root)) return false;
-        space();
-        return p_ == end_;
+// Copies what the fast parser read into the document's blocks. Gives up (false) wherever the library's document
+// would hold something else: two members with one key (the library keeps one), the whole number -0 (the library
+// keeps it signed) or -0.0 (kept apart from the 0.0 of "0.0" for the same reason), nesting past kJsonMaxDepth (the
+// library's reading words that error).
+class FastCopy {
+public:
+    FastCopy(JsonDocumentBuilder& out, std::string_view text) : out_(out), text_(text) {}
+
+    bool value(simdjson::dom::element e, JsonNode& out, std::size_t depth) {
+        using simdjson::dom::element_type;
+        switch (e.type()) {
+        case element_type::ARRAY: return array(e.get_array().value_unsafe(), out, depth + 1);
+        case element_type::OBJECT: return object(e.get_object().value_unsafe(), out, depth + 1);
+        case element_type::INT64: {
+            // The library's document keeps a whole number that is not negative as unsigned.
+            const std::int64_t v = e.get_int64().value_unsafe();
+            if (v == 0 && !zeroChecked_) {
+                zeroChecked_ = true;
+                if (mayHoldNegativeZero(text_)) return false;
+            }
+            out = v < 0 ? JsonDocumentBuilder::integer(v) : JsonDocumentBuilder::whole(static_cast<std::uint64_t>(v));
+            return true;
+        }
+        case element_type::UINT64: out = JsonDocumentBuilder::whole(e.get_uint64().value_unsafe()); return true;
+        case element_type::DOUBLE: {
+            const double v = e.get_double().value_unsafe();
+            if (v == 0.0 && std::signbit(v)) return false;
+            out = JsonDocumentBuilder::number(v);
+            return true;
+        }
+        case element_type::STRING: out = out_.copy(e.get_string().value_unsafe()); return true;
+        case element_type::BOOL: out = JsonDocumentBuilder::boolean(e.get_bool().value_unsafe()); return true;
+        case element_type::NULL_VALUE: out = JsonNode(); return true;
+        }
+        return false;
     }
 
 private:
-    void space() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-    }
-    bool take(char c) {
-        if (p_ == end_ || *p_ != c) return false;
-        ++p_;
-        return true;
-    }
-
-    bool value(JsonNode& out) {
-        if (p_ == end_) return false;
-        switch (*p_) {
-        case '{': return object(out);
-        case '[': return array(out);
-        case '"': {
-            std::string_view s;
-            if (!string(s)) return false;
-            out = JsonDocumentBuilder::view(s);
-            return true;
-        }
-        case 't': return word("true", out, JsonDocumentBuilder::boolean(true));
-        case 'f': return word("false", out, JsonDocumentBuilder::boolean(false));
-        case 'n': return word("null", out, JsonNode());
-        default: return number(out);
-        }
-    }
-
-    bool word(std::string_view w, JsonNode& out, JsonNode v) {
-        if (static_cast<std::size_t>(end_ - p_) < w.size() || std::string_view(p_, w.size()) != w) return false;
-        p_ += w.size();
-        out = v;
-        return true;
-    }
-
-    // The elements of a list up to `close`, each read by `element`; false at the first fault.
-    template <typename Element>
-    bool elements(char close, Element element) {
-        space();
-        if (take(close)) return true;
-        for (;;) {
-            if (!element()) return false;
-            space();
-            if (take(close)) return true;
-            if (!take(',')) return false;
-            space();
-        }
-    }
-
-    bool object(JsonNode& out) {
-        if (++depth_ > kJsonMaxDepth) return false;
-        ++p_;
-        const std::size_t mark = members_.size();
-        const bool read = elements('}', [&] {
-            std::string_view key;
-            if (p_ == end_ || *p_ != '"' || !string(key)) return false;
-            space();
-            if (!take(':')) return false;
-            space();
+    bool array(simdjson::dom::array a, JsonNode& out, std::size_t depth) {
+        if (depth > kJsonMaxDepth) return false;
+        const std::size_t mark = items_.size();
+        for (simdjson::dom::element e : a) {
             JsonNode v;
-            if (!value(v)) return false;
-            members_.push_back({key, v});
-            return true;
-        });
-        if (!read) return false;
+            if (!value(e, v, depth)) return false;
+            items_.push_back(v);
+        }
+        out = out_.array({items_.data() + mark, items_.size() - mark});
+        items_.resize(mark);
+        return true;
+    }
+
+    bool object(simdjson::dom::object o, JsonNode& out, std::size_t depth) {
+        if (depth > kJsonMaxDepth) return false;
+        const std::size_t mark = members_.size();
+        for (simdjson::dom::key_value_pair m : o) {
+            JsonNode v;
+            if (!value(m.value, v, depth)) return false;
+            members_.push_back({out_.copyText(m.key), v});
+        }
         const auto first = members_.begin() + static_cast<std::ptrdiff_t>(mark);
         std::sort(first, members_.end(), keyBefore);
         const auto same = [](const JsonMember& a, const JsonMember& b) { return a.key == b.key; };
         if (std::adjacent_find(first, members_.end(), same) != members_.end()) return false;
         out = out_.object({members_.data() + mark, members_.size() - mark});
         members_.resize(mark);
-        --depth_;
         return true;
     }
 
-    bool array(JsonNode& out) {
-        if (++depth_ > kJsonMaxDepth) return false;
-        ++p_;
-        const std::size_t mark = items_.size();
-        const bool read = elements(']', [&] {
-            JsonNode v;
-            if (!value(v)) return false;
-            items_.push_back(v);
-            return true;
-        });
-        if (!read) return false;
-        out = out_.array({items_.data() + mark, items_.size() - mark});
-        items_.resize(mark);
-        --depth_;
-        return true;
-    }
-
-    // A text without escapes stays in place; one with escapes is decoded into the document.
-    bool string(std::string_view& out) {
-        ++p_;
-        const char* start = p_;
-        while (p_ != end_ && *p_ != '"' && *p_ != '\\') {
-            const auto c = static_cast<unsigned char>(*p_);
-            if (c < 0x20 || c >= 0x80) return false;
-            ++p_;
-        }
-        if (p_ == end_) return false;
-        if (*p_ == '"') {
-            out = {start, static_cast<std::size_t>(p_ - start)};
-            ++p_;
-            return true;
-        }
-        decoded_.assign(start, p_);
-        while (p_ != end_) {
-            const auto c = static_cast<unsigned char>(*p_++);
-            if (c == '"') {
-                out = out_.copyText(decoded_);
-                return true;
-            }
-            if (c < 0x20 || c >= 0x80) return false;
-            if (c != '\\') {
-                decoded_ += static_cast<char>(c);
-                continue;
-            }
-            if (p_ == end_) return false;
-            switch (*p_++) {
-            case '"': decoded_ += '"'; break;
-            case '\\': decoded_ += '\\'; break;
-            case '/': decoded_ += '/'; break;
-            case 'b': decoded_ += '\b'; break;
-            case 'f': decoded_ += '\f'; break;
-            case 'n': decoded_ += '\n'; break;
-            case 'r': decoded_ += '\r'; break;
-            case 't': decoded_ += '\t'; break;
-            default: return false;  // \u and anything else: the library's
-            }
-        }
-        return false;
-    }
-
-    // -? (0 | [1-9][0-9]*) (.[0-9]+)? ([eE][+-]?[0-9]+)?; a whole number is signed when negative, else unsigned.
-    bool number(JsonNode& out) {
-        const char* start = p_;
-        auto digits = [this] {
-            const char* from = p_;
-            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-            return p_ - from;
-        };
-        const bool negative = take('-');
-        if (p_ == end_) return false;
-        if (*p_ == '0') ++p_;
-        else if (digits() == 0) return false;
-        bool whole = true;
-        if (take('.')) {
-            whole = false;
-            if (digits() == 0) return false;
-        }
-        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-            whole = false;
-            ++p_;
-            if (!take('+')) take('-');
-            if (digits() == 0) return false;
-        }
-        if (whole && negative) {
-            std::int64_t v = 0;
-            if (std::from_chars(start, p_, v).ec != std::errc()) return false;
-            out = JsonDocumentBuilder::integer(v);
-        } else if (whole) {
-            std::uint64_t v = 0;
-            if (std::from_chars(start, p_, v).ec != std::errc()) return false;
-            out = JsonDocumentBuilder::whole(v);
-        } else {
-            double v = 0;
-            const auto [stop, ec] = std::from_chars(start, p_, v);
-            if (ec != std::errc() || stop != p_) return false;
-            out = JsonDocumentBuilder::number(v);
-        }
-        return true;
-    }
-
-    const char* p_;
-    const char* end_;
     JsonDocumentBuilder& out_;
-    std::size_t depth_ = 0;
-    // The elements and members of the containers being read, innermost last.
+    std::string_view text_;
+    bool zeroChecked_ = false;
+    // The elements and members of the containers being copied, innermost last.
     std::vector<JsonNode> items_;
     std::vector<JsonMember> members_;
-    std::string decoded_;
 };
 
 JsonNode convert(const Json& j, JsonDocumentBuilder& out) {
@@ -352,12 +242,17 @@ void JsonNode::assignTo(Json& out) const {
     }
 }
 
-std::optional<JsonDocument> JsonDocument::readPlain(std::string_view text) {
+std::optional<JsonDocument> JsonDocument::readFast(std::string_view text) {
+    // The parser's buffers are sized to the largest text it has read; one per thread keeps them for the next
+    // text, which saves touching fresh memory for every load. What it holds is scratch between two reads.
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
     JsonDocument doc;
     JsonDocumentBuilder out(doc);
-    JsonNode root;
-    if (!PlainReader(text, out).document(root)) return std::nullopt;
-    out.setRoot(root);
+    JsonNode node;
+    if (!FastCopy(out, text).value(root, node, 0)) return std::nullopt;
+    out.setRoot(node);
     return doc;
 }
 

@@ -76,7 +76,6 @@ inline std::span<const JsonMember> JsonNode::members() const {
 }
 
 // A whole JSON text read into flat blocks: one allocation per block rather than per value, freed at once.
-// Texts without escapes point into the text itself, which the document keeps.
 class JsonDocument {
 public:
     JsonDocument() = default;
@@ -85,20 +84,16 @@ public:
 
     const JsonNode& root() const { return root_; }
 
-    // Reads a text that holds only what our own files hold: ASCII, the short escapes, numbers that fit their
-    // kind, no repeated keys, nesting within kJsonMaxDepth. Anything else, valid or not, gives nothing: it is the
-    // library's to read and to word the error. The document points into `text`, which must outlive it unless
-    // handed over with keepText.
-    static std::optional<JsonDocument> readPlain(std::string_view text);
-    // Keeps the text readPlain read (its characters stay where they are).
-    void keepText(std::unique_ptr<const std::string> text) { text_ = std::move(text); }
+    // Reads a text with the fast parser. Anything it refuses, and anything the library's document would hold
+    // otherwise (repeated keys, -0, nesting past kJsonMaxDepth), gives nothing: it is the library's to read and to
+    // word the error. The document copies what it keeps and does not point into `text`.
+    static std::optional<JsonDocument> readFast(std::string_view text);
     // The library's document taken over as it is (its texts copied into this one).
     static JsonDocument fromJson(const Json& json);
 
 private:
     friend class JsonDocumentBuilder;
 
-    std::unique_ptr<const std::string> text_;
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     JsonNode root_;
 };

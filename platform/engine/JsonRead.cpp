@@ -95,7 +95,7 @@ std::string pathOfFailure(std::string_view text) {
     return path;
 }
 
-// The library's reading of a text our quick reader gave up on: the document, or the error with its place.
+// The library's reading of a text the fast parser gave up on: the document, or the error with its place.
 std::optional<Json> parseWithLibrary(std::string_view text, JsonReadError& error) {
     if (auto at = tooDeepAt(text)) {
         error = {"", *at, "nested deeper than " + std::to_string(kJsonMaxDepth) + " levels"};
@@ -119,17 +119,13 @@ std::string JsonReadError::message() const {
 }
 
 std::optional<Json> parseJson(std::string_view text, JsonReadError& error) {
-    if (auto plain = JsonDocument::readPlain(text)) return plain->root().toJson();
+    if (auto fast = JsonDocument::readFast(text)) return fast->root().toJson();
     return parseWithLibrary(text, error);
 }
 
-std::optional<JsonDocument> parseJsonDocument(std::string text, JsonReadError& error) {
-    auto kept = std::make_unique<const std::string>(std::move(text));
-    if (auto plain = JsonDocument::readPlain(*kept)) {
-        plain->keepText(std::move(kept));
-        return plain;
-    }
-    const std::optional<Json> parsed = parseWithLibrary(*kept, error);
+std::optional<JsonDocument> parseJsonDocument(std::string_view text, JsonReadError& error) {
+    if (auto fast = JsonDocument::readFast(text)) return fast;
+    const std::optional<Json> parsed = parseWithLibrary(text, error);
     if (!parsed) return std::nullopt;
     return JsonDocument::fromJson(*parsed);
 }

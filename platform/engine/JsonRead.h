@@ -28,12 +28,12 @@ struct JsonReadError {
 // values recursively when it copies or prints them.
 inline constexpr std::size_t kJsonMaxDepth = 256;
 
-// Parses a whole text. Every failure of the JSON library (syntax, a number too large for a double, ...) and
+// Parses a whole text, with the fast parser first and the library where it gives up. Every failure of the JSON library (syntax, a number too large for a double, ...) and
 // nesting past kJsonMaxDepth comes back in `error`; nothing is thrown.
 std::optional<Json> parseJson(std::string_view text, JsonReadError& error);
-// The same reading into a JsonDocument, which keeps the text: plain texts go straight in, anything else is read
-// by the library and taken over, so values and errors are parseJson's.
-std::optional<JsonDocument> parseJsonDocument(std::string text, JsonReadError& error);
+// The same reading into a JsonDocument: what the fast parser reads goes straight in, anything else is read by
+// the library and taken over, so values and errors are parseJson's.
+std::optional<JsonDocument> parseJsonDocument(std::string_view text, JsonReadError& error);
 
 // The whole file as bytes; nothing when it cannot be opened or read, with the system's error number in `err`.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file, int& err);

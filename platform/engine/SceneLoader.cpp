@@ -308,7 +308,7 @@ std::unique_ptr<Scene> loadSceneJson(Engine& engine, const Json& document, const
 
 std::optional<JsonDocument> parseSceneText(std::string text, const std::string& fileLabel, std::string& error) {
     JsonReadError bad;
-    auto doc = parseJsonDocument(std::move(text), bad);
+    auto doc = parseJsonDocument(text, bad);
     if (!doc) error = oneLine(fileLabel + ": " + (bad.path.empty() ? "/" : bad.path) + ": " + bad.message());
     return doc;
 }

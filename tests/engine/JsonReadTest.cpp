@@ -78,8 +78,8 @@ bool inKeyOrder(const engine::JsonNode& n) {
     return true;
 }
 
-// Our reader takes a quicker way through plain texts; whichever way a text goes, it must come out as the
-// library's parser reads it, or fail where the library fails, with the same message.
+// Texts go through the fast parser first and the library where it gives up; whichever way a text goes, it must
+// come out as the library's parser reads it, or fail where the library fails, with the same message.
 TEST(JsonReadTest, ReadsEveryTextAsTheLibraryDoes) {
     std::vector<std::string> texts = {
         "-0", "0", "-1", "18446744073709551615", "18446744073709551616", "-9223372036854775808",
@@ -106,7 +106,7 @@ TEST(JsonReadTest, ReadsEveryTextAsTheLibraryDoes) {
         } catch (const engine::Json::exception&) {
         }
         ASSERT_EQ(ours.has_value(), library.has_value()) << error.message();
-        // Scene files are read into a flat document instead, plain texts directly, others through the library.
+        // Scene files are read into a flat document instead, by the fast parser or through the library.
         JsonReadError flatError;
         const std::optional<engine::JsonDocument> flat = engine::parseJsonDocument(text, flatError);
         ASSERT_EQ(flat.has_value(), library.has_value()) << flatError.message();
