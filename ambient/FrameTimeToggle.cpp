@@ -3,6 +3,7 @@
 #include "fpsDisplay.h"
 
 #include "engine/Input.h"
+#include "engine/Settings.h"
 
 #include <algorithm>
 #include <memory>
@@ -22,17 +23,25 @@ void addDisplay(engine::Engine& engine, bool shown) {
 } // namespace
 
 void installFrameTimeToggle(engine::Engine& engine) {
-    auto shown = std::make_shared<bool>(false);
+    // The setting last put on the displays: a change from elsewhere (the settings screen) is put on them too.
+    auto applied = std::make_shared<bool>(engine.settings().flag(engine::setting::ShowFrameTime));
     engine::Engine* e = &engine;
-    engine.hooks().sceneEntered.push_back([e, shown](engine::Scene&) {
-        if (e->findObjectOfType<fpsDisplay>() == nullptr) addDisplay(*e, *shown);
+    engine.hooks().sceneEntered.push_back([e, applied](engine::Scene&) {
+        *applied = e->settings().flag(engine::setting::ShowFrameTime);
+        if (e->findObjectOfType<fpsDisplay>() == nullptr) addDisplay(*e, *applied);
     });
-    engine.hooks().beginFrame.push_back([e, shown] {
-        if (!e->activeScene() || !e->input().getKeyDown(kFrameTimeKey)) return;
+    engine.hooks().beginFrame.push_back([e, applied] {
+        if (!e->activeScene()) return;
+        engine::Settings& settings = e->settings();
         std::vector<fpsDisplay*> displays = e->findObjectsOfType<fpsDisplay>();
-        *shown = std::none_of(displays.begin(), displays.end(), [](fpsDisplay* d) { return d->enabled(); });
-        if (displays.empty()) addDisplay(*e, *shown);
-        for (fpsDisplay* d : displays) d->setEnabled(*shown);
+        if (e->input().getKeyDown(kFrameTimeKey))
+            settings.setFlag(engine::setting::ShowFrameTime,
+                             std::none_of(displays.begin(), displays.end(), [](fpsDisplay* d) { return d->enabled(); }));
+        else if (settings.flag(engine::setting::ShowFrameTime) == *applied)
+            return;
+        *applied = settings.flag(engine::setting::ShowFrameTime);
+        if (displays.empty()) addDisplay(*e, *applied);
+        for (fpsDisplay* d : displays) d->setEnabled(*applied);
     });
 }
 

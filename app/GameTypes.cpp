@@ -14,6 +14,7 @@
 #include "levelplay/CombatTypes.h"
 #include "levelplay/GlobalScripts.h"
 #include "levelplay/LevelplayTypes.h"
+#include "levelplay/SettingsLink.h"
 #include "range/RangeTypes.h"
 #include "services/StartupTypes.h"
 #include "services/VantorAds.h"
@@ -56,4 +57,5 @@ void attachGameSystems(engine::Engine& engine) {
     rifle::attach(engine);
     bullettime::attach(engine);
     ambient::installFrameTimeToggle(engine);
+    levelplay::linkSettings(engine);
 }

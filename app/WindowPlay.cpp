@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Settings.h"
 #include "engine/Store.h"
 #include "engine/procedural/Procedural.h"
 #include "kits/bullettime/Bullet.h"
@@ -111,6 +112,8 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
     engine::TypeRegistry registry;
     registerGameTypes(registry);
     engine::Log log;
+    // Made before the engine, so it outlives everything the engine holds that listens to it.
+    engine::Settings settings(options.configDir / std::string(engine::settingsFileName), log);
     engine::Engine eng(registry, log);
     if (!eng.loadBuildList(options.scenesDir)) {
         std::cerr << "cannot read the scene list in " << options.scenesDir.string() << "\n";
@@ -119,6 +122,8 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
     engine::Store store(options.dataDir / std::string(engine::storeFileName), log);
     store.load();
     eng.setStore(&store);
+    settings.loadOrMigrate(store);
+    eng.setSettings(&settings);
     if (options.seed) eng.random().seed(*options.seed);
     ArtOnAWorker art;
     art.start(eng);

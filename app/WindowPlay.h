@@ -25,6 +25,8 @@ struct WindowPlayOptions {
     std::optional<int> level;
     // Asked every frame; once it says yes the game quits as on the player's request.
     std::function<bool()> stop;
+    // Folder of the player's settings file.
+    std::filesystem::path configDir;
 };
 
 // The scene `play --level` goes to.

@@ -11,6 +11,7 @@
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "engine/Settings.h"
 #include "levelplay/GlobalScripts.h"
 #include "services/CustomAnalytics.h"
 #include "services/AddressOpener.h"
@@ -113,12 +114,16 @@ int main(int argc, char** argv) {
     CLI::App app{"Sniper Range: break every bottle, spare the walker."};
     app.require_subcommand(0, 1);
     std::optional<std::string> dataDir;
+    std::optional<std::string> configDir;
     std::optional<std::string> seedText;
     std::string scenes;
     bool headlessFlag = false;
     const auto notEmpty = [](const std::string& v) { return v.empty() ? std::string("expected a folder, got nothing") : std::string(); };
     app.add_option("--data-dir", dataDir, "Folder for saved progress (default: $SNIPER_RANGE_DATA, else "
                                           "$XDG_DATA_HOME/sniper-range)")->check(notEmpty);
+    const char* configHelp = "Folder for the settings file (play: default $XDG_CONFIG_HOME/sniper-range; every other "
+                             "command: settings of its own, at their defaults, unless this is given)";
+    app.add_option("--config-dir", configDir, configHelp)->check(notEmpty);
     const auto seedCheck = [](const std::string& v) {
         return parseSeed(v) ? std::string() : "expected a whole number from 0 to 18446744073709551615, got '" + v + "'";
     };
@@ -158,6 +163,7 @@ int main(int argc, char** argv) {
 
     for (auto* sub : {play, script, validate, autoplay, monkey}) {
         sub->add_option("--data-dir", dataDir, "Folder for saved progress")->check(notEmpty);
+        sub->add_option("--config-dir", configDir, "Folder for the settings file")->check(notEmpty);
         sub->add_option("--seed", seedText, "Seed of the random generator")->check(seedCheck);
         sub->add_option("--scenes", scenes, "Folder with build.json and the scene files")->check(CLI::ExistingDirectory);
     }
@@ -190,7 +196,13 @@ int main(int argc, char** argv) {
     const bool showOnly = !*script && !*autoplay && (headlessFlag || !displayAvailable()) && !dataDir;
     if ((!*autoplay || dataDir) && !showOnly && !holdDataDir(lock, data)) return finish(1);
 
-    if (*script) return finish(runScriptMaybeWindowed(scriptFile, scriptOptions(sceneFolder, data, seed), scriptWindow));
+    // Only a player's game reads and writes the player's settings unless a folder is named.
+    const std::filesystem::path config = configDir ? std::filesystem::path(*configDir) : std::filesystem::path();
+    if (*script) {
+        auto options = scriptOptions(sceneFolder, data, seed);
+        options.configDir = config;
+        return finish(runScriptMaybeWindowed(scriptFile, std::move(options), scriptWindow));
+    }
     if (*monkey) {
         MonkeyOptions monkeyRun = monkeyOptions;
         monkeyRun.scenesDir = sceneFolder;
@@ -209,12 +221,15 @@ int main(int argc, char** argv) {
     }
     if (!headlessFlag) {
         if (displayAvailable()) {
-            WindowPlayOptions options{sceneFolder, data, seed, windowed, fullscreen, level, [] { return quitSignal() != 0; }};
+            WindowPlayOptions options{sceneFolder, data, seed, windowed, fullscreen, level, [] { return quitSignal() != 0; },
+                                      engine::resolveConfigDir(configDir)};
             if (auto code = playInWindow(options)) return finish(*code);
         } else {
             std::cerr << "No display found.\n";
         }
         std::cerr << "Running headless instead.\n";
     }
-    return finish(runHeadlessDemo(scriptOptions(sceneFolder, data, seed), dataDir.has_value()));
+    auto showOptions = scriptOptions(sceneFolder, data, seed);
+    showOptions.configDir = config;
+    return finish(runHeadlessDemo(std::move(showOptions), dataDir.has_value()));
 }

@@ -1,5 +1,7 @@
 #include "MainMenu_KT7.h"
 
+#include "engine/Settings.h"
+
 #include "ScreenHelpers.h"
 
 #include "levelplay/GlobalScripts.h"
@@ -81,6 +83,8 @@ void MainMenu_KT7::ButtonYes() {
 void MainMenu_KT7::SetSound(float value) {
     engine().audio().setMasterVolume(value);
     engine().store().setFloat(keys::SoundValue, value);
+    // The same volume as the settings' master.
+    engine().settings().set(engine::setting::MasterVolume, value);
 }
 
 void MainMenu_KT7::OpenItemPicker() {

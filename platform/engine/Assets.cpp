@@ -4,6 +4,21 @@
 
 namespace engine {
 
+namespace {
+constexpr const char* kSoundCategoryNames[kSoundCategoryCount] = {"effects", "ambient", "interface", "music"};
+}
+
+const char* soundCategoryName(SoundCategory category) { return kSoundCategoryNames[static_cast<int>(category)]; }
+
+bool soundCategoryFromName(const std::string& name, SoundCategory& out) {
+    for (int i = 0; i < kSoundCategoryCount; ++i)
+        if (name == kSoundCategoryNames[i]) {
+            out = static_cast<SoundCategory>(i);
+            return true;
+        }
+    return false;
+}
+
 glm::vec3 Mesh::boundsMin() const {
     if (vertices.empty()) return glm::vec3(0.f);
     glm::vec3 m = vertices[0];

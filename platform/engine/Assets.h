@@ -34,8 +34,18 @@ struct Material {
 };
 
 // A sound made by our code: mono float samples.
+// Which volume of the settings a sound follows besides the master volume.
+enum class SoundCategory { Effects, Ambient, Interface, Music };
+inline constexpr int kSoundCategoryCount = 4;
+// "effects", "ambient", "interface", "music".
+const char* soundCategoryName(SoundCategory category);
+// The category of that name; false for a name that is none.
+bool soundCategoryFromName(const std::string& name, SoundCategory& out);
+
 struct AudioClip {
     std::string name;
+    // The volume it follows unless its source says otherwise; default effects.
+    SoundCategory category = SoundCategory::Effects;
     int sampleRate = 44100;
     std::vector<float> samples;
     // Length in seconds.

@@ -12,12 +12,13 @@ namespace engine {
 
 void RecordingSoundDevice::play(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume, bool loop) {
     voiceClips_[source.id] = clip.name;
-    events_.push_back({source.object, clip.name, "play", loop, pitch, volume});
+    events_.push_back({source.object, clip.name, "play", loop, pitch, volume, source.category});
 }
 
 void RecordingSoundDevice::oneShot(const SoundSourceKey& source, const AudioClip& clip, float pitch, float volume,
                                    float volumeScale) {
-    events_.push_back({source.object, clip.name, "oneshot", false, pitch, std::clamp(volume * volumeScale, 0.f, 1.f)});
+    events_.push_back({source.object, clip.name, "oneshot", false, pitch, std::clamp(volume * volumeScale, 0.f, 1.f),
+                       source.category});
 }
 
 void RecordingSoundDevice::stop(const SoundSourceKey& source) {
@@ -39,7 +40,9 @@ void AudioSystem::setDevice(std::unique_ptr<SoundDevice> device) {
     if (!device) device = std::make_unique<RecordingSoundDevice>();
     device_ = std::move(device);
     recorder_ = dynamic_cast<RecordingSoundDevice*>(device_.get());
-    device_->setMasterVolume(masterVolume_);
+    device_->setMasterVolume(muted_ ? 0.f : masterVolume_);
+    for (int i = 0; i < kSoundCategoryCount; ++i)
+        device_->setCategoryVolume(static_cast<SoundCategory>(i), categoryVolumes_[i]);
 }
 
 void AudioSystem::follow(AudioSource& source) {
@@ -65,16 +68,33 @@ void AudioSystem::update() {
 void AudioSystem::setMasterVolume(float volume) {
     if (std::isnan(volume)) return;
     masterVolume_ = std::clamp(volume, 0.f, 1.f);
-    device_->setMasterVolume(masterVolume_);
+    device_->setMasterVolume(muted_ ? 0.f : masterVolume_);
+}
+
+void AudioSystem::setCategoryVolume(SoundCategory category, float volume) {
+    if (std::isnan(volume)) return;
+    float& held = categoryVolumes_[static_cast<int>(category)];
+    held = std::clamp(volume, 0.f, 1.f);
+    device_->setCategoryVolume(category, held);
+}
+
+void AudioSystem::setMuted(bool muted) {
+    muted_ = muted;
+    device_->setMasterVolume(muted_ ? 0.f : masterVolume_);
 }
 
 // ---- AudioSource ----
 
 double AudioSource::now() const { return engine().time().realtimeSinceStartup; }
 
-SoundSourceKey AudioSource::key() {
+SoundSourceKey AudioSource::key(const AudioClip* playing) {
     if (!voice_.id) voice_.id = engine().audio().newSourceId();
-    return {voice_.id, gameObject().name};
+    SoundCategory kind = SoundCategory::Effects;
+    if (category.empty() || !soundCategoryFromName(category, kind)) {
+        if (playing) kind = playing->category;
+        else if (clip) kind = clip->category;
+    }
+    return {voice_.id, gameObject().name, kind};
 }
 
 double AudioSource::clipPosition() const {
@@ -115,7 +135,7 @@ void AudioSource::startVoice() {
     voice_.length = clip->length();
     voice_.segmentStart = now();
     voice_.segmentOffset = 0.0;
-    engine().audio().device().play(key(), *clip, pitch_, effectiveVolume(), loop);
+    engine().audio().device().play(key(clip.get()), *clip, pitch_, effectiveVolume(), loop);
     startedSounding(wasSounding);
 }
 
@@ -164,7 +184,7 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
         return;
     }
     const bool wasSounding = isPlaying();
-    engine().audio().device().oneShot(key(), *oneShot, pitch_, effectiveVolume(), std::max(volumeScale, 0.f));
+    engine().audio().device().oneShot(key(oneShot.get()), *oneShot, pitch_, effectiveVolume(), std::max(volumeScale, 0.f));
     double speed = std::abs(pitch_);
     double ends = speed > 0.0 ? now() + oneShot->length() / speed : std::numeric_limits<double>::infinity();
     voice_.oneShotsEndAt = std::max(voice_.oneShotsEndAt, ends);

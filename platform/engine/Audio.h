@@ -17,6 +17,8 @@ struct TypeBuilder;
 struct SoundSourceKey {
     unsigned long long id = 0;
     std::string object;
+    // The volume category of what is being played (its source's, else the clip's).
+    SoundCategory category = SoundCategory::Effects;
 };
 
 // Where sounds go: OpenAL in the window, a recorder headless. Volumes are 0..1 before the master volume; a
@@ -36,6 +38,9 @@ public:
     virtual void adjust(const SoundSourceKey& /*source*/, float /*pitch*/, float /*volume*/, bool /*loop*/) {}
     // Listener gain, 0..1.
     virtual void setMasterVolume(float volume) = 0;
+    // The gain of every voice of that category (the key's category when it started), 0..1, sounding ones
+    // included; default 1.
+    virtual void setCategoryVolume(SoundCategory category, float volume) = 0;
     // Once per frame, after the GUI pass.
     virtual void update() {}
 };
@@ -51,8 +56,9 @@ struct SoundEvent {
     std::string kind;
     bool loop = false;
     float pitch = 1.f;
-    // Source volume times the one-shot scale; 0 when muted. The master volume is not in it.
+    // Source volume times the one-shot scale; 0 when muted. The master and category volumes are not in it.
     float volume = 1.f;
+    SoundCategory category = SoundCategory::Effects;
 };
 
 // The headless device: keeps a list of every play, one-shot, stop and change.
@@ -63,8 +69,12 @@ public:
     void stop(const SoundSourceKey& source) override;
     void adjust(const SoundSourceKey& source, float pitch, float volume, bool loop) override;
     void setMasterVolume(float volume) override { masterVolume_ = volume; }
+    void setCategoryVolume(SoundCategory category, float volume) override {
+        categoryVolumes_[static_cast<int>(category)] = volume;
+    }
 
     const std::vector<SoundEvent>& events() const { return events_; }
+    float categoryVolume(SoundCategory category) const { return categoryVolumes_[static_cast<int>(category)]; }
     // The events since the last call, oldest first.
     std::vector<SoundEvent> takeEvents();
     float masterVolume() const { return masterVolume_; }
@@ -74,6 +84,7 @@ private:
     // Source number -> the clip its voice played last, for the change events.
     std::map<unsigned long long, std::string> voiceClips_;
     float masterVolume_ = 1.f;
+    float categoryVolumes_[kSoundCategoryCount] = {1.f, 1.f, 1.f, 1.f};
 };
 
 class AudioSource;
@@ -94,6 +105,13 @@ public:
     // Listener gain, clamped to 0..1; default 1.
     void setMasterVolume(float volume);
     float masterVolume() const { return masterVolume_; }
+    // Every sound of the category plays at this share of its volume, clamped to 0..1; default 1. Carries over
+    // to a new device, like the master volume.
+    void setCategoryVolume(SoundCategory category, float volume);
+    float categoryVolume(SoundCategory category) const { return categoryVolumes_[static_cast<int>(category)]; }
+    // Silences everything without touching the master volume (the window went to the background); default off.
+    void setMuted(bool muted);
+    bool muted() const { return muted_; }
 
     // A fresh source number.
     unsigned long long newSourceId() { return ++lastSourceId_; }
@@ -112,6 +130,8 @@ private:
     std::vector<Ref<AudioSource>> sounding_;
     RecordingSoundDevice* recorder_ = nullptr;
     float masterVolume_ = 1.f;
+    float categoryVolumes_[kSoundCategoryCount] = {1.f, 1.f, 1.f, 1.f};
+    bool muted_ = false;
     unsigned long long lastSourceId_ = 0;
 };
 
@@ -127,6 +147,9 @@ public:
     bool loop = false;
     // Plays the clip each time the source is enabled in a live scene (its first activation included); default true.
     bool playOnAwake = true;
+    // The volume category of everything it plays ("effects", "ambient", "interface", "music"); empty (the
+    // default) or any other text: each clip's own.
+    std::string category;
 
     // 0..1; default 1.
     float volume() const { return volume_; }
@@ -178,7 +201,8 @@ private:
     };
 
     friend class AudioSystem;
-    SoundSourceKey key();
+    // The key, with the category of that clip as this source plays it.
+    SoundSourceKey key(const AudioClip* playing = nullptr);
     double now() const;
     float effectiveVolume() const { return mute_ ? 0.f : volume_; }
     double clipPosition() const;

@@ -6,6 +6,7 @@
 #include "Input.h"
 #include "MathConventions.h"
 #include "SceneLoader.h"
+#include "Settings.h"
 #include "Store.h"
 #include "UiPointer.h"
 
@@ -57,6 +58,8 @@ Engine::Engine(TypeRegistry& registry, Log& log) : registry_(registry), log_(log
     audio_ = std::make_unique<AudioSystem>();
     memoryStore_ = std::make_unique<Store>(std::filesystem::path(), log_);
     store_ = memoryStore_.get();
+    memorySettings_ = std::make_unique<Settings>(std::filesystem::path(), log_);
+    settings_ = memorySettings_.get();
     assets_.addEngineDefaults();
 }
 
@@ -509,6 +512,7 @@ void Engine::quit() {
     }
     teardownScene();
     if (store_ != memoryStore_.get()) store_->save();
+    settings_->saveIfChanged();
     quitRequested_ = true;
 }
 
@@ -519,6 +523,8 @@ void Engine::focusChanged(bool focused) {
                 guarded(log_, *b, "OnApplicationFocus", [&] { b->onApplicationFocus(focused); });
     }
     if (!focused && store_ != memoryStore_.get()) store_->save();
+    if (!focused) settings_->saveIfChanged();
+    for (auto& hook : std::vector(hooks_.focusChanged)) hook(focused);
 }
 
 } // namespace engine

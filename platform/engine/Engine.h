@@ -27,6 +27,7 @@ class Gui;
 class UiPointer;
 class AudioSystem;
 class Store;
+class Settings;
 
 // Progress of an asynchronous scene load; done once the new scene has replaced the old one.
 struct AsyncLoad {
@@ -49,6 +50,8 @@ struct FrameHooks {
     std::vector<std::function<void()>> render;
     // After the GUI pass: present, play sounds.
     std::vector<std::function<void()>> endFrame;
+    // The window gained (true) or lost focus, after the behaviours heard of it.
+    std::vector<std::function<void(bool)>> focusChanged;
 };
 
 // The context of a running game: the frame, the scene and its objects, time and the engine services.
@@ -73,6 +76,10 @@ public:
     // The persistent store; set by the app (tests may leave it unset, then a memory-only store is used).
     Store& store() { return *store_; }
     void setStore(Store* store) { store_ = store; }
+    // The player's settings; set by the app (otherwise they live in memory, at their defaults). Saved, when
+    // changed, as the store is: on quitting and on losing focus.
+    Settings& settings() { return *settings_; }
+    void setSettings(Settings* settings) { settings_ = settings ? settings : memorySettings_.get(); }
     FrameHooks& hooks() { return hooks_; }
     // The delayed calls and routines of the running scene.
     Scheduler& scheduler() { return scheduler_; }
@@ -193,6 +200,8 @@ private:
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Store> memoryStore_;
     Store* store_ = nullptr;
+    std::unique_ptr<Settings> memorySettings_;
+    Settings* settings_ = nullptr;
     FrameHooks hooks_;
     Scheduler scheduler_{*this};
     std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;

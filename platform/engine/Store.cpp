@@ -1,5 +1,6 @@
 #include "Store.h"
 
+#include "AtomicFile.h"
 #include "DataDir.h"
 #include "JsonRead.h"
 #include "Numbers.h"
@@ -17,9 +18,6 @@
 #include <limits>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace engine {
 
@@ -108,34 +106,6 @@ std::string timestamp() {
     return text;
 }
 
-// Writes the text to a new file of its own beside `file` (created exclusively, so two writers never share one)
-// and flushes it to disk; empty reason on success, with the file's name in `temp`.
-std::string writeTemporary(const std::filesystem::path& file, const std::string& text, std::filesystem::path& temp) {
-    std::string name = file.string() + std::string(storeTempSuffix) + "XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return fmt::format("cannot create a file beside it: {}", errnoText(errno));
-    temp = name;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return fmt::format("cannot write {}: {}", temp.string(), errnoText(err));
-    }
-    return {};
-}
-
 } // namespace
 
 Store::Store(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {}
@@ -204,35 +174,8 @@ bool Store::save() {
     root["values"] = std::move(values);
     const std::string text = root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 
-    const std::filesystem::path dir = file_.has_parent_path() ? file_.parent_path() : ".";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        log_.errorf("store {}: not saved, cannot create folder {}: {}", file_.string(), dir.string(), ec.message());
-        return false;
-    }
-
-    // Write beside the store so the rename stays on one file system and therefore atomic: a crash leaves either
-    // the old complete file or the new complete file, never half of one.
-    std::filesystem::path temp;
-    if (auto reason = writeTemporary(file_, text, temp); !reason.empty()) {
-        log_.errorf("store {}: not saved, {}", file_.string(), reason);
-        return false;
-    }
-    if (std::rename(temp.c_str(), file_.c_str()) != 0) {
-        const int err = errno;
-        std::filesystem::remove(temp, ec);
-        log_.errorf("store {}: not saved, cannot replace it: {}", file_.string(), errnoText(err));
-        return false;
-    }
-    // The rename itself lives in the folder; until the folder is flushed a power cut may bring the old file back.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool dirSynced = dirFd >= 0 && ::fsync(dirFd) == 0;
-    const int err = errno;
-    if (dirFd >= 0) ::close(dirFd);
-    if (!dirSynced) {
-        log_.errorf("store {}: written but not flushed to disk, folder {}: {}", file_.string(), dir.string(),
-                    errnoText(err));
+    if (auto reason = writeFileAtomically(file_, text, std::string(storeTempSuffix)); !reason.empty()) {
+        log_.errorf("store {}: {}", file_.string(), reason);
         return false;
     }
     return true;

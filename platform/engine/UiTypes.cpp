@@ -59,7 +59,8 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .field("pitch", &AudioSource::pitch_)
         .field("loop", &AudioSource::loop)
         .field("mute", &AudioSource::mute_)
-        .field("playOnAwake", &AudioSource::playOnAwake);
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("category", &AudioSource::category);
     t.op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop)
         .op("SetVolume", &AudioSource::setVolume)

@@ -221,4 +221,40 @@ TEST_F(AudioTest, MasterVolumeIsClampedAndCarriesToANewDevice) {
     EXPECT_FLOAT_EQ(e.audio().masterVolume(), 0.3f);
 }
 
+TEST_F(AudioTest, EachSoundPlaysInItsClipsCategoryUnlessItsSourceNamesOne) {
+    auto wind = clipOf("Wind", 1.f);
+    wind->category = SoundCategory::Ambient;
+    auto click = clipOf("Click", 0.1f);
+    click->category = SoundCategory::Interface;
+    AudioSource* s = source("air");
+    s->clip = wind;
+    s->play();
+    s->playOneShot(click);
+    AudioSource* music = source("menu");
+    music->category = "music";
+    music->play();
+    music->playOneShot(click);
+    const auto heard = events();
+    ASSERT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard[0].category, SoundCategory::Ambient);
+    EXPECT_EQ(heard[1].category, SoundCategory::Interface);
+    EXPECT_EQ(heard[2].category, SoundCategory::Music);
+    EXPECT_EQ(heard[3].category, SoundCategory::Music);
+
+    // Category volumes and the background mute reach the device, and a new one, without touching the master.
+    e.audio().setMasterVolume(0.8f);
+    e.audio().setCategoryVolume(SoundCategory::Ambient, 0.25f);
+    e.audio().setCategoryVolume(SoundCategory::Music, 7.f);
+    e.audio().setMuted(true);
+    auto fresh = std::make_unique<RecordingSoundDevice>();
+    auto* raw = fresh.get();
+    e.audio().setDevice(std::move(fresh));
+    EXPECT_FLOAT_EQ(raw->categoryVolume(SoundCategory::Ambient), 0.25f);
+    EXPECT_FLOAT_EQ(raw->categoryVolume(SoundCategory::Music), 1.f);
+    EXPECT_FLOAT_EQ(raw->masterVolume(), 0.f);
+    e.audio().setMuted(false);
+    EXPECT_FLOAT_EQ(raw->masterVolume(), 0.8f);
+    EXPECT_FLOAT_EQ(e.audio().masterVolume(), 0.8f);
+}
+
 } // namespace

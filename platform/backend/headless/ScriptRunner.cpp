@@ -8,6 +8,7 @@
 #include "engine/InputMapping.h"
 #include "engine/JsonRead.h"
 #include "engine/UiPointer.h"
+#include "engine/Settings.h"
 #include "engine/Store.h"
 #include "engine/Ui.h"
 
@@ -110,6 +111,12 @@ public:
         store_->load();
         engine_->setStore(store_.get());
         applyPrefs();
+        settings_ = std::make_unique<engine::Settings>(
+            options_.configDir.empty() ? std::filesystem::path()
+                                       : options_.configDir / std::string(engine::settingsFileName),
+            log_);
+        settings_->loadOrMigrate(*store_);
+        engine_->setSettings(settings_.get());
         unsigned long long seed = options_.seed ? *options_.seed : script_.value("seed", 1ull);
         engine_->random().seed(seed);
         engine_->input().setScreenSize({screen_[0], screen_[1]});
@@ -817,6 +824,7 @@ private:
     engine::TypeRegistry registry_;
     engine::Log log_;
     std::unique_ptr<engine::Store> store_;
+    std::unique_ptr<engine::Settings> settings_;
     std::unique_ptr<engine::Engine> engine_;
     float dt_ = 1.f / 60.f;
     std::array<int, 2> screen_{1280, 720};

@@ -29,6 +29,9 @@ struct ScriptOptions {
     std::filesystem::path scenesDir;
     // Folder for saved progress (the store and the analytics file).
     std::filesystem::path dataDir;
+    // Folder of the settings file; empty: the run's settings start from the defaults (and what the store holds
+    // from older versions) and are written nowhere.
+    std::filesystem::path configDir;
     // Overrides the script's own seed.
     std::optional<unsigned long long> seed;
     // Registers every component type of the game; called once on the run's registry.

@@ -43,7 +43,7 @@ OpenAlDevice::OpenAlDevice(engine::Log& log, const char* deviceName) : log_(log)
 OpenAlDevice::~OpenAlDevice() {
     if (!context_) return;
     alcMakeContextCurrent(asContext(context_));
-    for (auto& [k, s] : voices_) alDeleteSources(1, &s);
+    for (auto& [k, v] : voices_) alDeleteSources(1, &v.source);
     for (auto& [k, o] : oneShots_) alDeleteSources(1, &o.source);
     for (unsigned s : spare_) alDeleteSources(1, &s);
     for (auto& [k, b] : buffers_) alDeleteBuffers(1, &b.id);
@@ -117,16 +117,16 @@ void OpenAlDevice::play(const engine::SoundSourceKey& key, const engine::AudioCl
     if (!checkConnected() || clip.samples.empty()) return;
     unsigned s;
     if (auto it = voices_.find(key.id); it != voices_.end()) {
-        s = it->second;
+        s = it->second.source;
         alSourceStop(s);
         alSourcei(s, AL_BUFFER, 0);
     } else {
         s = newSource();
-        voices_[key.id] = s;
     }
+    voices_[key.id] = Voice{s, volume, key.category};
     alSourcei(s, AL_BUFFER, static_cast<ALint>(bufferFor(clip)));
     alSourcef(s, AL_PITCH, std::clamp(std::abs(pitch), 0.01f, 8.f));
-    alSourcef(s, AL_GAIN, std::clamp(volume, 0.f, 1.f));
+    alSourcef(s, AL_GAIN, gain(volume, key.category));
     alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcePlay(s);
 }
@@ -137,16 +137,16 @@ void OpenAlDevice::oneShot(const engine::SoundSourceKey& key, const engine::Audi
     unsigned s = newSource();
     alSourcei(s, AL_BUFFER, static_cast<ALint>(bufferFor(clip)));
     alSourcef(s, AL_PITCH, std::clamp(std::abs(pitch), 0.01f, 8.f));
-    alSourcef(s, AL_GAIN, std::clamp(volume * volumeScale, 0.f, 1.f));
+    alSourcef(s, AL_GAIN, gain(volume * volumeScale, key.category));
     alSourcei(s, AL_LOOPING, AL_FALSE);
     alSourcePlay(s);
-    oneShots_.emplace(key.id, OneShot{s, volumeScale});
+    oneShots_.emplace(key.id, OneShot{s, volumeScale, volume, key.category});
 }
 
 void OpenAlDevice::stop(const engine::SoundSourceKey& key) {
     if (!context_) return;
     if (auto it = voices_.find(key.id); it != voices_.end()) {
-        release(it->second);
+        release(it->second.source);
         voices_.erase(it);
     }
     auto [b, e] = oneShots_.equal_range(key.id);
@@ -158,15 +158,19 @@ void OpenAlDevice::adjust(const engine::SoundSourceKey& key, float pitch, float 
     if (!checkConnected()) return;
     const float alPitch = std::clamp(std::abs(pitch), 0.01f, 8.f);
     if (auto it = voices_.find(key.id); it != voices_.end()) {
-        alSourcef(it->second, AL_PITCH, alPitch);
-        alSourcef(it->second, AL_GAIN, std::clamp(volume, 0.f, 1.f));
+        Voice& v = it->second;
+        v.volume = volume;
+        alSourcef(v.source, AL_PITCH, alPitch);
+        alSourcef(v.source, AL_GAIN, gain(volume, v.category));
         // A voice that has already ended stays silent: looping does not restart it.
-        alSourcei(it->second, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     }
     auto [b, e] = oneShots_.equal_range(key.id);
     for (auto it = b; it != e; ++it) {
-        alSourcef(it->second.source, AL_PITCH, alPitch);
-        alSourcef(it->second.source, AL_GAIN, std::clamp(volume * it->second.volumeScale, 0.f, 1.f));
+        OneShot& o = it->second;
+        o.volume = volume;
+        alSourcef(o.source, AL_PITCH, alPitch);
+        alSourcef(o.source, AL_GAIN, gain(volume * o.volumeScale, o.category));
     }
 }
 
@@ -175,13 +179,26 @@ bool OpenAlDevice::voiceSounding(const engine::SoundSourceKey& key) const {
     auto it = voices_.find(key.id);
     if (it == voices_.end()) return false;
     ALint state = AL_STOPPED;
-    alGetSourcei(it->second, AL_SOURCE_STATE, &state);
+    alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 
 void OpenAlDevice::setMasterVolume(float volume) {
     master_ = std::clamp(volume, 0.f, 1.f);
     if (context_) alListenerf(AL_GAIN, master_);
+}
+
+float OpenAlDevice::gain(float volume, engine::SoundCategory category) const {
+    return std::clamp(volume * categories_[static_cast<int>(category)], 0.f, 1.f);
+}
+
+void OpenAlDevice::setCategoryVolume(engine::SoundCategory category, float volume) {
+    categories_[static_cast<int>(category)] = std::clamp(volume, 0.f, 1.f);
+    if (!context_ || lost_) return;
+    for (const auto& [id, v] : voices_)
+        if (v.category == category) alSourcef(v.source, AL_GAIN, gain(v.volume, v.category));
+    for (const auto& [id, o] : oneShots_)
+        if (o.category == category) alSourcef(o.source, AL_GAIN, gain(o.volume * o.volumeScale, o.category));
 }
 
 void OpenAlDevice::update() {

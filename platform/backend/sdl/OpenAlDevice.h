@@ -28,6 +28,7 @@ public:
     void stop(const engine::SoundSourceKey& source) override;
     void adjust(const engine::SoundSourceKey& source, float pitch, float volume, bool loop) override;
     void setMasterVolume(float volume) override;
+    void setCategoryVolume(engine::SoundCategory category, float volume) override;
     void update() override;
 
     // Sources in use (main voices and one-shots still sounding).
@@ -50,15 +51,25 @@ private:
     void* context_ = nullptr;  // ALCcontext
     bool lost_ = false;
     std::map<const engine::AudioClip*, Buffer> buffers_;
+    struct Voice {
+        unsigned source = 0;
+        // The volume the source asked for, before its category's.
+        float volume = 1.f;
+        engine::SoundCategory category = engine::SoundCategory::Effects;
+    };
     struct OneShot {
         unsigned source = 0;
         // The one-shot's volume over its source's, so it follows later volume changes of the source.
         float volumeScale = 1.f;
+        float volume = 1.f;
+        engine::SoundCategory category = engine::SoundCategory::Effects;
     };
-    std::map<unsigned long long, unsigned> voices_;
+    float gain(float volume, engine::SoundCategory category) const;
+    std::map<unsigned long long, Voice> voices_;
     std::multimap<unsigned long long, OneShot> oneShots_;
     std::vector<unsigned> spare_;
     float master_ = 1.f;
+    float categories_[engine::kSoundCategoryCount] = {1.f, 1.f, 1.f, 1.f};
 };
 
 } // namespace sdl

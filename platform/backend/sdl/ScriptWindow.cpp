@@ -13,6 +13,7 @@ ScriptWindow::ScriptWindow(bool window, WindowOptions options) : window_(window)
     options_.vsync = false;
     // A scripted run keeps the script's window whatever a saved setting says.
     options_.rememberFullscreen = false;
+    options_.followSettings = false;
     // Frames are kept to be read only when the script takes screenshots (its screenshot steps say so when
     // checked, before the window opens).
     options_.readableFrames = false;

@@ -8,6 +8,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Settings.h"
 #include "engine/Store.h"
 #include "engine/Input.h"
 #include "engine/InputMapping.h"
@@ -73,9 +74,13 @@ struct SdlBackend::State {
     // Shared with the engine hooks: null once the backend is gone.
     std::shared_ptr<SdlBackend*> alive;
     bool presented = false;
+    // The display settings this window follows, and its listener there.
+    engine::Settings* settings = nullptr;
+    int settingsListener = 0;
 
     ~State() {
         DriverAllocations driverAllocations;
+        if (settings) settings->unlisten(settingsListener);
         if (alive) *alive = nullptr;
         target.release();
         painter.reset();
@@ -87,6 +92,21 @@ struct SdlBackend::State {
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
         if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    }
+
+    // Waits for the display's refresh when the options and the settings both say so.
+    void applyVsync() {
+        const bool want = options.vsync && (!settings || settings->flag(engine::setting::Vsync));
+        if (want && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+        if (!want) SDL_GL_SetSwapInterval(0);
+    }
+
+    // Seconds a frame must at least take under the frame cap setting; 0 for none.
+    double frameCapSeconds() const {
+        if (!settings) return 0.0;
+        const std::string cap = settings->choiceName(engine::setting::FrameCap);
+        const int perSecond = cap == "none" ? 0 : std::atoi(cap.c_str());
+        return perSecond > 0 ? 1.0 / perSecond : 0.0;
     }
 
     glm::ivec2 drawableSize() const {
@@ -218,6 +238,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     bool fullscreen = options.fullscreen;
     if (options.rememberFullscreen && engine.store().getInt(kFullscreenKey, 0) != 0) fullscreen = true;
+    if (options.rememberFullscreen && options.followSettings && engine.settings().flag(engine::setting::Fullscreen))
+        fullscreen = true;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const glm::ivec2 size = glm::max(options.size, glm::ivec2(1));
     s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
@@ -238,8 +260,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
         error = "OpenGL 3.3 is needed; the driver offers " + std::to_string(version / 10) + "." + std::to_string(version % 10);
         return nullptr;
     }
-    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
-    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    if (options.followSettings) s.settings = &engine.settings();
+    s.applyVsync();
 
     s.renderer = std::make_unique<Renderer>();
     std::string why;
@@ -290,6 +312,15 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
     if (options.sound) {
         auto device = std::make_unique<OpenAlDevice>(engine.log());
         engine.audio().setDevice(std::move(device));
+    }
+
+    if (s.settings) {
+        s.settingsListener = s.settings->listen([&s, raw = backend.get()](const std::string& key) {
+            if (key == engine::setting::Vsync) s.applyVsync();
+            if (key == engine::setting::Fullscreen && s.options.rememberFullscreen &&
+                raw->fullscreen() != s.settings->flag(key))
+                raw->setFullscreen(s.settings->flag(key));
+        });
     }
 
     s.alive = std::make_shared<SdlBackend*>(backend.get());
@@ -532,6 +563,11 @@ void SdlBackend::run(const std::function<bool()>& stop) {
         last = now;
         s.engine->frame(dt);
         updateCursorCapture();
+        // The frame cap: the rest of the frame's share of a second is slept away.
+        if (const double least = s.frameCapSeconds(); least > 0.0) {
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+            if (spent < least) SDL_Delay(static_cast<Uint32>((least - spent) * 1000.0));
+        }
         // Minimised, the game goes on (paused by its own focus handling) without spinning a core.
         if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MINIMIZED) SDL_Delay(50);
     }
@@ -587,6 +623,7 @@ void SdlBackend::setFullscreen(bool on) {
     if (s_->options.rememberFullscreen) {
         // Saved with the rest of the store when the game quits or loses focus.
         s_->engine->store().setInt(kFullscreenKey, on ? 1 : 0);
+        if (s_->settings) s_->settings->setFlag(engine::setting::Fullscreen, on);
     }
 }
 

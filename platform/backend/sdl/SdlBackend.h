@@ -40,6 +40,9 @@ struct WindowOptions {
     // Keeps the fullscreen choice in the engine's store under kFullscreenKey: a saved choice of fullscreen opens
     // the window fullscreen, and every change (F11, setFullscreen) is saved. Default on; tests turn it off.
     bool rememberFullscreen = true;
+    // Follows the display settings as they change (vsync, frame cap; fullscreen too when it remembers that);
+    // default on, off in scripted runs.
+    bool followSettings = true;
 };
 
 // Store key of the window's fullscreen setting: int 1 fullscreen, 0 windowed.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 namespace procedural {
@@ -15,9 +16,19 @@ namespace {
 
 using namespace synth;
 
+// The volume each clip follows: the wind, rain and breath are the world's air; the click and the stings of a
+// result are the interface's; the rest (shots, glass, the crowd, the jet) are effects.
+engine::SoundCategory categoryOf(std::string_view name) {
+    using engine::SoundCategory;
+    if (name == "Breath" || name == "Wind" || name == "Rain") return SoundCategory::Ambient;
+    if (name == "Click" || name == "Success" || name == "Failure" || name == "DeathCue") return SoundCategory::Interface;
+    return SoundCategory::Effects;
+}
+
 void addClip(engine::AssetRegistry& r, const char* name, std::vector<float> samples) {
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = name;
+    clip->category = categoryOf(name);
     clip->sampleRate = kRate;
     clip->samples = std::move(samples);
     r.add(std::move(clip));

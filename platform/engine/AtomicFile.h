@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// Replaces `file` with `text` so that a crash or a kill at any moment leaves either the old complete file or the
+// new complete one: the text goes into a new file of its own beside it ("<file><tempSuffix><six characters>",
+// created exclusively, so two writers never share one), is flushed to disk, renamed over the file, and the
+// folder is flushed. The folder is created if needed. Empty on success, else one line saying what failed
+// (the old file is then untouched).
+std::string writeFileAtomically(const std::filesystem::path& file, const std::string& text,
+                                const std::string& tempSuffix);
+
+// An exclusive hold on a lock file (created if needed) for as long as the object lives: writers that take it
+// one after another never interleave their read-and-replace. Waits for another holder; held() is false when
+// the file cannot be opened (the caller goes on without the hold).
+class FileLock {
+public:
+    explicit FileLock(const std::filesystem::path& lockFile);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace engine
