@@ -118,6 +118,7 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
     }
     engine::Store store(options.dataDir / std::string(engine::storeFileName), log);
     store.load();
+    store.holdWith(options.dataLock);
     eng.setStore(&store);
     if (options.seed) eng.random().seed(*options.seed);
     ArtOnAWorker art;

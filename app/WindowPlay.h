@@ -11,6 +11,7 @@
 // The game in a window, and scripted runs shown in one.
 
 namespace engine {
+class DataDirLock;
 class Store;
 }
 
@@ -25,6 +26,8 @@ struct WindowPlayOptions {
     std::optional<int> level;
     // Asked every frame; once it says yes the game quits as on the player's request.
     std::function<bool()> stop;
+    // The hold on dataDir that the store's saves follow; null when the game holds none.
+    engine::DataDirLock* dataLock = nullptr;
 };
 
 // The scene `play --level` goes to.

@@ -61,13 +61,15 @@ int runHeadlessDemo(headless::ScriptOptions options, bool dataDirGiven) {
     auto script = options.scenesDir / "scripts" / "demo.json";
     std::string scratch;
     if (!dataDirGiven) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sniper-range-show-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            std::cerr << "cannot make a temporary data folder for the headless show\n";
-            return 1;
+        std::string problem;
+        const std::optional<std::filesystem::path> folder = engine::makeScratchFolder("sniper-range-show", problem);
+        if (!folder) {
+            std::cerr << "sniper-range: " << problem << "\n";
+            return 2;
         }
-        scratch = pattern;
+        scratch = folder->string();
         options.dataDir = scratch;
+        options.dataLock = nullptr;
     }
     std::cerr << "Playing " << script.filename().string() << " headless; each line is one probe of the game.\n";
     int code = headless::runScript(script, options, std::cout, std::cerr);
@@ -190,7 +192,11 @@ int main(int argc, char** argv) {
     const bool showOnly = !*script && !*autoplay && (headlessFlag || !displayAvailable()) && !dataDir;
     if ((!*autoplay || dataDir) && !showOnly && !holdDataDir(lock, data)) return finish(1);
 
-    if (*script) return finish(runScriptMaybeWindowed(scriptFile, scriptOptions(sceneFolder, data, seed), scriptWindow));
+    // Every save follows the folder held: it never lands in a folder another copy holds.
+    const auto held = [&]() { return lock.held() ? &lock : nullptr; };
+    headless::ScriptOptions scripted = scriptOptions(sceneFolder, data, seed);
+    scripted.dataLock = held();
+    if (*script) return finish(runScriptMaybeWindowed(scriptFile, scripted, scriptWindow));
     if (*monkey) {
         MonkeyOptions monkeyRun = monkeyOptions;
         monkeyRun.scenesDir = sceneFolder;
@@ -202,6 +208,7 @@ int main(int argc, char** argv) {
         options.scenesDir = sceneFolder;
         if (dataDir) options.dataDir = data;
         options.seed = seed.value_or(1);
+        options.dataLock = held();
         options.firstLevel = range->first;
         options.lastLevel = range->second;
         options.stop = [] { return quitSignal() != 0; };
@@ -209,12 +216,12 @@ int main(int argc, char** argv) {
     }
     if (!headlessFlag) {
         if (displayAvailable()) {
-            WindowPlayOptions options{sceneFolder, data, seed, windowed, fullscreen, level, [] { return quitSignal() != 0; }};
+            WindowPlayOptions options{sceneFolder, data, seed, windowed, fullscreen, level, [] { return quitSignal() != 0; }, held()};
             if (auto code = playInWindow(options)) return finish(*code);
         } else {
             std::cerr << "No display found.\n";
         }
         std::cerr << "Running headless instead.\n";
     }
-    return finish(runHeadlessDemo(scriptOptions(sceneFolder, data, seed), dataDir.has_value()));
+    return finish(runHeadlessDemo(scripted, dataDir.has_value()));
 }

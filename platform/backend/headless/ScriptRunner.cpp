@@ -2,6 +2,7 @@
 
 #include "engine/Animation.h"
 #include "engine/DataDir.h"
+#include "engine/FileRead.h"
 #include "engine/Audio.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
@@ -108,6 +109,7 @@ public:
 
         store_ = std::make_unique<engine::Store>(options_.dataDir / std::string(engine::storeFileName), log_);
         store_->load();
+        store_->holdWith(options_.dataLock);
         engine_->setStore(store_.get());
         applyPrefs();
         unsigned long long seed = options_.seed ? *options_.seed : script_.value("seed", 1ull);
@@ -881,10 +883,10 @@ int runScriptJson(const Json& script, const std::string& label, const ScriptOpti
 }
 
 int runScript(const std::filesystem::path& file, const ScriptOptions& options, std::ostream& out, std::ostream& err) {
-    int error = 0;
+    engine::FileReadError error;
     const std::optional<std::string> text = engine::readWholeFile(file, error);
     if (!text) {
-        err << file.string() << ": cannot open the script: " << std::strerror(error) << "\n";
+        err << file.string() << ": cannot open the script: " << error.reason << "\n";
         return BadScript;
     }
     engine::JsonReadError bad;

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class DataDirLock;
+}
+
 namespace headless {
 
 // A verb the app adds to the script language (the window's screenshot step, for one). A step holding the verb's
@@ -29,6 +33,8 @@ struct ScriptOptions {
     std::filesystem::path scenesDir;
     // Folder for saved progress (the store and the analytics file).
     std::filesystem::path dataDir;
+    // The hold on dataDir that the store's saves follow; null when the run holds none.
+    engine::DataDirLock* dataLock = nullptr;
     // Overrides the script's own seed.
     std::optional<unsigned long long> seed;
     // Registers every component type of the game; called once on the run's registry.
