@@ -154,9 +154,11 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
     return 0;
 }
 
-int runScriptMaybeWindowed(const std::filesystem::path& file, headless::ScriptOptions options, bool window) {
+int runScriptMaybeWindowed(const std::filesystem::path& file, headless::ScriptOptions options, bool window,
+                           const std::filesystem::path& screenshots) {
     installGameDressing();
     sdl::ScriptWindow shown(window);
+    shown.folder = !screenshots.empty() ? screenshots : file.has_parent_path() ? file.parent_path() : ".";
     // In a window the game's preparation (prepareGameEngine) makes its art while the window opens.
     auto art = std::make_shared<ArtOnAWorker>();
     if (window) {

@@ -50,6 +50,7 @@ bool displayAvailable();
 // saying why and returns nothing, so the caller can fall back to the headless show.
 std::optional<int> playInWindow(const WindowPlayOptions& options);
 
-// Runs a script; with `window` the frames are shown in a real window and screenshot steps write PNG files
-// (headless they are skipped with a line on stderr).
-int runScriptMaybeWindowed(const std::filesystem::path& file, headless::ScriptOptions options, bool window);
+// Runs a script; with `window` the frames are shown in a real window and screenshot steps write PNG files inside
+// `screenshots` (empty: the script's own folder); headless they are skipped with a line on stderr.
+int runScriptMaybeWindowed(const std::filesystem::path& file, headless::ScriptOptions options, bool window,
+                           const std::filesystem::path& screenshots = {});

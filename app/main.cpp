@@ -145,6 +145,9 @@ int main(int argc, char** argv) {
     script->add_option("FILE", scriptFile, "The script (JSON)")->required();
     bool scriptWindow = false;
     script->add_flag("--window", scriptWindow, "Show the run in a window at the script's frame time (screenshot steps write PNGs)");
+    std::string screenshots;
+    script->add_option("--screenshots", screenshots, "Folder the screenshot steps write in (default: the script's folder)")
+        ->check(CLI::ExistingDirectory);
 
     auto* validate = app.add_subcommand("validate", "Load every scene, check the level data and win every level with the bot");
 
@@ -196,7 +199,7 @@ int main(int argc, char** argv) {
     const auto held = [&]() { return lock.held() ? &lock : nullptr; };
     headless::ScriptOptions scripted = scriptOptions(sceneFolder, data, seed);
     scripted.dataLock = held();
-    if (*script) return finish(runScriptMaybeWindowed(scriptFile, scripted, scriptWindow));
+    if (*script) return finish(runScriptMaybeWindowed(scriptFile, scripted, scriptWindow, screenshots));
     if (*monkey) {
         MonkeyOptions monkeyRun = monkeyOptions;
         monkeyRun.scenesDir = sceneFolder;
