@@ -172,8 +172,8 @@ public:
 
     explicit Session(std::function<bool()> stop) : stop_(std::move(stop)) {}
 
-    bool open(const fs::path& scenesDir, const std::optional<fs::path>& dataDir, unsigned long long seed,
-              std::ostream& err) {
+    bool open(const fs::path& scenesDir, const std::optional<fs::path>& dataDir, engine::DataDirLock* dataLock,
+              unsigned long long seed, std::ostream& err) {
         registerGameTypes(registry_);
         log_.echoToStderr = false;
         engine_ = std::make_unique<engine::Engine>(registry_, log_);
@@ -184,14 +184,20 @@ public:
         if (dataDir) {
             dataDir_ = *dataDir;
         } else {
-            std::random_device rd;
-            dataDir_ = fs::temp_directory_path() / fmt::format("sniper-range-bot-{:x}", (uint64_t(rd()) << 32) | rd());
+            std::string problem;
+            const std::optional<fs::path> scratch = engine::makeScratchFolder("sniper-range-bot", problem);
+            if (!scratch) {
+                err << problem << "\n";
+                return false;
+            }
+            dataDir_ = *scratch;
             ownsDataDir_ = true;
         }
         std::error_code ec;
         fs::create_directories(dataDir_, ec);
         store_ = std::make_unique<engine::Store>(dataDir_ / std::string(engine::storeFileName), log_);
         store_->load();
+        store_->holdWith(dataLock);
         engine_->setStore(store_.get());
         engine_->random().seed(seed);
         prepareGameEngine(*engine_);
@@ -385,7 +391,7 @@ std::string allLevels() { return fmt::format("1-{}", kLevelCount); }
 
 int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
     Session s(options.stop);
-    if (!s.open(options.scenesDir, options.dataDir, options.seed, err)) return 2;
+    if (!s.open(options.scenesDir, options.dataDir, options.dataLock, options.seed, err)) return 2;
     std::vector<LevelOutcome> outcomes;
     try {
         outcomes = playRange(s, options.firstLevel, options.lastLevel, options.frameSeconds, out, err, false);
@@ -580,7 +586,7 @@ int validateLevels(Session& s, const fs::path& scenesDir, std::ostream& out, std
 
 int runValidate(const fs::path& scenesDir, std::ostream& out, std::ostream& err, const std::function<bool()>& stop) {
     Session s(stop);
-    if (!s.open(scenesDir, std::nullopt, 1, err)) return 2;
+    if (!s.open(scenesDir, std::nullopt, nullptr, 1, err)) return 2;
     try {
         return validateLevels(s, scenesDir, out, err);
     } catch (const Session::Stopped&) {

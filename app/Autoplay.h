@@ -9,6 +9,10 @@
 #include <string>
 #include <utility>
 
+namespace engine {
+class DataDirLock;
+}
+
 // The bot that plays the sniper levels headless, as a player would: it clicks play, aims and fires the rifle
 // through the same calls as the scripted run's aim and fire steps, never while the walker is in the line of
 // fire, and clicks next after a win.
@@ -18,6 +22,8 @@ struct AutoplayOptions {
     // Folder for the store; a fresh temporary one (removed afterwards) when unset, so that a player's own
     // progress is never touched.
     std::optional<std::filesystem::path> dataDir;
+    // The hold on dataDir that the store's saves follow; null when the run holds none.
+    engine::DataDirLock* dataLock = nullptr;
     unsigned long long seed = 1;
     int firstLevel = 1;
     int lastLevel = levelplay::kLevelCount;

@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
+#include "engine/FileRead.h"
 #include "engine/Scheduler.h"
 #include "engine/Input.h"
 #include "engine/InputMapping.h"
@@ -69,10 +70,8 @@ bool shown(const engine::Ref<GameObject>& go) {
 }
 
 std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    engine::FileReadError ignored;
+    return engine::readWholeFile(file, ignored).value_or("");
 }
 
 // What holds time still in front of the player, or "" when nothing does: a dialog of the level, its play panel,
@@ -234,8 +233,13 @@ private:
     // ---------------------------------------------------------------- launches
 
     bool makeDataDir() {
-        std::random_device rd;
-        dataDir_ = fs::temp_directory_path() / fmt::format("sniper-range-monkey-{:x}", (uint64_t(rd()) << 32) | rd());
+        std::string problem;
+        const std::optional<fs::path> scratch = engine::makeScratchFolder("sniper-range-monkey", problem);
+        if (!scratch) {
+            err_ << problem << "\n";
+            return false;
+        }
+        dataDir_ = *scratch;
         std::error_code ec;
         fs::create_directories(dataDir_ / "readback", ec);
         if (ec) {

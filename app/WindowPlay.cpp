@@ -121,6 +121,7 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
     }
     engine::Store store(options.dataDir / std::string(engine::storeFileName), log);
     store.load();
+    store.holdWith(options.dataLock);
     eng.setStore(&store);
     settings.loadOrMigrate(store);
     eng.setSettings(&settings);
@@ -158,9 +159,11 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
     return 0;
 }
 
-int runScriptMaybeWindowed(const std::filesystem::path& file, headless::ScriptOptions options, bool window) {
+int runScriptMaybeWindowed(const std::filesystem::path& file, headless::ScriptOptions options, bool window,
+                           const std::filesystem::path& screenshots) {
     installGameDressing();
     sdl::ScriptWindow shown(window);
+    shown.folder = !screenshots.empty() ? screenshots : file.has_parent_path() ? file.parent_path() : ".";
     // In a window the game's preparation (prepareGameEngine) makes its art while the window opens.
     auto art = std::make_shared<ArtOnAWorker>();
     if (window) {

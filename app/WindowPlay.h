@@ -11,6 +11,7 @@
 // The game in a window, and scripted runs shown in one.
 
 namespace engine {
+class DataDirLock;
 class Store;
 }
 
@@ -27,6 +28,8 @@ struct WindowPlayOptions {
     std::function<bool()> stop;
     // Folder of the player's settings file.
     std::filesystem::path configDir;
+    // The hold on dataDir that the store's saves follow; null when the game holds none.
+    engine::DataDirLock* dataLock = nullptr;
 };
 
 // The scene `play --level` goes to.
@@ -49,6 +52,7 @@ bool displayAvailable();
 // saying why and returns nothing, so the caller can fall back to the headless show.
 std::optional<int> playInWindow(const WindowPlayOptions& options);
 
-// Runs a script; with `window` the frames are shown in a real window and screenshot steps write PNG files
-// (headless they are skipped with a line on stderr).
-int runScriptMaybeWindowed(const std::filesystem::path& file, headless::ScriptOptions options, bool window);
+// Runs a script; with `window` the frames are shown in a real window and screenshot steps write PNG files inside
+// `screenshots` (empty: the script's own folder); headless they are skipped with a line on stderr.
+int runScriptMaybeWindowed(const std::filesystem::path& file, headless::ScriptOptions options, bool window,
+                           const std::filesystem::path& screenshots = {});

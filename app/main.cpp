@@ -62,13 +62,15 @@ int runHeadlessDemo(headless::ScriptOptions options, bool dataDirGiven) {
     auto script = options.scenesDir / "scripts" / "demo.json";
     std::string scratch;
     if (!dataDirGiven) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sniper-range-show-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            std::cerr << "cannot make a temporary data folder for the headless show\n";
-            return 1;
+        std::string problem;
+        const std::optional<std::filesystem::path> folder = engine::makeScratchFolder("sniper-range-show", problem);
+        if (!folder) {
+            std::cerr << "sniper-range: " << problem << "\n";
+            return 2;
         }
-        scratch = pattern;
+        scratch = folder->string();
         options.dataDir = scratch;
+        options.dataLock = nullptr;
     }
     std::cerr << "Playing " << script.filename().string() << " headless; each line is one probe of the game.\n";
     int code = headless::runScript(script, options, std::cout, std::cerr);
@@ -148,6 +150,9 @@ int main(int argc, char** argv) {
     script->add_option("FILE", scriptFile, "The script (JSON)")->required();
     bool scriptWindow = false;
     script->add_flag("--window", scriptWindow, "Show the run in a window at the script's frame time (screenshot steps write PNGs)");
+    std::string screenshots;
+    script->add_option("--screenshots", screenshots, "Folder the screenshot steps write in (default: the script's folder)")
+        ->check(CLI::ExistingDirectory);
 
     auto* validate = app.add_subcommand("validate", "Load every scene, check the level data and win every level with the bot");
 
@@ -198,11 +203,12 @@ int main(int argc, char** argv) {
 
     // Only a player's game reads and writes the player's settings unless a folder is named.
     const std::filesystem::path config = configDir ? std::filesystem::path(*configDir) : std::filesystem::path();
-    if (*script) {
-        auto options = scriptOptions(sceneFolder, data, seed);
-        options.configDir = config;
-        return finish(runScriptMaybeWindowed(scriptFile, std::move(options), scriptWindow));
-    }
+    // Every save follows the folder held: it never lands in a folder another copy holds.
+    const auto held = [&]() { return lock.held() ? &lock : nullptr; };
+    headless::ScriptOptions scripted = scriptOptions(sceneFolder, data, seed);
+    scripted.dataLock = held();
+    scripted.configDir = config;
+    if (*script) return finish(runScriptMaybeWindowed(scriptFile, scripted, scriptWindow, screenshots));
     if (*monkey) {
         MonkeyOptions monkeyRun = monkeyOptions;
         monkeyRun.scenesDir = sceneFolder;
@@ -214,6 +220,7 @@ int main(int argc, char** argv) {
         options.scenesDir = sceneFolder;
         if (dataDir) options.dataDir = data;
         options.seed = seed.value_or(1);
+        options.dataLock = held();
         options.firstLevel = range->first;
         options.lastLevel = range->second;
         options.stop = [] { return quitSignal() != 0; };
@@ -222,14 +229,12 @@ int main(int argc, char** argv) {
     if (!headlessFlag) {
         if (displayAvailable()) {
             WindowPlayOptions options{sceneFolder, data, seed, windowed, fullscreen, level, [] { return quitSignal() != 0; },
-                                      engine::resolveConfigDir(configDir)};
+                                      engine::resolveConfigDir(configDir), held()};
             if (auto code = playInWindow(options)) return finish(*code);
         } else {
             std::cerr << "No display found.\n";
         }
         std::cerr << "Running headless instead.\n";
     }
-    auto showOptions = scriptOptions(sceneFolder, data, seed);
-    showOptions.configDir = config;
-    return finish(runHeadlessDemo(std::move(showOptions), dataDir.has_value()));
+    return finish(runHeadlessDemo(scripted, dataDir.has_value()));
 }

@@ -3,6 +3,7 @@
 #include "GameBench.h"
 
 #include "engine/Engine.h"
+#include "engine/FileRead.h"
 #include "engine/JsonRead.h"
 #include "engine/MeshRenderer.h"
 #include "engine/SceneLoader.h"
@@ -69,7 +70,7 @@ void BM_LoadGamePlayKT7(benchmark::State& state) {
         state.ResumeTiming();
         // The steps of Engine::buildScene and enterScene, as a scene change takes them.
         auto t0 = Clock::now();
-        int err = 0;
+        engine::FileReadError err;
         std::optional<std::string> text = engine::readWholeFile(file, err);
         auto t1 = Clock::now();
         std::string error;

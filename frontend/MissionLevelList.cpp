@@ -36,7 +36,7 @@ void MissionLevelList::OnLoading() {
     if (!isInvoking("NextScene")) invoke("NextScene", loadingSeconds);
 }
 
-void MissionLevelList::NextScene() { engine().loadScene(levelplay::scenes::GamePlay); }
+void MissionLevelList::NextScene() { loadAfterPanel(engine(), levelplay::scenes::GamePlay); }
 
 void MissionLevelList::OnBtnBack() {
     playClick(*this, buttonSound);

@@ -74,7 +74,7 @@ void MissionOneSelection_KT7::OnLoading() {
     setShown(back, false);
 }
 
-void MissionOneSelection_KT7::waiting() { engine().loadScene(levelplay::scenes::GamePlay_KT7); }
+void MissionOneSelection_KT7::waiting() { loadAfterPanel(engine(), levelplay::scenes::GamePlay_KT7); }
 
 void MissionOneSelection_KT7::describe(engine::TypeBuilder<MissionOneSelection_KT7>& t) {
     t.field("back", &MissionOneSelection_KT7::back)

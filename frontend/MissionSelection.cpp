@@ -77,7 +77,7 @@ void MissionSelection::OnLoading1() {
     if (!isInvoking("NextScene")) invoke("NextScene", loadingSeconds);
 }
 
-void MissionSelection::NextScene() { engine().loadScene(levelplay::scenes::GamePlay); }
+void MissionSelection::NextScene() { loadAfterPanel(engine(), levelplay::scenes::GamePlay); }
 
 void MissionSelection::OnBtnBack() {
     playClick(*this, buttonSound);

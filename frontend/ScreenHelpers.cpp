@@ -35,6 +35,10 @@ void unlockEntries(const std::vector<engine::Ref<engine::GameObject>>& entries, 
 
 void loadRelative(engine::Engine& engine, int step) { engine.loadScene(engine.activeSceneIndex() + step); }
 
+void loadAfterPanel(engine::Engine& engine, const std::string& scene) {
+    if (!engine.loadScene(scene)) engine.loadScene(engine.activeSceneIndex());
+}
+
 std::optional<int> parseDecimal(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);

@@ -33,6 +33,10 @@ void unlockEntries(const std::vector<engine::Ref<engine::GameObject>>& entries, 
 // is logged by the engine and changes nothing.
 void loadRelative(engine::Engine& engine, int step);
 
+// Loads a scene after a loading panel. When it cannot be loaded (its file is missing; the engine logs one line)
+// the current screen is built anew, so that its loading panel does not stay up for good.
+void loadAfterPanel(engine::Engine& engine, const std::string& scene);
+
 // The decimal integer a text spells (optional sign, optional blanks around it), or nothing when it spells
 // anything else or does not fit an int.
 std::optional<int> parseDecimal(std::string_view text);

@@ -3,20 +3,18 @@
 
 #include "FuzzFiles.h"
 
+#include "engine/FileRead.h"
 #include "engine/Store.h"
 
 #include <cstdlib>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    engine::FileReadError ignored;
+    return engine::readWholeFile(file, ignored).value_or("");
 }
 
 } // namespace

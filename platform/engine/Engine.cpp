@@ -2,6 +2,7 @@
 
 #include "Audio.h"
 #include "EngineTypes.h"
+#include "FileRead.h"
 #include "Gui.h"
 #include "Input.h"
 #include "MathConventions.h"
@@ -76,13 +77,14 @@ void Engine::setBuildList(std::vector<std::string> names, std::filesystem::path 
 
 bool Engine::loadBuildList(const std::filesystem::path& dataDir) {
     auto file = dataDir / "build.json";
-    std::ifstream in(file);
-    if (!in) {
-        log_.errorf("{}: cannot open the scene list", file.string());
+    FileReadError error;
+    const std::optional<std::string> text = readWholeFile(file, error);
+    if (!text) {
+        log_.errorf("{}: cannot open the scene list: {}", file.string(), error.reason);
         return false;
     }
     try {
-        Json j = Json::parse(in);
+        Json j = Json::parse(*text);
         if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
             throw std::runtime_error("expected {\"scenes\": [names...]}");
         std::vector<std::string> names;
@@ -107,6 +109,15 @@ int Engine::buildIndexOf(const std::string& name) const {
 bool Engine::requestScene(int index, std::shared_ptr<AsyncLoad> progress) {
     if (index < 0 || index >= static_cast<int>(buildList_.size())) {
         log_.errorf("Cannot load scene {}: there is no scene with that build index", index);
+        if (progress) progress->failed = true;
+        return false;
+    }
+    // A scene whose file is not there fails now, while the caller can still do something about it.
+    const std::filesystem::path file = dataDir_ / (buildList_[index] + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        log_.errorf("Cannot load scene '{}': {} is {}", buildList_[index], file.string(),
+                    std::filesystem::exists(file, ec) ? "not a regular file" : "missing");
         if (progress) progress->failed = true;
         return false;
     }

@@ -95,8 +95,8 @@ public:
     bool loadBuildList(const std::filesystem::path& dataDir);
     const std::vector<std::string>& buildList() const { return buildList_; }
     int buildIndexOf(const std::string& name) const;
-    // Requests a scene; it replaces the current one at the start of the next frame. Unknown names and indices
-    // are logged once and change nothing.
+    // Requests a scene; it replaces the current one at the start of the next frame. Unknown names and indices,
+    // and scenes whose file is missing, are logged once, change nothing and return false.
     bool loadScene(const std::string& name);
     bool loadScene(int buildIndex);
     std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);

@@ -73,6 +73,18 @@ std::vector<std::string> InputMapping::axisNames() const {
     return names;
 }
 
+std::vector<std::string> InputMapping::buttonNames() const {
+    std::vector<std::string> names = {pauseButton, zoomInButton, zoomOutButton, submitButton};
+    auto add = [&](const std::string& n) {
+        if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    };
+    for (auto& b : keyButtons) add(b.button);
+    for (auto& b : mouseButtons) add(b.button);
+    for (auto& b : gamepadButtons) add(b.button);
+    for (auto& b : gamepadTriggers) add(b.button);
+    return names;
+}
+
 InputFeed::InputFeed(Input& input, InputMapping mapping) : input_(input), mapping_(std::move(mapping)) {}
 
 void InputFeed::hold(const std::string& button, bool down) {

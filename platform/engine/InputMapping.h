@@ -107,6 +107,8 @@ struct InputMapping {
     bool isMotionAxis(const std::string& axis) const;
     // Every axis name the table can write.
     std::vector<std::string> axisNames() const;
+    // Every button name the table can hold.
+    std::vector<std::string> buttonNames() const;
 };
 
 // The finger id the mouse uses when it doubles as a touch.

@@ -130,28 +130,4 @@ std::optional<JsonDocument> parseJsonDocument(std::string_view text, JsonReadErr
     return JsonDocument::fromJson(*parsed);
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& file, int& err) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (f == nullptr) {
-        err = errno;
-        return std::nullopt;
-    }
-    std::string text;
-    // One allocation for a file of known size; the loop below still reads to the real end.
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        if (size > 0) text.reserve(static_cast<std::size_t>(size));
-        std::rewind(f);
-    }
-    char chunk[16384];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-    const bool failed = std::ferror(f) != 0;
-    err = errno;
-    std::fclose(f);
-    if (failed) return std::nullopt;
-    err = 0;
-    return text;
-}
-
 } // namespace engine

@@ -4,7 +4,6 @@
 #include "Value.h"
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,8 +33,5 @@ std::optional<Json> parseJson(std::string_view text, JsonReadError& error);
 // The same reading into a JsonDocument: what the fast parser reads goes straight in, anything else is read by
 // the library and taken over, so values and errors are parseJson's.
 std::optional<JsonDocument> parseJsonDocument(std::string_view text, JsonReadError& error);
-
-// The whole file as bytes; nothing when it cannot be opened or read, with the system's error number in `err`.
-std::optional<std::string> readWholeFile(const std::filesystem::path& file, int& err);
 
 } // namespace engine

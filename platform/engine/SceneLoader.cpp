@@ -1,6 +1,7 @@
 #include "SceneLoader.h"
 
 #include "Engine.h"
+#include "FileRead.h"
 #include "JsonRead.h"
 #include "MathConventions.h"
 #include "TypeRegistry.h"
@@ -314,10 +315,10 @@ std::optional<JsonDocument> parseSceneText(std::string text, const std::string& 
 }
 
 std::optional<JsonDocument> readSceneFile(const std::filesystem::path& file, std::string& error) {
-    int err = 0;
+    FileReadError err;
     std::optional<std::string> text = readWholeFile(file, err);
     if (!text) {
-        error = file.string() + ": cannot open the scene file: " + std::strerror(err);
+        error = file.string() + ": cannot open the scene file: " + err.reason;
         return std::nullopt;
     }
     return parseSceneText(std::move(*text), file.string(), error);

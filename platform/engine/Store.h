@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class DataDirLock;
+
 // Typed key-value store for progress and preferences, kept in memory and written to one JSON file on save().
 // A key holds one value of one type; a typed get on a key of another type returns the caller's default.
 class Store {
@@ -25,8 +27,12 @@ public:
 
     // Writes every value atomically and durably (a temporary file of its own beside the store, fsync, rename,
     // fsync of the folder), creating the folder if needed. On failure logs one line and returns false; the values
-    // stay in memory for a later try.
+    // stay in memory for a later try. With a lock (holdWith), the save follows it first: it writes only into the
+    // folder this copy holds, and refuses when another copy now holds the folder at the store's path.
     bool save();
+
+    // The hold on the store's folder that saves follow; null (the default) saves wherever the path leads.
+    void holdWith(DataDirLock* lock) { lock_ = lock; }
 
     // True when the key holds a value of any type.
     bool hasKey(const std::string& key) const;
@@ -67,10 +73,12 @@ private:
     template <typename T>
     T get(const std::string& key, T fallback) const;
     void setAside(const std::string& reason);
+    bool writeInto(int dirFd, const std::string& text);
     std::filesystem::path asideName() const;
 
     std::filesystem::path file_;
     Log& log_;
+    DataDirLock* lock_ = nullptr;
     std::map<std::string, Value> values_;
 };
 

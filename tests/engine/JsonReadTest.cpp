@@ -1,3 +1,4 @@
+#include "engine/FileRead.h"
 #include "engine/JsonRead.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST(JsonReadTest, ReadsEveryTextAsTheLibraryDoes) {
     for (const char* dir : {"", "scripts"})
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SR_DATA_DIR) / dir))
             if (entry.path().extension() == ".json") {
-                int err = 0;
+                engine::FileReadError err;
                 texts.push_back(engine::readWholeFile(entry.path(), err).value_or(""));
             }
     for (const std::string& text : texts) {

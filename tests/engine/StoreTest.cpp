@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,7 +222,6 @@ TEST_F(StoreTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
         {"no version", R"({"values":{}})"},
         {"future version", R"({"version":2,"values":{}})"},
         {"values not an object", R"({"version":1,"values":[]})"},
-        {"number too large for a double", R"({"version":1,"values":{"SoundValue":{"float":1e999}}})"},
         {"version too large for a double", R"({"version":-1e400,"values":{}})"},
         {"nested past any real file", R"({"version":1,"values":{"X":)" + std::string(300, '[') + std::string(300, ']') + "}}"},
     };
@@ -259,6 +260,16 @@ TEST_F(StoreTest, BadValueIsDroppedAndTheRestKept) {
         {"float as bool", R"({"float":true})"},
         {"float past a float's range", R"({"float":-1e39})"},
         {"text as number", R"({"text":5})"},
+        // What the JSON library refuses on its own costs the value too, not the file.
+        {"number too large for a double", R"({"float":1e999})"},
+        {"integer too large for a double", R"({"int":)" + std::string(400, '9') + "}"},
+        {"text not UTF-8", "{\"text\":\"caf\xc3\"}"},
+        {"overlong UTF-8", "{\"text\":\"\xc0\xaf\"}"},
+        {"lone high surrogate", R"({"text":"\ud800"})"},
+        {"lone low surrogate", R"({"text":"a\udc00b"})"},
+        {"unknown escape", R"({"text":"\q"})"},
+        {"raw control character", "{\"text\":\"a\tb\"}"},
+        {"bare bad text", "\"\xff\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,6 +301,18 @@ TEST_F(StoreTest, BadValueIsDroppedAndTheRestKept) {
         fs::remove(copies[0]);
     }
 
+    // A key the library would refuse costs its value; so does a second bad token in one value.
+    writeFile(file(), "{\"version\":1,\"values\":{\"\xff\":{\"int\":1},\"D\":{\"text\":\"\\ud800\\udc00\"},"
+                      "\"E\":{\"float\":1e400},\"F\":[1e400,\"\\ud800\"]}}");
+    {
+        engine::Store store(file(), log);
+        EXPECT_FALSE(store.load());
+        EXPECT_EQ(store.getString("D"), "\xf0\x90\x80\x80") << "a surrogate pair is one character";
+        EXPECT_FALSE(store.hasKey("E"));
+        EXPECT_EQ(log.takeCaptured().size(), 3u);
+        for (const auto& copy : corruptFiles()) fs::remove(copy);
+    }
+
     // Two bad values: a line for each, one copy.
     writeFile(file(), R"({"version":1,"values":{"A":{"int":1e3},"B":{"float":1e300},"C":{"int":1}}})");
     engine::Store store(file(), log);
@@ -297,6 +320,28 @@ TEST_F(StoreTest, BadValueIsDroppedAndTheRestKept) {
     EXPECT_EQ(store.getInt("C"), 1);
     EXPECT_EQ(log.takeCaptured().size(), 2u);
     EXPECT_EQ(corruptFiles().size(), 1u);
+}
+
+// A folder or a FIFO where the store should be is set aside like an unreadable file: nothing waits or aborts.
+TEST_F(StoreTest, AStoreThatIsNoFileIsSetAside) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a folder", [&] { fs::create_directory(file()); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        make();
+        engine::Store store(file(), log);
+        EXPECT_FALSE(store.load());
+        const auto lines = log.takeCaptured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("moved it to"), std::string::npos) << lines[0];
+        store.setInt("CurrentLevel", 2);
+        EXPECT_TRUE(store.save());
+        ASSERT_EQ(corruptFiles().size(), 1u);
+        fs::remove_all(corruptFiles()[0]);
+        fs::remove(file());
+    }
 }
 
 TEST_F(StoreTest, RepeatedCorruptionKeepsEveryMovedFile) {
@@ -538,6 +583,59 @@ TEST_F(StoreTest, OneCopyHoldsADataFolderAtATime) {
     EXPECT_EQ(engine::DataDirLock().tryHold(dir / "plain"), Result::Unavailable);
     ::close(held[0]);
     ::close(held[1]);
+}
+
+// The folder under a running copy is removed and a second copy takes the new one at the same path: the first
+// copy's saves never land beside the second's, and once nobody holds the path the first takes it again.
+TEST_F(StoreTest, SavesFollowTheHeldFolder) {
+    using Result = engine::DataDirLock::Result;
+    const fs::path data = dir / "data";
+    engine::DataDirLock first;
+    ASSERT_EQ(first.tryHold(data), Result::Held);
+    engine::Store store(data / engine::storeFileName, log);
+    store.holdWith(&first);
+    store.setInt("Saves", 1);
+    ASSERT_TRUE(store.save());
+
+    fs::remove_all(data);
+    engine::DataDirLock second;
+    ASSERT_EQ(second.tryHold(data), Result::Held);
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(log.takeCaptured().size(), 1u);
+    EXPECT_TRUE(fs::is_empty(data)) << "nothing of the first copy's lands in the second's folder";
+
+    second.release();
+    fs::remove_all(data);
+    store.setInt("Saves", 2);
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(log.takeCaptured().size(), 1u) << "one warning: the folder was new";
+    EXPECT_EQ(engine::DataDirLock().tryHold(data), Result::Busy) << "the new folder is held again";
+    engine::Store reloaded(data / engine::storeFileName, log);
+    ASSERT_TRUE(reloaded.load());
+    EXPECT_EQ(reloaded.getInt("Saves"), 2);
+}
+
+// Start-up clean-up takes what a copy no longer running left, never the save another live copy is writing.
+TEST_F(StoreTest, CleanUpKeepsALiveCopysTemporary) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (;;) ::pause();
+    }
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string live = "prefs.json.tmp-" + std::to_string(child) + "-a1b2c3";
+    const std::string dead = "prefs.json.tmp-" + std::to_string(gone) + "-a1b2c3";
+    writeFile(dir / live, "a live copy's save");
+    writeFile(dir / dead, "a killed copy's save");
+    engine::DataDirLock lock;
+    EXPECT_EQ(lock.tryHold(dir), engine::DataDirLock::Result::Held);
+    EXPECT_TRUE(fs::exists(dir / live));
+    EXPECT_FALSE(fs::exists(dir / dead));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 class StoreDataDir : public ::testing::Test {

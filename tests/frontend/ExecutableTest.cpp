@@ -64,6 +64,27 @@ TEST(ExecutableTest, ScenesComeFromTheFolderNamedOnTheCommandLine) {
     EXPECT_EQ(run.lines().at(0), Json::parse(R"({"step": 0, "frame": 0, "scene": "Tiny", "count:name=Marker": 1})"));
 }
 
+// The commands that make temporary folders of their own fall back to the system's when TMPDIR names none.
+TEST(ExecutableTest, ATmpdirThatIsNoFolderFallsBack) {
+    if (!GameProcess::available()) GTEST_SKIP() << "the game executable is not built";
+    TempDir work;
+    const char* before = std::getenv("TMPDIR");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv("TMPDIR", (work.path() / "no-such-folder").c_str(), 1);
+    const std::vector<std::vector<std::string>> runs = {
+        {"autoplay", "--levels", "1"},
+        {"monkey", "--seconds", "2"},
+        {"--headless"},
+    };
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args[0]);
+        GameProcess run(work.path(), args, "tmpdir");
+        EXPECT_EQ(run.wait(), 0) << run.errors();
+    }
+    if (saved) ::setenv("TMPDIR", saved->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+}
+
 // A signal stops every command at its next frame, saving as a quit does, with exit code 128 + the signal.
 TEST(ExecutableTest, SignalsStopEveryCommandAndSaveAsAQuitDoes) {
     if (!GameProcess::available()) GTEST_SKIP() << "the game executable is not built";

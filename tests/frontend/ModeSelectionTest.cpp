@@ -171,6 +171,23 @@ TEST_F(ModeScreenTest, FreeBattleFixesItsChoicesAndOpensTheArenaAfterTenSeconds)
     EXPECT_EQ(eng->activeSceneName(), "GamePlay");
 }
 
+// The arena's file gone from the scene folder: the load fails with one line and the mode screen comes back,
+// instead of its loading panel staying up for good.
+TEST_F(ModeScreenTest, FreeBattleWithTheArenaMissingComesBackToTheModeScreen) {
+    fs::remove(scenes.path() / "GamePlay.json");
+    open("MissionSelection");
+    pointAndClick("FreeBattle");
+    ASSERT_TRUE(shown("Loading"));
+    log.takeCaptured();
+    run(10.2);
+    EXPECT_EQ(eng->activeSceneName(), "MissionSelection");
+    EXPECT_FALSE(shown("Loading"));
+    EXPECT_TRUE(shown("FreeBattle"));
+    const auto lines = log.takeCaptured();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("GamePlay.json is missing") != std::string::npos; }), 1)
+        << ::testing::PrintToString(lines);
+}
+
 TEST_F(ModeScreenTest, BackLandsOnTheItemPicker) {
     open("MissionSelection");
     click("Back");

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +51,30 @@ TEST(ScriptFileTest, UnreadableJsonIsAMalformedScriptNamingTheStep) {
         const std::string said = err.str();
         EXPECT_EQ(said.rfind(file.string() + c.error, 0), 0u) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    fs::remove_all(root);
+}
+
+// A path that names no regular file is refused at once: nothing waits on a FIFO or reads a device for ever.
+TEST(ScriptFileTest, AScriptThatIsNoFileIsAMalformedScript) {
+    const fs::path root = fs::temp_directory_path() / ("script-nofile-test-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+    headless::ScriptOptions options;
+    options.scenesDir = root;
+    options.dataDir = root / "data";
+    const std::pair<fs::path, const char*> cases[] = {
+        {root, "a folder, not a file"},
+        {"/dev/zero", "not a regular file"},
+        {root / "fifo", "not a regular file"},
+        {root / "missing.json", "No such file or directory"},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file.string());
+        std::ostringstream out, err;
+        EXPECT_EQ(headless::runScript(file, options, out, err), headless::BadScript);
+        EXPECT_EQ(err.str(), file.string() + ": cannot open the script: " + reason + "\n");
+        EXPECT_EQ(out.str(), "");
     }
     fs::remove_all(root);
 }

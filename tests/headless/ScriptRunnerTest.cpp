@@ -118,6 +118,24 @@ TEST_F(ScriptRunnerTest, MalformedScriptsExitTwoAndRunNothing) {
     }
 }
 
+// An input step naming a key, button or axis nobody has would do nothing: the script is wrong, and says where.
+TEST_F(ScriptRunnerTest, InputStepsWithUnknownNamesExitTwoNamingTheStep) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"key": "Esc"})", "step 1: key: unknown key 'Esc'"},
+        {R"({"key": "escape"})", "step 1: key: unknown key 'escape'"},
+        {R"({"hold": "Fier1", "frames": 2})", "step 1: hold: unknown button 'Fier1'"},
+        {R"({"axis": "Horizonal", "value": 1})", "step 1: axis: unknown axis 'Horizonal'"},
+    };
+    for (const auto& [step, said] : cases) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(run(std::string(R"({"steps": [{"frames": 1}, )") + step + "]}"), 2);
+        EXPECT_TRUE(lines.empty());
+        EXPECT_NE(err.find(said), std::string::npos) << err;
+    }
+    EXPECT_EQ(run(R"({"steps": [{"key": "Left Shift"}, {"hold": "xbox y button", "frames": 1},
+                                {"axis": "Mouse ScrollWheel", "value": 1}, {"key": "F3"}]})"), 0) << err;
+}
+
 TEST_F(ScriptRunnerTest, FailingStepsExitOneNamingTheStep) {
     struct Case {
         const char* step;

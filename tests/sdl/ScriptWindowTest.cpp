@@ -4,6 +4,8 @@
 #include "engine/EngineTypes.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -51,11 +53,42 @@ TEST(ScriptWindow, ScreenshotStepWritesTheFrameAtTheScriptsSize) {
 
 TEST(ScriptWindow, BadScreenshotStepsAreRefusedBeforeTheRun) {
     for (const engine::Json& step : {engine::Json{{"screenshot", 3}}, engine::Json{{"screenshot", ""}},
-                                     engine::Json{{"screenshot", "a.png"}, {"size", 2}}}) {
+                                     engine::Json{{"screenshot", "a.png"}, {"size", 2}},
+                                     // Out of the screenshot folder.
+                                     engine::Json{{"screenshot", "../../x.png"}}, engine::Json{{"screenshot", "a/../../x.png"}},
+                                     engine::Json{{"screenshot", "/var/x.png"}}, engine::Json{{"screenshot", "sub/"}}}) {
         auto run = sdltest::runScriptInWindow(demoScript({step}), demoTypes, {}, false, {}, sceneListOf({"Demo"}));
         EXPECT_EQ(run.exitCode, 2) << step.dump();
         EXPECT_NE(run.err.find("screenshot"), std::string::npos) << run.err;
     }
+}
+
+// A link inside the screenshot folder leads nowhere: neither a linked folder on the way nor a linked file at the
+// end is written through, and an old shot is replaced by a new file.
+TEST(ScriptWindow, ScreenshotsNeverWriteThroughALink) {
+    const auto root = std::filesystem::temp_directory_path() / ("sr-sdl-links-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    const auto folder = root / "shots", outside = root / "outside";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "precious.txt") << "keep";
+    std::filesystem::create_directory_symlink(outside, folder / "away");
+    std::filesystem::create_symlink(outside / "precious.txt", folder / "linked.png");
+
+    auto through = sdltest::runScriptInWindow(demoScript({{{"frames", 1}}, {{"screenshot", "away/x.png"}}}), demoTypes,
+                                              {}, true, folder, sceneListOf({"Demo"}));
+    if (!through.windowOpened) GTEST_SKIP() << "no window here: " << through.windowError;
+    EXPECT_EQ(through.exitCode, 1);
+    EXPECT_NE(through.err.find("a link, not a folder"), std::string::npos) << through.err;
+    EXPECT_FALSE(std::filesystem::exists(outside / "x.png"));
+
+    auto over = sdltest::runScriptInWindow(demoScript({{{"frames", 1}}, {{"screenshot", "linked.png"}}}), demoTypes, {},
+                                           true, folder, sceneListOf({"Demo"}));
+    EXPECT_EQ(over.exitCode, 0) << over.err;
+    std::ifstream kept(outside / "precious.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "linked.png")));
+    std::filesystem::remove_all(root);
 }
 
 TEST(ScriptWindow, HeadlessRunsSkipScreenshotsAndGoOn) {

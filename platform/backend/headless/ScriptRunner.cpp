@@ -2,16 +2,19 @@
 
 #include "engine/Animation.h"
 #include "engine/DataDir.h"
+#include "engine/FileRead.h"
 #include "engine/Audio.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/InputMapping.h"
 #include "engine/JsonRead.h"
+#include "engine/KeyNames.h"
 #include "engine/UiPointer.h"
 #include "engine/Settings.h"
 #include "engine/Store.h"
 #include "engine/Ui.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <cmath>
@@ -109,6 +112,7 @@ public:
 
         store_ = std::make_unique<engine::Store>(options_.dataDir / std::string(engine::storeFileName), log_);
         store_->load();
+        store_->holdWith(options_.dataLock);
         engine_->setStore(store_.get());
         applyPrefs();
         settings_ = std::make_unique<engine::Settings>(
@@ -181,9 +185,9 @@ private:
             {"click", {{}, &Runner::checkSelectorVerb, &Runner::namesOfSelectorVerb, &Runner::runClick}},
             {"slider", {{"value"}, &Runner::checkSlider, &Runner::namesOfSelectorVerb, &Runner::runSlider}},
             {"call", {{"arg"}, &Runner::checkCall, &Runner::namesOfCall, &Runner::runCall}},
-            {"key", {{}, &Runner::checkName, nullptr, &Runner::runKey}},
-            {"hold", {{"frames"}, &Runner::checkHold, nullptr, &Runner::runHold}},
-            {"axis", {{"value"}, &Runner::checkAxis, nullptr, &Runner::runAxis}},
+            {"key", {{}, &Runner::checkName, &Runner::namesOfInput, &Runner::runKey}},
+            {"hold", {{"frames"}, &Runner::checkHold, &Runner::namesOfInput, &Runner::runHold}},
+            {"axis", {{"value"}, &Runner::checkAxis, &Runner::namesOfInput, &Runner::runAxis}},
             {"touches", {{}, &Runner::checkTouches, nullptr, &Runner::runTouches}},
             {"mouse", {{"x", "y", "button"}, &Runner::checkMouse, nullptr, &Runner::runMouse}},
             {"wheel", {{}, &Runner::checkWheel, nullptr, &Runner::runWheel}},
@@ -228,6 +232,24 @@ private:
             {"global", {nullptr, nullptr, &Runner::probeGlobal}},
             {"field", {&Runner::shapeOfField, &Runner::namesOfField, &Runner::probeField}},
             {"count", {&Runner::shapeOfCount, nullptr, &Runner::probeCount}},
+        };
+        return table;
+    }
+
+    // What an input step may name, by verb: the keys the device layer reports, the buttons and axes the input
+    // table feeds. A step naming anything else would do nothing at all, so it is a mistake in the script. An
+    // input verb of its own adds its row.
+    struct InputNames {
+        const char* what;
+        std::vector<std::string> (*names)(const engine::InputMapping& mapping);
+    };
+    static const std::map<std::string, InputNames>& inputNames() {
+        static const std::map<std::string, InputNames> table{
+            {"key", {"key", [](const engine::InputMapping&) {
+                         return std::vector<std::string>(engine::keyNames().begin(), engine::keyNames().end());
+                     }}},
+            {"hold", {"button", [](const engine::InputMapping& m) { return m.buttonNames(); }}},
+            {"axis", {"axis", [](const engine::InputMapping& m) { return m.axisNames(); }}},
         };
         return table;
     }
@@ -333,6 +355,19 @@ private:
             if (std::string p = (this->*v.names)(s); !p.empty()) return "step " + std::to_string(i) + ": " + p;
         }
         return "";
+    }
+
+    std::string namesOfInput(const Json& s) {
+        const std::string verb = verbOfStep(s);
+        const InputNames& row = inputNames().at(verb);
+        const std::string name = s[verb].get<std::string>();
+        const std::vector<std::string> known = row.names(engine::InputMapping::standard());
+        if (std::find(known.begin(), known.end(), name) != known.end()) return "";
+        std::string list;
+        for (const std::string& k : known) list += (list.empty() ? "'" : ", '") + k + "'";
+        return fmt::format("{}: unknown {} '{}'{}", verb, row.what, name,
+                           verb == "key" ? " (keys are named as the keyboard reports them: 'Escape', 'Return', 'Left Shift', 'F3', 'A')"
+                                         : "; the " + std::string(row.what) + "s are " + list);
     }
 
     std::string checkFrames(const Json&, const Json& v) {
@@ -889,10 +924,10 @@ int runScriptJson(const Json& script, const std::string& label, const ScriptOpti
 }
 
 int runScript(const std::filesystem::path& file, const ScriptOptions& options, std::ostream& out, std::ostream& err) {
-    int error = 0;
+    engine::FileReadError error;
     const std::optional<std::string> text = engine::readWholeFile(file, error);
     if (!text) {
-        err << file.string() << ": cannot open the script: " << std::strerror(error) << "\n";
+        err << file.string() << ": cannot open the script: " << error.reason << "\n";
         return BadScript;
     }
     engine::JsonReadError bad;

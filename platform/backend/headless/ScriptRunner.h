@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class DataDirLock;
+}
+
 namespace headless {
 
 // A verb the app adds to the script language (the window's screenshot step, for one). A step holding the verb's
@@ -32,6 +36,8 @@ struct ScriptOptions {
     // Folder of the settings file; empty: the run's settings start from the defaults (and what the store holds
     // from older versions) and are written nowhere.
     std::filesystem::path configDir;
+    // The hold on dataDir that the store's saves follow; null when the run holds none.
+    engine::DataDirLock* dataLock = nullptr;
     // Overrides the script's own seed.
     std::optional<unsigned long long> seed;
     // Registers every component type of the game; called once on the run's registry.

@@ -1,10 +1,10 @@
 #include "Fonts.h"
 
+#include "engine/FileRead.h"
+
 #include <stb_truetype.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace sdl {
 
@@ -42,10 +42,9 @@ bool FontSet::load(std::string& note) {
     fonts_.clear();
     file_ = findUiFont();
     std::vector<unsigned char> data;
-    if (!file_.empty()) {
-        std::ifstream in(file_, std::ios::binary);
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    engine::FileReadError ignored;
+    if (auto bytes = file_.empty() ? std::nullopt : engine::readWholeFile(file_, ignored))
+        data.assign(bytes->begin(), bytes->end());
     auto builtIn = [&](std::string why) {
         atlas.Clear();
         note = std::move(why);

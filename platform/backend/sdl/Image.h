@@ -20,6 +20,13 @@ struct Image {
 
 // Writes the image as PNG; false and a reason in `error` when the file cannot be written.
 bool writePng(const Image& image, const std::filesystem::path& file, std::string& error);
+// Writes the image as PNG at `relative` inside `folder`, and nowhere else: the path must be relative with no ".."
+// (checkInside), no step of it may be a symbolic link, sub-folders are made inside `folder` as needed, and the file
+// is always a new regular file (written beside, then renamed over any old one), never written through a link.
+bool writePngInside(const Image& image, const std::filesystem::path& folder, const std::filesystem::path& relative,
+                    std::string& error);
+// "" when `relative` names a place inside a folder (relative, no "..", no empty or "." steps), else why not.
+std::string checkInside(const std::filesystem::path& relative);
 // Reads a PNG (or any format stb reads) as RGBA; an empty image and a reason when it cannot.
 Image readImage(const std::filesystem::path& file, std::string& error);
 

@@ -41,13 +41,15 @@ void ScriptWindow::attach(headless::ScriptOptions& options) {
         options_.readableFrames = true;
         const engine::Json& v = step["screenshot"];
         if (!v.is_string() || v.get<std::string>().empty()) return "screenshot: expected a file name (FILE.png)";
+        if (std::string why = checkInside(v.get<std::string>()); !why.empty())
+            return "screenshot: " + v.get<std::string>() + ": " + why;
         for (auto it = step.begin(); it != step.end(); ++it)
             if (it.key() != "screenshot" && it.key() != "comment") return "unknown key '" + it.key() + "' for screenshot";
         return "";
     };
     verb.run = [this](const engine::Json& step, engine::Engine&) -> engine::Json {
-        std::filesystem::path file = step["screenshot"].get<std::string>();
-        if (file.is_relative() && !folder.empty()) file = folder / file;
+        const std::filesystem::path relative = step["screenshot"].get<std::string>();
+        const std::filesystem::path file = folder / relative;
         if (!backend_) {
             std::cerr << "screenshot " << file.string() << " skipped: no window"
                       << (error_.empty() ? "" : " (" + error_ + ")") << "\n";
@@ -56,7 +58,7 @@ void ScriptWindow::attach(headless::ScriptOptions& options) {
         if (!backend_->hasFrame()) throw std::runtime_error("screenshot: no frame has been drawn yet (run a frame first)");
         Image shot = backend_->capture();
         std::string why;
-        if (!writePng(shot, file, why)) throw std::runtime_error("screenshot: " + why);
+        if (!writePngInside(shot, folder, relative, why)) throw std::runtime_error("screenshot: " + why);
         engine::Json line{{"screenshot", file.string()}, {"width", shot.width}, {"height", shot.height}};
         shots_.push_back(std::move(shot));
         return line;

@@ -13,7 +13,7 @@
 namespace sdl {
 
 // A scripted run in a real window: the script's frames are drawn and shown at the script's frame time, and the
-// `{"screenshot": "FILE.png"}` step writes the last frame. Without a display the run goes on headless and each
+// `{"screenshot": "FILE.png"}` step writes the last frame inside `folder`. Without a display the run goes on headless and each
 // screenshot step says, once per step, that it was skipped.
 class ScriptWindow {
 public:
@@ -31,7 +31,8 @@ public:
     SdlBackend* backend() { return backend_.get(); }
     // Every screenshot taken so far, in step order (tests read them instead of the files).
     const std::vector<Image>& shots() const { return shots_; }
-    // Relative screenshot paths are taken from this folder (default: the working folder).
+    // Screenshots are written inside this folder only (default: the working folder); a step's path is relative
+    // to it, without "..", and never leads out of it through a link.
     std::filesystem::path folder;
 
 private:
