@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "AtomicFile.h"
+#include "FileRead.h"
 #include "JsonRead.h"
 #include "Store.h"
 
@@ -142,12 +143,12 @@ bool Settings::load() {
     };
     if (file_.empty()) return done(false);
 
-    int err = 0;
+    FileReadError err;
     const std::optional<std::string> text = readWholeFile(file_, err);
     if (!text) {
-        if (err != ENOENT)
+        if (!err.missing())
             log_.errorf("settings {}: cannot read it ({}); playing with the default settings", file_.string(),
-                        std::strerror(err));
+                        err.reason);
         return done(false);
     }
     JsonReadError error;
@@ -177,8 +178,8 @@ bool Settings::load() {
 }
 
 void Settings::loadOrMigrate(const Store& store) {
-    int err = 0;
-    const bool missing = !file_.empty() && !readWholeFile(file_, err) && err == ENOENT;
+    FileReadError err;
+    const bool missing = !file_.empty() && !readWholeFile(file_, err) && err.missing();
     if (load()) return;
     if (missing)
         log_.infof("settings {}: none yet; starting from the defaults and the progress file's volume and window",
@@ -204,7 +205,7 @@ bool Settings::save() {
     FileLock lock(lockFile);
     // Another copy may have written keys we do not know since we read the file: keep them too.
     json merged = extra_;
-    int err = 0;
+    FileReadError err;
     if (const auto text = readWholeFile(file_, err)) {
         JsonReadError ignored;
         if (auto root = parseJson(*text, ignored); root && root->is_object())
