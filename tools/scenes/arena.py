@@ -467,9 +467,9 @@ def _spine(scene, sentries):
          "goalText": "@startGoal:UiText",
          "titleText": "@startTitle:UiText"}])
     scene.obj("shortcuts", "Shortcuts", components=[
-        {"type": "KeyBinding", "key": "Q", "button": "xbox y button",
+        {"type": "KeyBinding", "button": "Next Gun",
          "onPress": [call("@guns:weapontoggler1", "arrowforward")]},
-        {"type": "KeyBinding", "key": "E", "button": "xbox x button",
+        {"type": "KeyBinding", "button": "Next Sight",
          "onPress": [call("@sights:weapontoggler", "arrowforward")]},
         {"type": "KeyBinding", "key": "Escape", "onPress": [call("@gameUI:GameUI", "SetMode", 2)]},
         {"type": "ButtonShortcut", "buttonName": "Submit",
