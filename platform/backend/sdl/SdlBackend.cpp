@@ -398,7 +398,13 @@ void SdlBackend::pumpEvents() {
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         const ImGuiIO& io = ImGui::GetIO();
-        const bool inspectorMouse = s.inspector.open && io.WantCaptureMouse;
+        // Whatever is done on the inspector is the inspector's: ImGui's own answer comes a frame late, so the
+        // pointer's place is checked against the window too.
+        int px = 0, py = 0;
+        SDL_GetMouseState(&px, &py);
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) px = e.button.x, py = e.button.y;
+        if (e.type == SDL_MOUSEMOTION) px = e.motion.x, py = e.motion.y;
+        const bool inspectorMouse = s.inspector.open && (io.WantCaptureMouse || s.inspector.covers(static_cast<float>(px), static_cast<float>(py)));
         const bool inspectorKeys = s.inspector.open && io.WantCaptureKeyboard;
         switch (e.type) {
         case SDL_QUIT: eng.quit(); break;
