@@ -38,7 +38,7 @@ InputAction buttonAction(std::string id, std::string name, std::string group, un
 }
 
 InputAction walkAction(std::string id, std::string name, std::string key, std::string arrow, std::string axis, float value) {
-    InputAction a = buttonAction(std::move(id), std::move(name), "Rifle", kOnFoot, {std::move(key), ""}, "", "the move stick");
+    InputAction a = buttonAction(std::move(id), std::move(name), "Rifle", kOnFoot, {std::move(key), ""}, "", "Move stick");
     a.axis = std::move(axis);
     a.axisValue = value;
     a.alsoKey = std::move(arrow);
@@ -50,21 +50,21 @@ InputAction walkAction(std::string id, std::string name, std::string key, std::s
 const std::vector<InputAction>& table() {
     static const std::vector<InputAction> actions = [] {
         std::vector<InputAction> v;
-        v.push_back(buttonAction("fire", "Fire", "Rifle", kEverywhere, {"Mouse Left", "righttrigger"}, "Fire1", "the FIRE button"));
-        v.push_back(buttonAction("scope", "Scope", "Rifle", kOnFoot, {"Mouse Right", "lefttrigger"}, "Fire2", "the scope button"));
-        v.push_back(buttonAction("zoomIn", "Zoom in", "Rifle", kRangeContext, {"", "rightshoulder"}, "Zoom In", "the zoom slider"));
+        v.push_back(buttonAction("fire", "Fire", "Rifle", kEverywhere, {"Mouse Left", "righttrigger"}, "Fire1", "FIRE button"));
+        v.push_back(buttonAction("scope", "Scope", "Rifle", kOnFoot, {"Mouse Right", "lefttrigger"}, "Fire2", "Scope button"));
+        v.push_back(buttonAction("zoomIn", "Zoom in", "Rifle", kRangeContext, {"", "rightshoulder"}, "Zoom In", "Zoom slider"));
         v.back().alsoKey = "Mouse wheel";
-        v.push_back(buttonAction("zoomOut", "Zoom out", "Rifle", kRangeContext, {"", "leftshoulder"}, "Zoom Out", "the zoom slider"));
+        v.push_back(buttonAction("zoomOut", "Zoom out", "Rifle", kRangeContext, {"", "leftshoulder"}, "Zoom Out", "Zoom slider"));
         v.back().alsoKey = "Mouse wheel";
         v.push_back(walkAction("walkForward", "Walk forward", "W", "Up", "Vertical", 1.f));
         v.push_back(walkAction("walkBack", "Walk back", "S", "Down", "Vertical", -1.f));
         v.push_back(walkAction("walkLeft", "Walk left", "A", "Left", "Horizontal", -1.f));
         v.push_back(walkAction("walkRight", "Walk right", "D", "Right", "Horizontal", 1.f));
-        v.push_back(buttonAction("jump", "Jump", "Rifle", kOnFoot, {"Space", "south"}, "Jump", "the JUMP button"));
-        v.push_back(buttonAction("pause", "Pause", "Rifle", kEverywhere, {"P", "start"}, "Pause", "the II button"));
+        v.push_back(buttonAction("jump", "Jump", "Rifle", kOnFoot, {"Space", "south"}, "Jump", "JUMP button"));
+        v.push_back(buttonAction("pause", "Pause", "Rifle", kEverywhere, {"P", "start"}, "Pause", "II button"));
         v.back().alsoKey = "Escape";
-        v.push_back(buttonAction("nextGun", "Next gun", "Arena", kArenaContext, {"Q", "north"}, "Next Gun", "the GUN arrows"));
-        v.push_back(buttonAction("nextSight", "Next sight", "Arena", kArenaContext, {"E", "west"}, "Next Sight", "the SIGHT arrows"));
+        v.push_back(buttonAction("nextGun", "Next gun", "Arena", kArenaContext, {"Q", "north"}, "Next Gun", "GUN arrows"));
+        v.push_back(buttonAction("nextSight", "Next sight", "Arena", kArenaContext, {"E", "west"}, "Next Sight", "SIGHT arrows"));
         v.push_back(buttonAction("throttle", "Throttle", "Plane", kPlaneContext, {"Left Shift", "north"}, "xbox y button"));
         v.push_back(buttonAction("brake", "Brake", "Plane", kPlaneContext, {"Left Ctrl", "south"}, "xbox a button"));
         v.push_back(buttonAction("turnLeft", "Turn left", "Plane", kPlaneContext, {"Q", "leftshoulder"}, "xbox left bumper"));
@@ -203,9 +203,9 @@ std::string controlDisplayName(const std::string& control, BindingSlot slot) {
             if (control == p.control) return p.shown;
         return control;
     }
-    if (control == kMouseControls[0]) return "Left mouse button";
-    if (control == kMouseControls[1]) return "Right mouse button";
-    if (control == kMouseControls[2]) return "Middle mouse button";
+    if (control == kMouseControls[0]) return "Left button";
+    if (control == kMouseControls[1]) return "Right button";
+    if (control == kMouseControls[2]) return "Middle button";
     return control;
 }
 
@@ -216,9 +216,40 @@ std::string actionPrompt(const ControlSettings& settings, InputDevice device, co
     const BindingSlot slot = device == InputDevice::Gamepad ? BindingSlot::Pad : BindingSlot::Key;
     const std::string bound = boundControl(settings, actionId, slot);
     const std::string& also = slot == BindingSlot::Pad ? a->alsoPad : a->alsoKey;
-    std::string text = bound.empty() ? std::string() : controlDisplayName(bound, slot);
-    if (!also.empty()) text += (text.empty() ? "" : " or ") + also;
-    return text;
+    return bound.empty() ? also : controlDisplayName(bound, slot);
+}
+
+std::string fillPrompts(const ControlSettings& settings, InputDevice device, const std::string& text) {
+    auto prompt = [&](const std::string& id) { return actionPrompt(settings, device, id); };
+    auto named = [&](const std::string& name) -> std::optional<std::string> {
+        if (name == "look") return device == InputDevice::Gamepad ? "Right stick" : device == InputDevice::Touch ? "Drag" : "Mouse";
+        if (name == "walk") {
+            if (device != InputDevice::KeyboardMouse) return prompt("walkForward");
+            std::string keys[] = {prompt("walkForward"), prompt("walkLeft"), prompt("walkBack"), prompt("walkRight")};
+            const bool letters = std::all_of(std::begin(keys), std::end(keys), [](auto& k) { return k.size() == 1; });
+            return letters ? keys[0] + keys[1] + keys[2] + keys[3] : keys[0] + "/" + keys[1] + "/" + keys[2] + "/" + keys[3];
+        }
+        if (name == "zoom") {
+            const std::string in = prompt("zoomIn"), out = prompt("zoomOut");
+            return in == out ? in : in + "/" + out;
+        }
+        if (findInputAction(name)) return prompt(name);
+        return std::nullopt;
+    };
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t open = text.find('{', i);
+        const size_t close = open == std::string::npos ? open : text.find('}', open);
+        if (close == std::string::npos) {
+            out += text.substr(i);
+            break;
+        }
+        out += text.substr(i, open - i);
+        const std::optional<std::string> filled = named(text.substr(open + 1, close - open - 1));
+        out += filled ? *filled : text.substr(open, close - open + 1);
+        i = close + 1;
+    }
+    return out;
 }
 
 std::string actionPrompt(const Input& input, const std::string& actionId) {

@@ -108,15 +108,18 @@ void resetAllBindings(ControlSettings& settings);
 // The actions that share a context and a bound control, as pairs of ids: empty for any state rebind() makes.
 std::vector<std::pair<std::string, std::string>> bindingClashes(const ControlSettings& settings);
 
-// A control as a player reads it: "Space", "Left mouse button", "A", "Right trigger"; "none" for empty.
+// A control as a player reads it: "Space", "Left button" (the mouse's), "A", "RT"; "none" for empty.
 std::string controlDisplayName(const std::string& control, BindingSlot slot);
 // Whether a control name is one this game can bind in that slot.
 bool isBindableControl(const std::string& control, BindingSlot slot);
 
-// What names the action for the device the player used last: the bound control (with the fixed ones beside
-// it: "P or Escape"), the on-screen control for touch; empty when nothing does it on that device.
+// What names the action for the device the player used last: the bound control, else the one that always
+// does it ("Mouse wheel" zooms), the on-screen control for touch; empty when nothing does it on that device.
 std::string actionPrompt(const Input& input, const std::string& actionId);
 std::string actionPrompt(const ControlSettings& settings, InputDevice device, const std::string& actionId);
+// A text with "{ACTION}" places filled with actionPrompt(), plus "{look}", "{walk}" (the four walk bindings:
+// "WASD", "Left stick") and "{zoom}" (both zoom steps). An unknown name is left as it stands.
+std::string fillPrompts(const ControlSettings& settings, InputDevice device, const std::string& text);
 
 // A press the next-press capture caught (a "press a key" prompt).
 struct CapturedPress {

@@ -130,14 +130,17 @@ TEST(Prompts, NameTheBindingForTheDeviceLastUsed) {
     engine::rebind(c, "fire", BindingSlot::Key, "F");
     Rig r(c);
     EXPECT_EQ(engine::actionPrompt(r.in, "fire"), "F");
-    EXPECT_EQ(engine::actionPrompt(r.in, "pause"), "P or Escape");
+    EXPECT_EQ(engine::actionPrompt(r.in, "pause"), "P");
+    EXPECT_EQ(engine::actionPrompt(r.in, "zoomIn"), "Mouse wheel");
+    EXPECT_EQ(engine::fillPrompts(r.in.controls(), r.in.lastDevice(), "{walk} walk, {fire} fires, {nosuch}"), "WASD walk, F fires, {nosuch}");
     r.feed.gamepadButton(GamepadButton::North, true);
     EXPECT_EQ(r.in.lastDevice(), engine::InputDevice::Gamepad);
     EXPECT_EQ(engine::actionPrompt(r.in, "fire"), "RT");
+    EXPECT_EQ(engine::fillPrompts(r.in.controls(), r.in.lastDevice(), "{zoom} zoom, {look} looks"), "RB/LB zoom, Right stick looks");
     r.feed.finger(0, engine::TouchPhase::Began, {10.f, 10.f});
-    EXPECT_EQ(engine::actionPrompt(r.in, "fire"), "the FIRE button");
+    EXPECT_EQ(engine::actionPrompt(r.in, "fire"), "FIRE button");
     r.feed.mouseMoved({5.f, 5.f}, {1.f, 0.f});
-    EXPECT_EQ(engine::actionPrompt(r.in, "scope"), "Right mouse button");
+    EXPECT_EQ(engine::actionPrompt(r.in, "scope"), "Right button");
 }
 
 namespace {
