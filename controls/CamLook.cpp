@@ -16,7 +16,8 @@ void CamLook::update() {
     // The wheel also steps the scope's zoom; once the scope is down the horizon is level again.
     rifle::WeaponHandle* h = gameObject().getComponentInParent<rifle::WeaponHandle>();
     if (!h) h = rifle::findWeaponHandle(e);
-    if (h && !h->zooming) rotationZ = 0.f;
+    // A player may keep the wheel for the zoom alone.
+    if ((h && !h->zooming) || !e.input().controls().rollWithWheel) rotationZ = 0.f;
     else rotationZ += e.input().getAxis("Mouse ScrollWheel") * sensitivityZ * 10.f;
     rotationZ = std::clamp(rotationZ, -45.f, 45.f);
     const glm::vec3 angles = transform().localEulerAngles();

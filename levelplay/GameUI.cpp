@@ -52,7 +52,8 @@ void GameUI::onGUI() {
 
 void GameUI::playing() {
     engine::Engine& e = engine();
-    if (e.input().getKeyDown("P")) {
+    // The pause key a player bound (P unless changed); Escape opens the menu instead.
+    if (e.input().getKeyDown(engine::boundControl(e.input().controls(), "pause", engine::BindingSlot::Key))) {
         if (GameManager_KT7* controller = GameManager_KT7::instance.get()) controller->OnTapPause();
         else logError("no level controller to pause");
     }

@@ -1,5 +1,6 @@
 #include "LevelplayTypes.h"
 
+#include "ControlPrompts.h"
 #include "Fail_Home.h"
 #include "Fail_Restart.h"
 #include "GameDialogs_KT7.h"
@@ -38,6 +39,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<UiBullets>("UiBullets");
     registry.add<TimeController>("TimeController");
     registry.add<ReadyCard>("ReadyCard");
+    registry.add<ControlPrompts>("ControlPrompts");
 }
 
 } // namespace levelplay

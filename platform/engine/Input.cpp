@@ -53,11 +53,17 @@ void Input::setTouches(std::vector<Touch> touches) {
 void Input::setMousePosition(glm::vec2 pixels) { mousePosition_ = pixels; }
 void Input::setScreenSize(glm::ivec2 pixels) { screenSize_ = pixels; }
 
+float Input::aimScaleFor(float fovRatio) const {
+    if (fovRatio <= 0.f) return 1.f;
+    return (controls_.zoomFittedAim ? fovRatio : 1.f) * controls_.scopedSensitivity;
+}
+
 void Input::beginFrame() {
     buttons_.applyFrame();
     keys_.applyFrame();
     mouse_.applyFrame();
     cursorWanted_ = false;
+    zoomInForce_ = std::exchange(zoomRequest_, 0.f);
 
     if (touchesSet_) {
         touches_ = std::move(nextTouches_);

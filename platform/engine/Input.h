@@ -1,8 +1,11 @@
 #pragma once
 
+#include "InputBindings.h"
+
 #include <glm/glm.hpp>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -113,6 +116,32 @@ public:
     // Some behaviour asked for the cursor in the frame that ran last.
     bool cursorCaptureRequested() const { return cursorWanted_; }
 
+    // The player's control settings (sensitivity, bindings, ...); the device feeds read them as events arrive.
+    const ControlSettings& controls() const { return controls_; }
+    // Bumped by every setControls(): a feed rebuilds its table when it changes.
+    unsigned controlsRevision() const { return controlsRevision_; }
+    // The device that made the last press or motion (keyboard and mouse until another one does).
+    InputDevice lastDevice() const { return lastDevice_; }
+
+    // A scoped view asks, every frame it is up, for the look to fit its zoom: `fovRatio` is
+    // tan(fov / 2) / tan(fov0 / 2) of the view in force against the unscoped one. Cleared by beginFrame().
+    void requestAimZoom(float fovRatio) { zoomRequest_ = fovRatio; }
+    // What look motion is multiplied by this frame (1 unscoped): the fit, if on, times the scoped sensitivity.
+    float aimScale() const { return aimScaleFor(zoomInForce_); }
+    // The same for the request made in the frame that ran last (the feeds flush before the next one begins).
+    float pendingAimScale() const { return aimScaleFor(zoomRequest_); }
+
+    // "Press a key": the next key, mouse button, gamepad button or trigger pressed is caught for the caller
+    // instead of reaching the game or the interface. Escape is caught like any other; the caller decides.
+    void capturePress() {
+        capturing_ = true;
+        captured_.reset();
+    }
+    void cancelCapture() { capturing_ = false; }
+    bool capturingPress() const { return capturing_; }
+    // The caught press, once (empty until one came).
+    std::optional<CapturedPress> takeCapturedPress() { return std::exchange(captured_, std::nullopt); }
+
     // Whole pixels (default 1280 x 720).
     glm::ivec2 screenSize() const { return screenSize_; }
     // Pixels, origin at the bottom-left corner.
@@ -145,12 +174,26 @@ public:
     void setMousePosition(glm::vec2 pixels);
     void setScreenSize(glm::ivec2 pixels);
 
+    // Takes effect at once (values out of range are brought into it).
+    void setControls(const ControlSettings& settings) {
+        controls_ = settings.clamped();
+        ++controlsRevision_;
+    }
+    void noteDevice(InputDevice device) { lastDevice_ = device; }
+    // The feed's answer to capturePress().
+    void deliverCapturedPress(CapturedPress press) {
+        capturing_ = false;
+        captured_ = std::move(press);
+    }
+
     // ---- the frame ----
 
     // Starts a frame: applies the presses and releases queued since the last one and the touches set for it.
     void beginFrame();
 
 private:
+    float aimScaleFor(float fovRatio) const;
+
     std::map<std::string, float, std::less<>> axes_;
     ButtonStates<std::string> buttons_;
     ButtonStates<std::string> keys_;
@@ -164,6 +207,14 @@ private:
     bool cursorWanted_ = false;
     glm::ivec2 screenSize_{1280, 720};
     glm::vec2 mousePosition_{0.f};
+    ControlSettings controls_;
+    unsigned controlsRevision_ = 0;
+    InputDevice lastDevice_ = InputDevice::KeyboardMouse;
+    // 0: no scoped view asked.
+    float zoomRequest_ = 0.f;
+    float zoomInForce_ = 0.f;
+    bool capturing_ = false;
+    std::optional<CapturedPress> captured_;
 };
 
 } // namespace engine

@@ -3,9 +3,69 @@
 #include "UiPointer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
+
+namespace {
+
+struct PadButtonName {
+    GamepadButton control;
+    const char* name;
+};
+constexpr std::array<PadButtonName, 14> kPadButtons = {{
+    {GamepadButton::South, "south"}, {GamepadButton::East, "east"}, {GamepadButton::West, "west"},
+    {GamepadButton::North, "north"}, {GamepadButton::LeftShoulder, "leftshoulder"},
+    {GamepadButton::RightShoulder, "rightshoulder"}, {GamepadButton::Back, "back"}, {GamepadButton::Start, "start"},
+    {GamepadButton::LeftStick, "leftstick"}, {GamepadButton::RightStick, "rightstick"},
+    {GamepadButton::DpadUp, "dpup"}, {GamepadButton::DpadDown, "dpdown"}, {GamepadButton::DpadLeft, "dpleft"},
+    {GamepadButton::DpadRight, "dpright"},
+}};
+struct PadAxisName {
+    GamepadAxis control;
+    const char* name;
+};
+constexpr std::array<PadAxisName, 6> kPadAxes = {{
+    {GamepadAxis::LeftX, "leftx"}, {GamepadAxis::LeftY, "lefty"}, {GamepadAxis::RightX, "rightx"},
+    {GamepadAxis::RightY, "righty"}, {GamepadAxis::LeftTrigger, "lefttrigger"}, {GamepadAxis::RightTrigger, "righttrigger"},
+}};
+
+constexpr std::array<const char*, 3> kMouseButtonNames = {"Mouse Left", "Mouse Right", "Mouse Middle"};
+
+int mouseButtonNamed(const std::string& name) {
+    for (size_t i = 0; i < kMouseButtonNames.size(); ++i)
+        if (name == kMouseButtonNames[i]) return static_cast<int>(i);
+    return -1;
+}
+
+bool isTrigger(GamepadAxis a) { return a == GamepadAxis::LeftTrigger || a == GamepadAxis::RightTrigger; }
+
+} // namespace
+
+std::optional<GamepadButton> gamepadButtonNamed(const std::string& name) {
+    for (auto& p : kPadButtons)
+        if (name == p.name) return p.control;
+    return std::nullopt;
+}
+
+std::optional<GamepadAxis> gamepadAxisNamed(const std::string& name) {
+    for (auto& p : kPadAxes)
+        if (name == p.name) return p.control;
+    return std::nullopt;
+}
+
+std::string gamepadButtonName(GamepadButton control) {
+    for (auto& p : kPadButtons)
+        if (p.control == control) return p.name;
+    return {};
+}
+
+std::string gamepadAxisName(GamepadAxis control) {
+    for (auto& p : kPadAxes)
+        if (p.control == control) return p.name;
+    return {};
+}
 
 const InputMapping& InputMapping::standard() {
     static const InputMapping table = [] {
@@ -23,6 +83,8 @@ const InputMapping& InputMapping::standard() {
             // The plane without a pad: throttle, brake, yaw and the weapon bay.
             {"Left Shift", "xbox y button"}, {"Left Ctrl", "xbox a button"},
             {"Q", "xbox left bumper"}, {"E", "xbox right bumper"}, {"B", "xbox x button"},
+            // The arena's two carousels on foot.
+            {"Q", "Next Gun"}, {"E", "Next Sight"},
         };
         m.mouseButtons = {{0, "Fire1"}, {1, "Fire2"}};
         // The plane reads the pad by these names.
@@ -38,6 +100,8 @@ const InputMapping& InputMapping::standard() {
             {GamepadButton::LeftShoulder, m.zoomOutButton},
             {GamepadButton::Start, m.pauseButton},
             {GamepadButton::South, m.submitButton},
+            {GamepadButton::North, "Next Gun"},
+            {GamepadButton::West, "Next Sight"},
         };
         m.gamepadButtonAxes = {
             {GamepadButton::DpadDown, "Dpad down button", -1.f},
@@ -85,7 +149,121 @@ std::vector<std::string> InputMapping::buttonNames() const {
     return names;
 }
 
-InputFeed::InputFeed(Input& input, InputMapping mapping) : input_(input), mapping_(std::move(mapping)) {}
+namespace {
+
+// The table's entries an action's control makes, and taking them out again.
+struct ActionEntries {
+    InputMapping& m;
+    const InputAction& a;
+
+    void add(BindingSlot slot, const std::string& control) {
+        if (slot == BindingSlot::Key) {
+            if (int mouse = mouseButtonNamed(control); mouse >= 0) {
+                if (a.axis.empty()) m.mouseButtons.push_back({mouse, a.button});
+            } else if (a.axis.empty()) {
+                m.keyButtons.push_back({control, a.button});
+            } else {
+                m.keyAxes.push_back({control, a.axis, a.axisValue});
+            }
+        } else if (auto axis = gamepadAxisNamed(control); axis && isTrigger(*axis)) {
+            if (a.axis.empty()) m.gamepadTriggers.push_back({*axis, a.button});
+        } else if (auto button = gamepadButtonNamed(control)) {
+            if (a.axis.empty()) m.gamepadButtons.push_back({*button, a.button});
+            else m.gamepadButtonAxes.push_back({*button, a.axis, a.axisValue});
+        }
+    }
+
+    void remove(BindingSlot slot, const std::string& control) {
+        if (slot == BindingSlot::Key) {
+            const int mouse = mouseButtonNamed(control);
+            std::erase_if(m.mouseButtons, [&](auto& b) { return b.mouseButton == mouse && mine(b.button); });
+            std::erase_if(m.keyButtons, [&](auto& b) { return b.key == control && mine(b.button); });
+            std::erase_if(m.keyAxes, [&](auto& b) { return b.key == control && mine(b.axis, b.value); });
+            return;
+        }
+        const auto axis = gamepadAxisNamed(control);
+        const auto button = gamepadButtonNamed(control);
+        std::erase_if(m.gamepadTriggers, [&](auto& b) { return axis && b.control == *axis && mine(b.button); });
+        std::erase_if(m.gamepadButtons, [&](auto& b) { return button && b.control == *button && mine(b.button); });
+        std::erase_if(m.gamepadButtonAxes, [&](auto& b) { return button && b.control == *button && mine(b.axis, b.value); });
+    }
+
+    bool mine(const std::string& button) const { return a.axis.empty() && button == a.button; }
+    bool mine(const std::string& axis, float value) const { return !a.axis.empty() && axis == a.axis && value == a.axisValue; }
+};
+
+// What a control does in the table beyond every action's defaults (the arrows walking, G lowering the gear):
+// a player's binding takes the control over from these. The dialog's confirm and Escape's pause stay.
+void releaseFixedUses(InputMapping& m, BindingSlot slot, const std::string& control) {
+    auto isDefault = [&](BindingSlot s, const std::string& c, const std::string& button, const std::string& axis, float value) {
+        for (const InputAction& a : inputActions()) {
+            const std::string& d = s == BindingSlot::Key ? a.defaults.key : a.defaults.pad;
+            if (d == c && (axis.empty() ? a.axis.empty() && a.button == button : a.axis == axis && a.axisValue == value)) return true;
+        }
+        return false;
+    };
+    auto kept = [&](const std::string& button) { return button == m.submitButton || button == m.pauseButton; };
+    if (slot == BindingSlot::Key) {
+        std::erase_if(m.keyButtons, [&](auto& b) { return b.key == control && !kept(b.button) && !isDefault(slot, control, b.button, "", 0.f); });
+        std::erase_if(m.keyAxes, [&](auto& b) { return b.key == control && !isDefault(slot, control, "", b.axis, b.value); });
+        return;
+    }
+    const auto button = gamepadButtonNamed(control);
+    if (!button) return;
+    std::erase_if(m.gamepadButtons, [&](auto& b) { return b.control == *button && !kept(b.button) && !isDefault(slot, control, b.button, "", 0.f); });
+    std::erase_if(m.gamepadButtonAxes, [&](auto& b) { return b.control == *button && !isDefault(slot, control, "", b.axis, b.value); });
+}
+
+} // namespace
+
+InputMapping InputMapping::withControls(const ControlSettings& controls) const {
+    InputMapping m = *this;
+    m.stickDeadZone = controls.padDeadZone;
+    // Only what a player changed is touched: with no changes this is the table as it was, entry for entry.
+    for (const InputAction& a : inputActions())
+        for (BindingSlot slot : {BindingSlot::Key, BindingSlot::Pad}) {
+            const std::string& was = slot == BindingSlot::Key ? a.defaults.key : a.defaults.pad;
+            if (boundControl(controls, a.id, slot) != was) ActionEntries{m, a}.remove(slot, was);
+        }
+    for (const InputAction& a : inputActions())
+        for (BindingSlot slot : {BindingSlot::Key, BindingSlot::Pad}) {
+            const std::string& was = slot == BindingSlot::Key ? a.defaults.key : a.defaults.pad;
+            const std::string now = boundControl(controls, a.id, slot);
+            if (now == was || now.empty()) continue;
+            releaseFixedUses(m, slot, now);
+            ActionEntries{m, a}.add(slot, now);
+        }
+    return m;
+}
+
+InputFeed::InputFeed(Input& input, InputMapping mapping)
+    : input_(input), base_(std::move(mapping)), mapping_(base_.withControls(input.controls())),
+      revision_(input.controlsRevision()) {}
+
+void InputFeed::refresh() {
+    if (revision_ == input_.controlsRevision()) return;
+    revision_ = input_.controlsRevision();
+    // A control held across the change would keep holding what the old table gave it.
+    for (auto& [button, holders] : buttonHolders_)
+        if (holders > 0) input_.releaseButton(button);
+    buttonHolders_.clear();
+    mapping_ = base_.withControls(input_.controls());
+}
+
+bool InputFeed::capture(BindingSlot slot, const std::string& control) {
+    if (!input_.capturingPress()) return false;
+    input_.deliverCapturedPress({slot, control});
+    return true;
+}
+
+float InputFeed::padLook(float deflection, float frameSeconds, bool vertical) const {
+    const ControlSettings& c = input_.controls();
+    float v = c.padCurve == StickCurve::Squared ? deflection * std::abs(deflection) : deflection;
+    if (vertical && c.invertPadY) v = -v;
+    // Per second of play: at 60 frames a second and the default speed the factor is exactly 1.
+    const float frames = (frameSeconds > 0.f ? frameSeconds : kReferenceFrameSeconds) * 60.f;
+    return v * (c.padLookSpeed / kDefaultPadLookSpeed) * frames * input_.pendingAimScale();
+}
 
 void InputFeed::hold(const std::string& button, bool down) {
     // Two controls can feed one button (mouse and trigger both fire): it is held while any of them is.
@@ -110,8 +288,11 @@ void InputFeed::setCursorCaptured(bool captured) {
 bool InputFeed::confirmOnUi() { return ui_ && ui_->activateFocus(); }
 
 void InputFeed::key(const std::string& name, bool down) {
+    refresh();
     // Key repeat arrives as more presses of a held key.
     if (down == keysHeld_.contains(name)) return;
+    input_.noteDevice(InputDevice::KeyboardMouse);
+    if (down && capture(BindingSlot::Key, name)) return;
     if (down) {
         keysHeld_.insert(name);
         input_.pressKey(name);
@@ -131,7 +312,12 @@ void InputFeed::key(const std::string& name, bool down) {
 }
 
 void InputFeed::mouseButton(int button, bool down) {
+    refresh();
     if (down == mouseHeld_.contains(button)) return;
+    input_.noteDevice(InputDevice::KeyboardMouse);
+    if (down && button >= 0 && button < static_cast<int>(kMouseButtonNames.size()) &&
+        capture(BindingSlot::Key, kMouseButtonNames[static_cast<size_t>(button)]))
+        return;
     if (down) {
         mouseHeld_.insert(button);
         input_.pressMouse(button);
@@ -163,6 +349,7 @@ void InputFeed::mouseMoved(glm::vec2 position, glm::vec2 motion) {
     if (!captured_ && ui_) ui_->move(position);
     // Dragging a slider or holding a button turns nothing.
     if (mouseOnUi_.contains(0)) return;
+    if (motion != glm::vec2(0.f)) input_.noteDevice(InputDevice::KeyboardMouse);
     mouseMotion_ += motion;
     if (mapping_.mouseAsTouch && mouseHeld_.contains(0)) gameFinger(kMouseFingerId, TouchPhase::Moved, position);
 }
@@ -170,20 +357,52 @@ void InputFeed::mouseMoved(glm::vec2 position, glm::vec2 motion) {
 void InputFeed::mouseWheel(float notches) { wheel_ += notches; }
 
 void InputFeed::gamepadAxis(GamepadAxis control, float value) {
+    refresh();
     float& stored = padAxes_[control];
-    const bool isTrigger = control == GamepadAxis::LeftTrigger || control == GamepadAxis::RightTrigger;
-    if (isTrigger) {
+    if (isTrigger(control)) {
         const bool was = stored > mapping_.triggerThreshold;
         const bool now = value > mapping_.triggerThreshold;
-        if (was != now)
-            for (auto& b : mapping_.gamepadTriggers)
-                if (b.control == control) hold(b.button, now);
+        stored = value;
+        if (was == now) return;
+        input_.noteDevice(InputDevice::Gamepad);
+        if (now && capture(BindingSlot::Pad, gamepadAxisName(control))) {
+            triggersCaught_.insert(control);
+            return;
+        }
+        if (!now && triggersCaught_.erase(control)) return;
+        for (auto& b : mapping_.gamepadTriggers)
+            if (b.control == control) hold(b.button, now);
+        return;
     }
+    if (std::abs(value) >= mapping_.stickDeadZone) input_.noteDevice(InputDevice::Gamepad);
     stored = value;
+    if (control == GamepadAxis::LeftX || control == GamepadAxis::LeftY) navigate();
+}
+
+void InputFeed::navigate() {
+    // The left stick also moves the interface's focus, one step per push past 0.7, again once back under 0.3.
+    if (!ui_) return;
+    const glm::vec2 nav{padAxes_[GamepadAxis::LeftX], padAxes_[GamepadAxis::LeftY]};
+    const float m = glm::length(nav);
+    if (m > 0.7f && stickCentred_) {
+        stickCentred_ = false;
+        ui_->moveFocus(std::abs(nav.x) > std::abs(nav.y) ? glm::vec2(nav.x > 0 ? 1 : -1, 0) : glm::vec2(0, nav.y > 0 ? -1 : 1));
+    } else if (m < 0.3f) {
+        stickCentred_ = true;
+    }
 }
 
 void InputFeed::gamepadButton(GamepadButton control, bool down) {
+    refresh();
     if (down == padHeld_.contains(control)) return;
+    input_.noteDevice(InputDevice::Gamepad);
+    if (down && capture(BindingSlot::Pad, gamepadButtonName(control))) return;
+    if (down && ui_) {
+        if (control == GamepadButton::DpadUp) ui_->moveFocus({0, -1});
+        if (control == GamepadButton::DpadDown) ui_->moveFocus({0, 1});
+        if (control == GamepadButton::DpadLeft) ui_->moveFocus({-1, 0});
+        if (control == GamepadButton::DpadRight) ui_->moveFocus({1, 0});
+    }
     if (down) padHeld_.insert(control);
     else padHeld_.erase(control);
     if (control == mapping_.confirmPadButton) {
@@ -205,6 +424,7 @@ InputFeed::Finger* InputFeed::findFinger(int id) {
 
 void InputFeed::finger(int fingerId, TouchPhase phase, glm::vec2 position) {
     input_.noteTouchScreen();
+    input_.noteDevice(InputDevice::Touch);
     if (phase == TouchPhase::Began && ui_ && ui_->claimAt(position).ui) {
         gameFinger(fingerId, phase, position);
         findFinger(fingerId)->ui = true;
@@ -248,6 +468,7 @@ void InputFeed::gameFinger(int fingerId, TouchPhase phase, glm::vec2 position) {
 }
 
 void InputFeed::releaseAll() {
+    triggersCaught_.clear();
     for (std::string k : std::set<std::string>(keysHeld_)) key(k, false);
     if (ui_ && !mouseOnUi_.empty()) ui_->cancel();
     mouseOnUi_.clear();
@@ -260,7 +481,9 @@ void InputFeed::releaseAll() {
     uiFinger_.reset();
 }
 
-void InputFeed::flush() {
+void InputFeed::flush(float frameSeconds) {
+    refresh();
+    const ControlSettings& controls = input_.controls();
     std::map<std::string, float> axes;
     for (const std::string& n : mapping_.axisNames()) axes[n] = 0.f;
     for (auto& b : mapping_.keyAxes)
@@ -270,10 +493,15 @@ void InputFeed::flush() {
     for (auto& b : mapping_.gamepadAxes) {
         auto it = padAxes_.find(b.control);
         if (it == padAxes_.end() || std::abs(it->second) < mapping_.stickDeadZone) continue;
-        axes[b.axis] += it->second * b.scale;
+        // The stick that looks follows the look settings; the others give their deflection as it is.
+        const bool lookX = b.axis == mapping_.mouseXAxis, lookY = b.axis == mapping_.mouseYAxis;
+        const float v = lookX || lookY ? padLook(it->second, frameSeconds, lookY) : it->second;
+        axes[b.axis] += v * b.scale;
     }
-    axes[mapping_.mouseXAxis] += mouseMotion_.x * mapping_.mouseSensitivity;
-    axes[mapping_.mouseYAxis] += mouseMotion_.y * mapping_.mouseSensitivity;
+    // Scoped, the look fits the zoom; a multiplier of exactly 1 leaves today's motion untouched.
+    const float mouse = mapping_.mouseSensitivity * controls.mouseSensitivity * input_.pendingAimScale();
+    axes[mapping_.mouseXAxis] += mouseMotion_.x * mouse;
+    axes[mapping_.mouseYAxis] += mouseMotion_.y * (controls.invertMouseY ? -mouse : mouse);
     axes[mapping_.scrollWheelAxis] += wheel_ * mapping_.wheelStep;
     std::set<std::string> written;
     for (auto& [name, value] : axes) {

@@ -19,6 +19,14 @@ enum class GamepadButton {
     DpadUp, DpadDown, DpadLeft, DpadRight,
 };
 
+// The script and settings names of the pad's controls (SDL's game-controller names): "south", "east", "west",
+// "north", "leftshoulder", "rightshoulder", "back", "start", "leftstick", "rightstick", "dpup", "dpdown",
+// "dpleft", "dpright"; axes "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger".
+std::optional<GamepadButton> gamepadButtonNamed(const std::string& name);
+std::optional<GamepadAxis> gamepadAxisNamed(const std::string& name);
+std::string gamepadButtonName(GamepadButton control);
+std::string gamepadAxisName(GamepadAxis control);
+
 // A held key adds `value` to the axis.
 struct KeyAxisBinding {
     std::string key;
@@ -75,7 +83,7 @@ struct InputMapping {
     // Axis units per notch of the wheel, per frame.
     float wheelStep = 0.1f;
     // Stick deflections below this read as 0.
-    float stickDeadZone = 0.15f;
+    float stickDeadZone = kDefaultStickDeadZone;
     // Trigger travel (0..1) past which a trigger counts as pressed.
     float triggerThreshold = 0.5f;
     // The left mouse button doubles as one finger of the game's touches (for trying touch pads with a mouse);
@@ -103,6 +111,11 @@ struct InputMapping {
     // step the zoom, the south button presses the dialog button in focus, plus the plane's gamepad names.
     static const InputMapping& standard();
 
+    // This table with a player's settings: the rebound actions' controls in place of their defaults (a control
+    // taken by an action stops doing whatever else the table had it do, the dialog's confirm and Escape
+    // aside) and the settings' dead zone.
+    InputMapping withControls(const ControlSettings& controls) const;
+
     // True for the axes that carry motion per frame and so are not clamped.
     bool isMotionAxis(const std::string& axis) const;
     // Every axis name the table can write.
@@ -129,6 +142,7 @@ class InputFeed {
 public:
     explicit InputFeed(Input& input, InputMapping mapping = InputMapping::standard());
 
+    // The table in force: the one given, with the Input's control settings applied.
     const InputMapping& mapping() const { return mapping_; }
 
     // The interface that may take presses; null: every press is the game's.
@@ -144,7 +158,7 @@ public:
     void mouseButton(int button, bool down);
     void mouseMoved(glm::vec2 position, glm::vec2 motion);
     void mouseWheel(float notches);
-    // Sticks -1..1 (y up), triggers 0..1.
+    // Sticks -1..1 (y up), triggers 0..1. The left stick and the d-pad also move the interface's focus.
     void gamepadAxis(GamepadAxis control, float value);
     void gamepadButton(GamepadButton control, bool down);
     // A finger came down (Began), moved (Moved), lifted (Ended) or was taken away by the system (Canceled).
@@ -153,7 +167,11 @@ public:
     void releaseAll();
 
     // Writes this frame's axes and touches to the Input and starts collecting the next frame's motion.
-    void flush();
+    // `frameSeconds` is the real time the coming frame stands for: the pad's look is per second of play.
+    void flush(float frameSeconds = kReferenceFrameSeconds);
+
+    // A frame at 60 frames a second, the rate the per-frame values of the table are tuned for.
+    static constexpr float kReferenceFrameSeconds = 1.f / 60.f;
 
 private:
     struct Finger {
@@ -167,13 +185,21 @@ private:
     };
 
     void hold(const std::string& button, bool down);
+    // Rebuilds the table when the Input's control settings changed; what the old one held is let go.
+    void refresh();
+    // A "press a key" prompt is waiting: the press is caught for it and goes nowhere else.
+    bool capture(BindingSlot slot, const std::string& control);
+    float padLook(float deflection, float frameSeconds, bool vertical) const;
+    void navigate();
     void gameFinger(int fingerId, TouchPhase phase, glm::vec2 position);
     Finger* findFinger(int id);
     // The focused interface button took a confirm press (Return, the gamepad's south button).
     bool confirmOnUi();
 
     Input& input_;
+    InputMapping base_;
     InputMapping mapping_;
+    unsigned revision_ = 0;
     UiPointer* ui_ = nullptr;
     bool captured_ = false;
     bool shared_ = false;
@@ -184,6 +210,10 @@ private:
     std::set<GamepadButton> padHeld_;
     std::set<GamepadButton> padOnUi_;
     std::map<GamepadAxis, float> padAxes_;
+    // Triggers whose press a capture took: their release is no game input either.
+    std::set<GamepadAxis> triggersCaught_;
+    // The left stick came back to the middle since it last moved the focus.
+    bool stickCentred_ = true;
     std::map<std::string, int> buttonHolders_;
     glm::vec2 mouseMotion_{0.f};
     glm::vec2 mousePosition_{0.f};

@@ -85,7 +85,11 @@ protected:
         options.scenesDir = SR_DATA_DIR;
         options.dataDir = dir;
         options.registerTypes = registerAll;
-        options.prepareEngine = prepare;
+        options.prepareEngine = [this](engine::Engine& e) {
+            prepare(e);
+            if (prepareMore) prepareMore(e);
+        };
+        options.beforeFrame = beforeFrame;
         addKitVerbs(options);
         levelplay::registerGlobals(options.globals);
         options.sentEvents = services::sentEvents;
@@ -107,6 +111,9 @@ protected:
         return none;
     }
 
+    // Optional: more set-up once the engine exists, and a look at it before every frame.
+    std::function<void(engine::Engine&)> prepareMore;
+    std::function<void(engine::Engine&)> beforeFrame;
     services::Opener previousOpener;
     std::vector<std::string> opened;
     bool openerFails = false;

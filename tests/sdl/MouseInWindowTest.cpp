@@ -200,4 +200,23 @@ TEST_F(MouseInWindow, ClicksOnTheDialogsAreNoShotsAndACapturedPressIsTheTrigger)
     EXPECT_EQ(cartridges(), readInt("FPSInputControllerMobile", "bulletCount"));
 }
 
+// F2's inspector lets the cursor go while it is open, and a click on it is no shot, even the first one after the
+// cursor was let go.
+TEST_F(MouseInWindow, TheInspectorFreesTheCursorAndKeepsItsClicks) {
+    const int full = cartridges();
+    clickAt(centre("playButton"));
+    key(SDLK_F2);
+    ASSERT_TRUE(backend->inspectorOpen());
+    EXPECT_FALSE(backend->cursorCaptured());
+    mouseButton(true, {100, 100});
+    frames(1);
+    mouseButton(false, {100, 100});
+    frames(3);
+    clickAt({150, 120});
+    EXPECT_EQ(cartridges(), full) << "a click on the inspector fired";
+    EXPECT_FALSE(backend->cursorCaptured());
+    key(SDLK_F2);
+    EXPECT_FALSE(backend->inspectorOpen());
+}
+
 } // namespace

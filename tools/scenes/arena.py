@@ -400,8 +400,11 @@ def _screen(scene):
         ui_rect((0, 1), (1, 1), (0, -118), (0, -80)), text("", 28, "MiddleCenter", (1, 0.85, 0.4, 1))])
     scene.obj("startHelp", "StartHelp", parent="startPanel", components=[
         ui_rect((0, 0), (1, 1), (30, 110), (-30, -126)),
-        text("Mouse look, WASD move, Space jump. Left button fires, right button aims. "
-             "Q next gun, E next sight, R reload, P pause, Esc menu.", 20)])
+        text("Mouse look, WASD move, Space jump. Left button fires, Right button aims. "
+             "Q next gun, E next sight, R reload, P pause, Esc menu.", 20),
+        {"type": "ControlPrompts", "format": "{look} look, {walk} move, {jump} jump. {fire} fires, {scope} aims. "
+                                             "{nextGun} next gun, {nextSight} next sight, R reload, {pause} pause, "
+                                             "Esc menu."}])
     scene.button("playButton", "PLAY", "startPanel", [call("@gameManager:GameManager_KT7", "StartTheGamePlay"),
                                                       call("@gameManager:GameManager_KT7", "HideAttempts")],
                  ui_rect((0.5, 0), (0.5, 0), (-110, 26), (110, 96)))
@@ -467,9 +470,9 @@ def _spine(scene, sentries):
          "goalText": "@startGoal:UiText",
          "titleText": "@startTitle:UiText"}])
     scene.obj("shortcuts", "Shortcuts", components=[
-        {"type": "KeyBinding", "key": "Q", "button": "xbox y button",
+        {"type": "KeyBinding", "button": "Next Gun",
          "onPress": [call("@guns:weapontoggler1", "arrowforward")]},
-        {"type": "KeyBinding", "key": "E", "button": "xbox x button",
+        {"type": "KeyBinding", "button": "Next Sight",
          "onPress": [call("@sights:weapontoggler", "arrowforward")]},
         {"type": "KeyBinding", "key": "Escape", "onPress": [call("@gameUI:GameUI", "SetMode", 2)]},
         {"type": "ButtonShortcut", "buttonName": "Submit",

@@ -213,7 +213,8 @@ def _screen(s):
     # The controls as a small table: the control on the left, what it does on the right.
     s.obj("startKeys", "StartKeys", parent="startPanel", components=[
         ui_rect((0.5, 1), (0.5, 1), (-300, -255), (-12, -135)),
-        text("Right button\nMouse wheel\nLeft button\nP", 24, "MiddleRight", CAPTION)])
+        text("Right button\nMouse wheel\nLeft button\nP", 24, "MiddleRight", CAPTION),
+        {"type": "ControlPrompts", "format": "{scope}\n{zoom}\n{fire}\n{pause}"}])
     s.obj("startActions", "StartActions", parent="startPanel", components=[
         ui_rect((0.5, 1), (0.5, 1), (12, -255), (300, -135)), text("scope\nzoom\nfire\npause", 24, "MiddleLeft")])
     s.button("playButton", "PLAY", "startPanel", [call(GM, "StartGame"), call(GM, "HideAttempts")],

@@ -191,6 +191,7 @@ private:
             {"touches", {{}, &Runner::checkTouches, nullptr, &Runner::runTouches}},
             {"mouse", {{"x", "y", "button"}, &Runner::checkMouse, nullptr, &Runner::runMouse}},
             {"wheel", {{}, &Runner::checkWheel, nullptr, &Runner::runWheel}},
+            {"pad", {{"value", "down"}, &Runner::checkPad, nullptr, &Runner::runPad}},
             {"quit", {{}, &Runner::checkQuit, nullptr, &Runner::runQuit}},
             {"probe", {{}, &Runner::checkProbeList, &Runner::namesOfProbeList, &Runner::runProbe}},
         };
@@ -446,6 +447,25 @@ private:
     std::string checkWheel(const Json&, const Json& v) {
         return floatFits(v) ? "" : "wheel: expected notches (a number; positive turns away from the player)";
     }
+    std::string checkPad(const Json& s, const Json& v) {
+        if (!v.is_string()) return "pad: expected a stick, trigger or button name";
+        const std::string name = v.get<std::string>();
+        if (auto axis = engine::gamepadAxisNamed(name)) {
+            const bool trigger = *axis == engine::GamepadAxis::LeftTrigger || *axis == engine::GamepadAxis::RightTrigger;
+            if (!s.contains("value") || !floatFits(s["value"]) || s.contains("down"))
+                return "pad: " + name + " needs \"value\"";
+            const float value = s["value"].get<float>();
+            if (value < (trigger ? 0.f : -1.f) || value > 1.f) return std::string("pad: ") + name + (trigger ? " goes from 0 to 1" : " goes from -1 to 1");
+            return "";
+        }
+        if (engine::gamepadButtonNamed(name)) {
+            if (!s.contains("down") || !s["down"].is_boolean() || s.contains("value")) return "pad: " + name + " needs \"down\": true or false";
+            return "";
+        }
+        return "pad: '" + name + "' is no gamepad control (leftx, lefty, rightx, righty, lefttrigger, righttrigger, "
+               "south, east, west, north, leftshoulder, rightshoulder, back, start, leftstick, rightstick, dpup, "
+               "dpdown, dpleft, dpright)";
+    }
     std::string checkQuit(const Json&, const Json& v) { return v == true ? "" : "quit: expected true"; }
     std::string checkProbeList(const Json&, const Json& v) {
         if (!v.is_array() || v.empty()) return "probe: expected a list of keys";
@@ -562,7 +582,7 @@ private:
                 ++it;
             }
         }
-        feed_->flush();
+        feed_->flush(dt_);
         if (options_.beforeFrame) options_.beforeFrame(*engine_);
         if (engine_->quitRequested()) return;
         engine_->frame(dt_);
@@ -675,6 +695,14 @@ private:
         if (action == "click") later(engine_->time().frameCount + 2, [this, button] { feed_->mouseButton(button, false); });
     }
     void runWheel(const Json& s) { feed_->mouseWheel(s["wheel"].get<float>()); }
+    void runPad(const Json& s) {
+        const std::string name = s["pad"].get<std::string>();
+        if (auto button = engine::gamepadButtonNamed(name)) return feed_->gamepadButton(*button, s["down"].get<bool>());
+        const engine::GamepadAxis axis = *engine::gamepadAxisNamed(name);
+        // As the controller reports it: a stick's y grows downwards, the feed's upwards.
+        const bool flip = axis == engine::GamepadAxis::LeftY || axis == engine::GamepadAxis::RightY;
+        feed_->gamepadAxis(axis, flip ? -s["value"].get<float>() : s["value"].get<float>());
+    }
     void runQuit(const Json&) { engine_->quit(); }
     void runProbe(const Json& s) {
         Json line = Json::object();

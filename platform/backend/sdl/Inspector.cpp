@@ -137,11 +137,20 @@ void Inspector::drawObject(engine::Engine& engine, engine::GameObject& go) {
     if (!lastError_.empty()) ImGui::TextColored(ImVec4(1.f, 0.45f, 0.4f, 1.f), "%s", lastError_.c_str());
 }
 
+bool Inspector::covers(float x, float y) const {
+    return open && x >= rect_[0] && y >= rect_[1] && x < rect_[0] + rect_[2] && y < rect_[1] + rect_[3];
+}
+
 void Inspector::draw(engine::Engine& engine) {
     if (!open) return;
     ImGui::SetNextWindowSize(ImVec2(420, 520), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-    if (!ImGui::Begin("Inspector (F2)", &open)) {
+    const bool expanded = ImGui::Begin("Inspector (F2)", &open);
+    // Kept for the device layer: a press on the window is the inspector's even before ImGui has seen the
+    // pointer over it (the first press after the cursor was let go).
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    rect_[0] = at.x, rect_[1] = at.y, rect_[2] = size.x, rect_[3] = size.y;
+    if (!expanded) {
         ImGui::End();
         return;
     }

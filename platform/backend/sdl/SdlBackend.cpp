@@ -69,8 +69,6 @@ struct SdlBackend::State {
     bool skipMotion = false;
     // The window system offers no relative mouse: the free cursor aims.
     bool captureUnsupported = false;
-    glm::vec2 stickNav{0.f};
-    bool stickCentred = true;
     // Shared with the engine hooks: null once the backend is gone.
     std::shared_ptr<SdlBackend*> alive;
     bool presented = false;
@@ -400,7 +398,13 @@ void SdlBackend::pumpEvents() {
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         const ImGuiIO& io = ImGui::GetIO();
-        const bool inspectorMouse = s.inspector.open && io.WantCaptureMouse;
+        // Whatever is done on the inspector is the inspector's: ImGui's own answer comes a frame late, so the
+        // pointer's place is checked against the window too.
+        int px = 0, py = 0;
+        SDL_GetMouseState(&px, &py);
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) px = e.button.x, py = e.button.y;
+        if (e.type == SDL_MOUSEMOTION) px = e.motion.x, py = e.motion.y;
+        const bool inspectorMouse = s.inspector.open && (io.WantCaptureMouse || s.inspector.covers(static_cast<float>(px), static_cast<float>(py)));
         const bool inspectorKeys = s.inspector.open && io.WantCaptureKeyboard;
         switch (e.type) {
         case SDL_QUIT: eng.quit(); break;
@@ -481,16 +485,9 @@ void SdlBackend::pumpEvents() {
             if (!live) break;
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             engine::GamepadButton b;
-            // The south button presses the focused interface button (the feed decides that too).
+            // The south button presses the focused interface button, the d-pad moves the focus (the feed
+            // decides both).
             if (padButton(e.cbutton.button, b)) feed.gamepadButton(b, down);
-            if (!down) break;
-            switch (e.cbutton.button) {
-            case SDL_CONTROLLER_BUTTON_DPAD_UP: eng.uiPointer().moveFocus({0, -1}); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: eng.uiPointer().moveFocus({0, 1}); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: eng.uiPointer().moveFocus({-1, 0}); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: eng.uiPointer().moveFocus({1, 0}); break;
-            default: break;
-            }
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
@@ -498,29 +495,14 @@ void SdlBackend::pumpEvents() {
             engine::GamepadAxis a;
             float sign = 1.f;
             if (!padAxis(e.caxis.axis, a, sign)) break;
-            const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.f, -1.f, 1.f) * sign;
-            feed.gamepadAxis(a, v);
-            // The left stick also moves the UI focus, one step per push.
-            if (a == engine::GamepadAxis::LeftX) s.stickNav.x = v;
-            if (a == engine::GamepadAxis::LeftY) s.stickNav.y = v;
-            if (a == engine::GamepadAxis::LeftX || a == engine::GamepadAxis::LeftY) {
-                const float m = glm::length(s.stickNav);
-                if (m > 0.7f && s.stickCentred) {
-                    s.stickCentred = false;
-                    glm::vec2 d = std::abs(s.stickNav.x) > std::abs(s.stickNav.y) ? glm::vec2(s.stickNav.x > 0 ? 1 : -1, 0)
-                                                                                  : glm::vec2(0, s.stickNav.y > 0 ? -1 : 1);
-                    eng.uiPointer().moveFocus(d);
-                } else if (m < 0.3f) {
-                    s.stickCentred = true;
-                }
-            }
+            feed.gamepadAxis(a, std::clamp(static_cast<float>(e.caxis.value) / 32767.f, -1.f, 1.f) * sign);
             break;
         }
         default: break;
         }
     }
     s.skipMotion = false;
-    if (live) feed.flush();
+    if (live) feed.flush(eng.time().unscaledDeltaTime);
 }
 
 void SdlBackend::updateCursorCapture() {

@@ -5,10 +5,12 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Gui.h"
+#include "engine/Input.h"
 #include "engine/MathConventions.h"
 #include "engine/TypeRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rifle {
 
@@ -121,6 +123,10 @@ void Rifle::update() {
     // Real time: the scope answers at the same pace in slow motion.
     float t = engine::clamp01(zoomBlendSpeed * engine().time().unscaledDeltaTime);
     cam->fieldOfView = engine::lerp(cam->fieldOfView, targetFieldOfView(), t);
+    // Scoped, the look fits the view: one count moves the picture as far at every zoom step.
+    if (zoomed() && cam->enabled && normalFieldOfView > 0.f && cam->fieldOfView > 0.f)
+        engine().input().requestAimZoom(std::tan(glm::radians(cam->fieldOfView) * 0.5f) /
+                                        std::tan(glm::radians(normalFieldOfView) * 0.5f));
 }
 
 void Rifle::onGUI() {

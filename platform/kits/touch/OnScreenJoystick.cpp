@@ -13,11 +13,14 @@ namespace touch {
 
 float OnScreenJoystick::getAxis(engine::Engine& engine, const std::string& name) {
     float value = engine.input().getAxis(name);
+    // A dragged look pad fits the zoom as the mouse does.
+    const bool look = name == "Mouse X" || name == "Mouse Y";
+    const float scale = look ? engine.input().aimScale() : 1.f;
     for (TouchStick* s : engine.findObjectsOfType<TouchStick>()) {
         if (s->horizontalAxis != name && s->verticalAxis != name) continue;
         const glm::vec2 v = s->value();
-        if (s->horizontalAxis == name) value += v.x;
-        if (s->verticalAxis == name) value += v.y;
+        if (s->horizontalAxis == name) value += v.x * scale;
+        if (s->verticalAxis == name) value += v.y * scale;
     }
     if (!engine::InputMapping::standard().isMotionAxis(name)) value = std::clamp(value, -1.f, 1.f);
     return value;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/InputBindings.h"
+#include "engine/Object.h"
+#include "engine/TypeRegistry.h"
+#include "engine/Ui.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace levelplay {
+
+// A text that names the controls in force: `format` with "{fire}", "{walk}", ... places (engine::fillPrompts)
+// filled for the device the player used last, again whenever the device or the bindings change.
+class ControlPrompts : public engine::Behaviour {
+public:
+    // The text to write; default: the one on this object.
+    engine::Ref<engine::UiText> text;
+    std::string format;
+
+    void awake() override;
+    void update() override;
+
+    static void describe(engine::TypeBuilder<ControlPrompts>& t);
+
+private:
+    // The device and the settings' revision the text was last written for.
+    std::optional<std::pair<engine::InputDevice, unsigned>> shown_;
+};
+
+} // namespace levelplay
