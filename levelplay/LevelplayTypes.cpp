@@ -7,6 +7,7 @@
 #include "LevelIntro.h"
 #include "LevelManger.h"
 #include "ObjectiveHandler.h"
+#include "RangeModeSwitch.h"
 #include "ReadyCard.h"
 #include "Success_Home.h"
 #include "Success_Next.h"
@@ -38,6 +39,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<UiBullets>("UiBullets");
     registry.add<TimeController>("TimeController");
     registry.add<ReadyCard>("ReadyCard");
+    registry.add<RangeModeSwitch>("RangeModeSwitch");
 }
 
 } // namespace levelplay

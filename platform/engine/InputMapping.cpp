@@ -23,6 +23,8 @@ const InputMapping& InputMapping::standard() {
             // The plane without a pad: throttle, brake, yaw and the weapon bay.
             {"Left Shift", "xbox y button"}, {"Left Ctrl", "xbox a button"},
             {"Q", "xbox left bumper"}, {"E", "xbox right bumper"}, {"B", "xbox x button"},
+            // The range's Marksman mode: held, it steadies the scope.
+            {"Left Shift", "Breath"}, {"Right Shift", "Breath"},
         };
         m.mouseButtons = {{0, "Fire1"}, {1, "Fire2"}};
         // The plane reads the pad by these names.
@@ -38,6 +40,8 @@ const InputMapping& InputMapping::standard() {
             {GamepadButton::LeftShoulder, m.zoomOutButton},
             {GamepadButton::Start, m.pauseButton},
             {GamepadButton::South, m.submitButton},
+            // The shoulders step the zoom already: the breath is held on the left stick's press.
+            {GamepadButton::LeftStick, "Breath"},
         };
         m.gamepadButtonAxes = {
             {GamepadButton::DpadDown, "Dpad down button", -1.f},
