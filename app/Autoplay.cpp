@@ -716,6 +716,7 @@ std::string marksmanShots(Session& s, int n, float dt, bool& uncorrectedMissed) 
                     if (!lineOfFire(e, *bottle, false).empty()) continue;
                     if (curveOfFire(e, *gun, *bottle, dir, false).walkerNear) continue;
                     if (std::string problem = aimAlong(e, *gun, dir); !problem.empty()) return problem;
+                    s.hits().clear();
                     rifle::fireActiveRifle(e);
                     if (!waitForLanding(s, *gun, dt)) return "the bullet never landed";
                     broke = bottle->broken;

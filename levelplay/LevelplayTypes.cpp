@@ -7,7 +7,6 @@
 #include "LevelIntro.h"
 #include "LevelManger.h"
 #include "ObjectiveHandler.h"
-#include "RangeModeSwitch.h"
 #include "ReadyCard.h"
 #include "Success_Home.h"
 #include "Success_Next.h"
@@ -39,7 +38,6 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<UiBullets>("UiBullets");
     registry.add<TimeController>("TimeController");
     registry.add<ReadyCard>("ReadyCard");
-    registry.add<RangeModeSwitch>("RangeModeSwitch");
 }
 
 } // namespace levelplay

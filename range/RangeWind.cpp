@@ -34,8 +34,8 @@ glm::vec2 RangeWind::sample(uint32_t seed, float t) {
     // A steady part from the seed, slow swells over it and now and then a gust; the frequencies share no
     // common period, so the pattern never repeats.
     const float base = 0.5f + 5.f * unit(seed, 1);
-    const float swell = 0.9f * std::sin(0.29f * t + kTau * unit(seed, 2)) + 0.5f * std::sin(0.71f * t + kTau * unit(seed, 3));
-    const float gust = std::pow(std::max(0.f, std::sin(0.17f * t + kTau * unit(seed, 4))), 4.f) * (1.f + 1.5f * unit(seed, 5));
+    const float swell = 0.6f * std::sin(0.23f * t + kTau * unit(seed, 2)) + 0.3f * std::sin(0.53f * t + kTau * unit(seed, 3));
+    const float gust = std::pow(std::max(0.f, std::sin(0.13f * t + kTau * unit(seed, 4))), 4.f) * (0.5f + 1.5f * unit(seed, 5));
     const float s = std::clamp(base + swell + gust, 0.f, kMaxSpeed);
     const float h = 360.f * unit(seed, 6) + 14.f * std::sin(0.11f * t + kTau * unit(seed, 7)) +
                     5.f * std::sin(0.37f * t + kTau * unit(seed, 8));

@@ -108,6 +108,8 @@ std::optional<float> ScopeSway::rangeToReticle() {
 }
 
 void ScopeSway::onGUI() {
+    // Marked only while the scope picture is on screen (the dialogs take the overlay away).
+    if (!rifle::Rifle::showOverlay) return;
     rifle::Rifle* gun = rifle::findActiveRifle(engine());
     if (!gun || !gun->zoomed()) return;
     engine::Camera* cam = gun->camera.get();
@@ -118,15 +120,23 @@ void ScopeSway::onGUI() {
     const float cx = w * 0.5f, cy = h * 0.5f, scale = gui.scale();
     // Pixels per unit of tangent: the view's vertical half-angle spans half the screen's height.
     const float perTangent = cy / std::tan(glm::radians(std::clamp(cam->fieldOfView, 0.5f, 170.f)) * 0.5f);
-    const engine::GuiStyle mark{static_cast<int>(13.f * scale), {1.f, 0.9f, 0.4f, 1.f}, engine::TextAnchor::MiddleLeft};
+    const engine::GuiStyle mark{static_cast<int>(15.f * scale), {1.f, 0.9f, 0.4f, 1.f}, engine::TextAnchor::MiddleRight};
+    // At the wide steps the marks crowd together: a mark only where it stands clear of the last one, and a
+    // distance beside it only where there is room for the text.
+    float lastMark = -1e9f, lastLabel = -1e9f;
     for (float d : ballistics::kMarkDistances) {
         const float y = cy + std::tan(glm::radians(ballistics::holdOverDegrees(d))) * perTangent;
         if (y > h) break;
-        gui.box({cx - 9.f * scale, y - 1.f * scale, 18.f * scale, 2.f * scale}, "");
-        gui.label({cx + 12.f * scale, y - 9.f * scale, 40.f * scale, 18.f * scale}, fmt::format("{:.0f}", d), mark);
+        if (y - lastMark < 6.f * scale) continue;
+        lastMark = y;
+        gui.box({cx - 10.f * scale, y - 1.f * scale, 20.f * scale, 2.f * scale}, "");
+        if (y - lastLabel < 18.f * scale) continue;
+        lastLabel = y;
+        // Left of the line: the bottle being held over sits on it.
+        gui.label({cx - 56.f * scale, y - 10.f * scale, 42.f * scale, 20.f * scale}, fmt::format("{:.0f}", d), mark);
     }
     const std::optional<float> range = rangeToReticle();
-    const engine::GuiStyle finder{static_cast<int>(18.f * scale), {1.f, 0.9f, 0.4f, 1.f}, engine::TextAnchor::MiddleLeft};
+    const engine::GuiStyle finder{static_cast<int>(20.f * scale), {1.f, 0.9f, 0.4f, 1.f}, engine::TextAnchor::MiddleLeft};
     gui.label({cx + 60.f * scale, cy - 60.f * scale, 140.f * scale, 26.f * scale},
               range ? fmt::format("{:.1f} m", *range) : std::string("--- m"), finder);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "RangeMode.h"
+#include "levelplay/RangeMode.h"
 
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/TypeRegistry.h"
 #include "engine/Ui.h"
 
-namespace levelplay {
+namespace frontend {
 
 // The mode switch of the level selection: its button turns Classic into Marksman and back, and the choice is
 // stored at once, so the next level (and the next launch) plays in it.
@@ -26,4 +26,4 @@ private:
     void show();
 };
 
-} // namespace levelplay
+} // namespace frontend

@@ -5,22 +5,23 @@
 
 #include <string>
 
-namespace levelplay {
+namespace frontend {
 
 void RangeModeSwitch::start() { show(); }
 
 void RangeModeSwitch::Toggle() {
     engine::Store& store = engine().store();
-    setRangeMode(store, rangeMode(store) == RangeMode::Classic ? RangeMode::Marksman : RangeMode::Classic);
+    using levelplay::RangeMode;
+    levelplay::setRangeMode(store, levelplay::rangeMode(store) == RangeMode::Classic ? RangeMode::Marksman : RangeMode::Classic);
     show();
 }
 
 void RangeModeSwitch::show() {
-    if (engine::UiText* t = label.get()) t->setText(std::string("Mode: ") + rangeModeName(rangeMode(engine().store())));
+    if (engine::UiText* t = label.get()) t->setText(std::string("Mode: ") + levelplay::rangeModeName(levelplay::rangeMode(engine().store())));
 }
 
 void RangeModeSwitch::describe(engine::TypeBuilder<RangeModeSwitch>& t) {
     t.field("label", &RangeModeSwitch::label).op("Toggle", &RangeModeSwitch::Toggle);
 }
 
-} // namespace levelplay
+} // namespace frontend
