@@ -393,8 +393,10 @@ LevelOutcome playLevel(Session& s, int level, float dt, std::ostream& out, bool 
     const int frameLimit = static_cast<int>(kLevelRealSeconds / dt);
     engine::Ref<GameObject> inFlight;
     std::string target;
-    // Marksman: the bot holds its breath before each shot.
+    // Marksman: the bot holds its breath before each shot (and holds nothing as a level starts: a level lost
+    // mid-breath leaves the button down).
     bool holding = false;
+    if (marksman) e.input().releaseButton(kBreathButton);
     auto breathe = [&](bool hold) {
         if (hold == holding) return;
         if (hold) e.input().pressButton(kBreathButton);

@@ -40,7 +40,7 @@ glm::vec2 ScopeSway::pattern(uint32_t seed, double t) {
 }
 
 float ScopeSway::targetAmplitude() const {
-    rifle::Rifle* gun = rifle::findActiveRifle(const_cast<ScopeSway*>(this)->engine());
+    rifle::Rifle* gun = rifle::findActiveRifle(engine());
     const float plain = amplitudeAt(gun ? zoomLevel(*gun) : 0);
     if (gaspLeft > 0.f) return plain * gaspFactor;
     return steadying ? plain * steadyFactor : plain;
