@@ -5,6 +5,8 @@
 #include "engine/Camera.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/MathConventions.h"
 #include "engine/MeshRenderer.h"
 #include "engine/SceneLoader.h"
 #include "engine/Store.h"
@@ -18,8 +20,12 @@
 #include "levelplay/ObjectiveHandler.h"
 #include "levelplay/TimeController.h"
 #include "physics/Physics.h"
+#include "range/Ballistics.h"
 #include "range/BreakableObject.h"
 #include "range/GirlAnimations.h"
+#include "range/Marksman.h"
+#include "range/RangeWind.h"
+#include "range/ScopeSway.h"
 
 #include <fmt/format.h>
 
@@ -162,6 +168,105 @@ std::vector<range::BreakableObject*> standingBottles(engine::Engine& e) {
 
 std::string vec(glm::vec3 v) { return fmt::format("({:.1f}, {:.1f}, {:.1f})", v.x, v.y, v.z); }
 
+// ---------------------------------------------------------------- Marksman
+
+// The drift the bot lets a shot leave with, degrees: 1.7 cm at the farthest bottles, which are 9 cm wide.
+constexpr float kSteadyEnough = 0.03f;
+constexpr const char* kBreathButton = "Breath";
+
+range::ScopeSway* marksmanSway() {
+    range::Marksman* m = range::Marksman::instance.get();
+    return m && m->on ? m->sway.get() : nullptr;
+}
+
+// The acceleration a Marksman bullet fired now flies under.
+glm::vec3 marksmanAcceleration() {
+    range::Marksman* m = range::Marksman::instance.get();
+    const range::RangeWind* w = m ? m->wind.get() : nullptr;
+    return range::ballistics::acceleration(w ? w->wind() : glm::vec3(0.f));
+}
+
+// Where a shot along `direction` starts: on the view line, level with the barrel's end.
+glm::vec3 shotOrigin(rifle::Rifle& gun, glm::vec3 direction) {
+    const glm::vec3 eye = gun.sightTransform().position();
+    return eye + direction * std::max(glm::dot(gun.muzzleTransform().position() - eye, direction), 0.f);
+}
+
+// Turns the player's own aim (the scope's drift left out) so that the view runs along `direction`.
+std::string aimAlong(engine::Engine& e, rifle::Rifle& gun, glm::vec3 direction) {
+    rifle::FirstPersonController* c = rifle::controllerOf(e, gun);
+    if (!c) return "no first-person controller to turn";
+    const glm::vec2 sway = c->sway;
+    c->sway = glm::vec2(0.f);
+    std::string problem = rifle::aimActiveRifle(e, gun.sightTransform().position() + direction * 100.f);
+    c->setSway(sway);
+    c->setView(c->yaw, c->pitch);
+    return problem;
+}
+
+// The direction a Marksman shot must leave along now to meet `point`: over the drop and into the wind.
+glm::vec3 correctedDirection(rifle::Rifle& gun, glm::vec3 point) {
+    const glm::vec3 accel = marksmanAcceleration();
+    glm::vec3 dir = glm::normalize(point - gun.sightTransform().position());
+    // The start moves a little with the direction: settle both.
+    for (int i = 0; i < 3; ++i) dir = range::ballistics::aimDirection(shotOrigin(gun, dir), point, accel);
+    return dir;
+}
+
+// What a Marksman shot along `direction` would meet, followed along its curve.
+struct CurveCheck {
+    bool reachesBottle = false;
+    // What it meets first when not the bottle ("nothing" when it meets nothing near).
+    std::string blocker;
+    // The walker is near the curve on its way.
+    bool walkerNear = false;
+};
+
+CurveCheck curveOfFire(engine::Engine& e, rifle::Rifle& gun, range::BreakableObject& bottle, glm::vec3 direction,
+                       bool otherBottlesPassable) {
+    CurveCheck out;
+    const glm::vec3 origin = shotOrigin(gun, direction), accel = marksmanAcceleration();
+    const glm::vec3 velocity = direction * range::ballistics::kBulletSpeed;
+    const float reach = glm::length(aimPoint(bottle) - origin) * 1.5f + 1.f;
+    const float flight = reach / range::ballistics::kBulletSpeed;
+    engine::PhysicsWorld& world = physics::attach(e);
+    world.syncTransforms();
+    const engine::Transform& shooterRoot = *gun.transform().root();
+    range::GirlAnimations* walker = range::GirlAnimations::instance.get();
+    std::optional<Body> body;
+    if (walker && walker->moveState() != range::WalkerState::Dead) body = walkerBody(*walker);
+    constexpr int kSegments = 32;
+    glm::vec3 from = origin;
+    for (int k = 1; k <= kSegments; ++k) {
+        const glm::vec3 to = range::ballistics::positionAt(origin, velocity, accel, flight * static_cast<float>(k) / kSegments);
+        if (body && segmentDistance(from, to, body->a, body->b) < body->radius + kWalkerMargin) out.walkerNear = true;
+        const float length = glm::length(to - from);
+        for (const engine::RaycastHit& hit : world.raycastAll({from, (to - from) / length}, length)) {
+            const engine::Transform& ht = hit.transform();
+            if (within(ht, shooterRoot)) continue;
+            if (within(ht, bottle.transform())) {
+                out.reachesBottle = true;
+                return out;
+            }
+            if (otherBottlesPassable && hit.gameObject().getComponent<range::BreakableObject>()) continue;
+            out.blocker = hit.gameObject().name;
+            return out;
+        }
+        from = to;
+    }
+    out.blocker = "nothing";
+    return out;
+}
+
+// Degrees the corrected direction stands over, and to the right of, the straight line to the point.
+glm::vec2 heldOff(glm::vec3 straight, glm::vec3 corrected) {
+    auto heading = [](glm::vec3 d) {
+        return glm::vec2{glm::degrees(std::atan2(d.x, d.z)), glm::degrees(std::asin(std::clamp(d.y, -1.f, 1.f)))};
+    };
+    const glm::vec2 a = heading(straight), b = heading(corrected);
+    return {engine::deltaAngle(a.x, b.x), b.y - a.y};
+}
+
 // ---------------------------------------------------------------- one run of the game
 
 // An engine with the game's types, assets and physics, a store in its own folder, and the scene list.
@@ -273,7 +378,7 @@ int timeLimit(engine::Engine& e, int level) {
 bool panelShown(const engine::Ref<GameObject>& panel) { return panel && panel->activeInHierarchy(); }
 
 // Plays the level that the scene holds now, from its play button to its result.
-LevelOutcome playLevel(Session& s, int level, float dt, std::ostream& out) {
+LevelOutcome playLevel(Session& s, int level, float dt, std::ostream& out, bool marksman) {
     engine::Engine& e = s.e();
     LevelOutcome result;
     result.level = level;
@@ -285,14 +390,25 @@ LevelOutcome playLevel(Session& s, int level, float dt, std::ostream& out) {
     s.frame(dt);
     rifle::Rifle* gun = rifle::findActiveRifle(e);
     const int bottles = static_cast<int>(standingBottles(e).size());
-    out << fmt::format("level {}: \"{}\" - {} bottles, {} cartridges, {} s on the clock\n", level, objectiveText(),
-                       bottles, gun ? gun->magazineCount : 0, timeLimit(e, level));
+    out << fmt::format("level {}{}: \"{}\" - {} bottles, {} cartridges, {} s on the clock\n", level,
+                       marksman ? " (Marksman)" : "", objectiveText(), bottles, gun ? gun->magazineCount : 0,
+                       timeLimit(e, level));
     if (!clickWhenReady(s, "playButton", dt, 120)) return lose("the play button never took a click");
     const double start = e.time().time;
 
     const int frameLimit = static_cast<int>(kLevelRealSeconds / dt);
     engine::Ref<GameObject> inFlight;
     std::string target;
+    // Marksman: the bot holds its breath before each shot (and holds nothing as a level starts: a level lost
+    // mid-breath leaves the button down).
+    bool holding = false;
+    if (marksman) e.input().releaseButton(kBreathButton);
+    auto breathe = [&](bool hold) {
+        if (hold == holding) return;
+        if (hold) e.input().pressButton(kBreathButton);
+        else e.input().releaseButton(kBreathButton);
+        holding = hold;
+    };
     for (int frame = 0; frame < frameLimit; ++frame) {
         levelplay::GameDialogs_KT7* dialogs = levelplay::GameDialogs_KT7::instance.get();
         if (!dialogs) return lose("the scene has no dialogs");
@@ -322,7 +438,40 @@ LevelOutcome playLevel(Session& s, int level, float dt, std::ostream& out) {
             target.clear();
         }
         // Wait for the intro to hand the objectives over, for the bolt, and for the last bullet to land.
-        if (gun && tracker && tracker->Started && target.empty() && gun->canFire() && e.time().timeScale > 0.f) {
+        range::ScopeSway* sway = marksman ? marksmanSway() : nullptr;
+        if (marksman && !sway) return lose("the range has no Marksman scope");
+        if (sway && gun && tracker && tracker->Started && target.empty() && gun->canFire() && e.time().timeScale > 0.f) {
+            // A full breath first, then hold it and wait for the drift to settle where the aim is.
+            if (!holding) {
+                if (sway->gaspLeft <= 0.f && sway->breathLeft >= sway->breathSeconds - 1e-3f) breathe(true);
+            } else if (sway->gaspLeft > 0.f) {
+                breathe(false);
+            } else if (sway->steadying && glm::length(sway->sway) <= kSteadyEnough) {
+                std::vector<range::BreakableObject*> standing = standingBottles(e);
+                const glm::vec3 eye = gun->shotLine().origin;
+                std::sort(standing.begin(), standing.end(), [&](auto* a, auto* b) {
+                    return glm::distance(aimPoint(*a), eye) < glm::distance(aimPoint(*b), eye);
+                });
+                for (range::BreakableObject* bottle : standing) {
+                    const glm::vec3 point = aimPoint(*bottle);
+                    const glm::vec3 dir = correctedDirection(*gun, point);
+                    const CurveCheck curve = curveOfFire(e, *gun, *bottle, dir, false);
+                    if (!curve.reachesBottle || curve.walkerNear) continue;
+                    if (!aimAlong(e, *gun, dir).empty()) break;
+                    s.hits().clear();
+                    const int before = gun->shotsFired;
+                    if (!rifle::fireActiveRifle(e).empty() || gun->shotsFired == before) break;
+                    breathe(false);
+                    ++result.shots;
+                    inFlight = gun->lastBullet;
+                    const glm::vec2 off = heldOff(glm::normalize(point - gun->sightTransform().position()), dir);
+                    target = fmt::format("{} {} (held {:.2f} deg over, {:.2f} deg {})", bottle->gameObject().name,
+                                         vec(point), off.y, std::abs(off.x), off.x < 0.f ? "left" : "right");
+                    break;
+                }
+            }
+        }
+        if (!marksman && gun && tracker && tracker->Started && target.empty() && gun->canFire() && e.time().timeScale > 0.f) {
             std::vector<range::BreakableObject*> standing = standingBottles(e);
             const glm::vec3 eye = gun->shotLine().origin;
             std::sort(standing.begin(), standing.end(), [&](auto* a, auto* b) {
@@ -348,7 +497,7 @@ LevelOutcome playLevel(Session& s, int level, float dt, std::ostream& out) {
 
 // Plays first..last in one session; after a win it clicks next while that leads to the following level.
 std::vector<LevelOutcome> playRange(Session& s, int first, int last, float dt, std::ostream& out, std::ostream& err,
-                                    bool stopAtLoss) {
+                                    bool stopAtLoss, bool marksman = false) {
     std::vector<LevelOutcome> outcomes;
     bool loaded = false;
     for (int level = first; level <= last; ++level) {
@@ -356,7 +505,7 @@ std::vector<LevelOutcome> playRange(Session& s, int first, int last, float dt, s
             outcomes.push_back({level, false, "the gameplay scene did not start", 0.0, 0});
             break;
         }
-        LevelOutcome outcome = playLevel(s, level, dt, out);
+        LevelOutcome outcome = playLevel(s, level, dt, out, marksman);
         outcomes.push_back(outcome);
         loaded = false;
         if (!outcome.won) {
@@ -392,9 +541,11 @@ std::string allLevels() { return fmt::format("1-{}", kLevelCount); }
 int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
     Session s(options.stop);
     if (!s.open(options.scenesDir, options.dataDir, options.dataLock, options.seed, err)) return 2;
+    if (levelplay::rangeMode(s.e().store()) != options.mode) levelplay::setRangeMode(s.e().store(), options.mode);
+    const bool marksman = options.mode == levelplay::RangeMode::Marksman;
     std::vector<LevelOutcome> outcomes;
     try {
-        outcomes = playRange(s, options.firstLevel, options.lastLevel, options.frameSeconds, out, err, false);
+        outcomes = playRange(s, options.firstLevel, options.lastLevel, options.frameSeconds, out, err, false, marksman);
     } catch (const Session::Stopped&) {
         s.e().quit();
         out << "stopped\n";
@@ -537,6 +688,61 @@ std::string levelsAgainstCatalogue(const engine::Scene& scene) {
     return "";
 }
 
+// Runs frames until the bullet of the last shot is gone; false when it outlives `seconds` of game time.
+bool waitForLanding(Session& s, rifle::Rifle& gun, float dt, float seconds = 10.f) {
+    for (float t = 0.f; t < seconds; t += dt) {
+        if (!gun.lastBullet.get()) return true;
+        s.frame(dt);
+    }
+    return false;
+}
+
+// Level n in Marksman, with the scope held still (no drift): one shot held dead on a bottle's centre, then one
+// held over and into the wind. Empty when the corrected shot breaks its bottle; `uncorrectedMissed` says what the
+// first shot did.
+std::string marksmanShots(Session& s, int n, float dt, bool& uncorrectedMissed) {
+    engine::Engine& e = s.e();
+    e.random().seed(static_cast<unsigned long long>(n));
+    if (!s.enterLevel(n, std::cerr)) return "the gameplay scene did not start in Marksman";
+    s.frame(dt);
+    if (!range::Marksman::playing()) return "the level does not play in Marksman with the mode stored";
+    if (!clickWhenReady(s, "playButton", dt, 120)) return "the play button never took a click";
+    range::ScopeSway* sway = marksmanSway();
+    if (sway) sway->setEnabled(false);
+    auto shoot = [&](bool corrected, bool& broke) -> std::string {
+        for (float t = 0.f; t < 60.f; t += dt) {
+            rifle::Rifle* gun = rifle::findActiveRifle(e);
+            levelplay::ObjectiveHandler* tracker = levelplay::ObjectiveHandler::instance.get();
+            if (gun && tracker && tracker->Started && gun->canFire()) {
+                if (rifle::FirstPersonController* c = rifle::controllerOf(e, *gun)) c->setSway(glm::vec2(0.f));
+                std::vector<range::BreakableObject*> standing = standingBottles(e);
+                for (range::BreakableObject* bottle : standing) {
+                    const glm::vec3 point = aimPoint(*bottle);
+                    const glm::vec3 straight = glm::normalize(point - gun->sightTransform().position());
+                    const glm::vec3 dir = corrected ? correctedDirection(*gun, point) : straight;
+                    // Both the straight line and the curve keep clear of the walker and of everything else.
+                    if (!lineOfFire(e, *bottle, false).empty()) continue;
+                    if (curveOfFire(e, *gun, *bottle, dir, false).walkerNear) continue;
+                    if (std::string problem = aimAlong(e, *gun, dir); !problem.empty()) return problem;
+                    s.hits().clear();
+                    rifle::fireActiveRifle(e);
+                    if (!waitForLanding(s, *gun, dt)) return "the bullet never landed";
+                    broke = bottle->broken;
+                    return "";
+                }
+            }
+            s.frame(dt);
+        }
+        return "no bottle came clear of the walker within 60 s";
+    };
+    bool broke = false;
+    if (std::string problem = shoot(false, broke); !problem.empty()) return problem;
+    uncorrectedMissed = !broke;
+    if (std::string problem = shoot(true, broke); !problem.empty()) return problem;
+    if (!broke) return "a shot held over the drop and into the wind missed its bottle";
+    return "";
+}
+
 int validateLevels(Session& s, const fs::path& scenesDir, std::ostream& out, std::ostream& err) {
     const float dt = 1.f / 60.f;
     for (const std::string& name : s.e().buildList()) {
@@ -558,6 +764,7 @@ int validateLevels(Session& s, const fs::path& scenesDir, std::ostream& out, std
         out << "FAIL  " << kGameplayScene << " is not in the scene list\n";
         return 1;
     }
+    int missedUncorrected = 0;
     for (int n = 1; n <= kLevelCount; ++n) {
         std::string summary;
         std::string problem = s.enterLevel(n, err) ? checkLevelData(s, n, dt, summary) : "the gameplay scene did not start";
@@ -572,13 +779,39 @@ int validateLevels(Session& s, const fs::path& scenesDir, std::ostream& out, std
                 summary += fmt::format("; won by the bot in {:.1f} s of game time with {} shots", outcome[0].gameSeconds,
                                        outcome[0].shots);
         }
+        if (problem.empty()) {
+            // The same level in Marksman: its shots, then the bot.
+            engine::Store& store = s.e().store();
+            levelplay::setRangeMode(store, levelplay::RangeMode::Marksman);
+            bool missed = false;
+            problem = marksmanShots(s, n, dt, missed);
+            if (problem.empty()) {
+                missedUncorrected += missed ? 1 : 0;
+                s.e().random().seed(static_cast<unsigned long long>(n));
+                std::ostringstream playByPlay;
+                std::vector<LevelOutcome> outcome;
+                if (s.enterLevel(n, err)) outcome = playRange(s, n, n, dt, playByPlay, err, true, true);
+                if (outcome.empty() || !outcome[0].won)
+                    problem = "in Marksman the bot lost it: " +
+                              (outcome.empty() ? std::string("it did not start") : outcome[0].reason) + "\n" + playByPlay.str();
+                else
+                    summary += fmt::format("; Marksman: a dead-centre shot {}, a corrected one hits, won by the bot in "
+                                           "{:.1f} s with {} shots", missed ? "misses" : "hits", outcome[0].gameSeconds,
+                                           outcome[0].shots);
+            } else {
+                problem = "in Marksman: " + problem;
+            }
+            levelplay::setRangeMode(store, levelplay::RangeMode::Classic);
+        }
         if (!problem.empty()) {
             out << fmt::format("FAIL  level {}: {}\n", n, problem);
             return 1;
         }
         out << fmt::format("ok    level {}: {}\n", n, summary);
     }
-    out << "every scene loads and every level can be won\n";
+    out << fmt::format("Marksman: a shot held dead on a bottle's centre without correction misses in {} of {} levels\n",
+                       missedUncorrected, kLevelCount);
+    out << "every scene loads and every level can be won in both modes\n";
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "levelplay/Levels.h"
+#include "levelplay/RangeMode.h"
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,9 @@ struct AutoplayOptions {
     unsigned long long seed = 1;
     int firstLevel = 1;
     int lastLevel = levelplay::kLevelCount;
+    // The way the levels play; stored before the first level. In Marksman the bot holds its breath, waits for
+    // the scope to settle on its aim, and aims over the drop and into the wind.
+    levelplay::RangeMode mode = levelplay::RangeMode::Classic;
     // Real seconds per frame.
     float frameSeconds = 1.f / 60.f;
     // Asked before every frame; once it says yes the run quits as the player's quit would (the store is saved)
@@ -54,6 +58,8 @@ std::string allLevels();
 int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err);
 
 // Loads every scene of the build list, checks the range's level data and proves each level winnable with the
-// bot; one line per level, and a non-zero exit naming the first problem. `stop` as for autoplay.
+// bot in both modes; in Marksman it also fires one shot held dead on a bottle's centre (it must miss in most
+// levels, and the count is printed) and one corrected shot (it must hit in every level). One line per level, and
+// a non-zero exit naming the first problem. `stop` as for autoplay.
 int runValidate(const std::filesystem::path& scenesDir, std::ostream& out, std::ostream& err,
                 const std::function<bool()>& stop = {});

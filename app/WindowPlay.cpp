@@ -15,6 +15,7 @@
 #include "kits/rifle/Rifle.h"
 #include "kits/rifle/RifleInputController.h"
 #include "levelplay/GlobalScripts.h"
+#include "range/Marksman.h"
 #include "services/AddressOpener.h"
 #include "services/CustomAnalytics.h"
 
@@ -47,6 +48,7 @@ void installGameDressing() {
         rifle::Rifle* held = rifle::findActiveRifle(eng);
         if (held && held->zoomed() && held->camera.get() == &view) {
             dress.scope = true;
+            dress.steadyScope = range::Marksman::playing();
             // Looking through the scope, the rifle itself is out of sight.
             for (engine::MeshRenderer* r : held->gameObject().getComponentsInChildren<engine::MeshRenderer>())
                 dress.hidden.push_back(r);

@@ -159,6 +159,8 @@ int main(int argc, char** argv) {
     auto* autoplay = app.add_subcommand("autoplay", "A bot plays the sniper levels headless and prints a play-by-play");
     std::string levels = allLevels();
     autoplay->add_option("--levels", levels, "Levels to play, A-B or N (default " + allLevels() + ")");
+    std::string modeText = "classic";
+    autoplay->add_option("--mode", modeText, "The way the levels play: classic (the default) or marksman");
 
     auto* monkey = app.add_subcommand("monkey", "Plays the whole game headless with random input, checking it every frame");
     MonkeyOptions monkeyOptions;
@@ -182,6 +184,11 @@ int main(int argc, char** argv) {
     std::optional<std::pair<int, int>> range;
     if (*autoplay && !(range = parseLevelRange(levels))) {
         std::cerr << "sniper-range: --levels: expected A-B or N within " << allLevels() << ", got '" << levels << "' (see --help)\n";
+        return 2;
+    }
+    const std::optional<levelplay::RangeMode> mode = levelplay::parseRangeMode(modeText);
+    if (*autoplay && !mode) {
+        std::cerr << "sniper-range: --mode: expected classic or marksman, got '" << modeText << "' (see --help)\n";
         return 2;
     }
 
@@ -223,6 +230,7 @@ int main(int argc, char** argv) {
         options.dataLock = held();
         options.firstLevel = range->first;
         options.lastLevel = range->second;
+        options.mode = *mode;
         options.stop = [] { return quitSignal() != 0; };
         return finish(runAutoplay(options, std::cout, std::cerr));
     }

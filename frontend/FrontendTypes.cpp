@@ -11,6 +11,7 @@
 #include "MissionTwoSelection.h"
 #include "MoreGames.h"
 #include "PopUp.h"
+#include "RangeModeSwitch.h"
 #include "RateUS.h"
 #include "SliderFromStore.h"
 #include "sliderloading.h"
@@ -34,6 +35,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<RateUS>("RateUS");
     registry.add<MoreGames>("MoreGames");
     registry.add<SliderFromStore>("SliderFromStore");
+    registry.add<RangeModeSwitch>("RangeModeSwitch");
 }
 
 } // namespace frontend

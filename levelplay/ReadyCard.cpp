@@ -2,6 +2,7 @@
 
 #include "GlobalScripts.h"
 #include "LevelManger.h"
+#include "RangeMode.h"
 
 #include "engine/Engine.h"
 #include "engine/Store.h"
@@ -14,10 +15,13 @@ void ReadyCard::start() {
     const std::optional<LevelRow> row = levelRow(n);
     if (engine::UiText* t = levelText.get()) t->setText(row ? "Level " + std::to_string(n) : "");
     if (engine::UiText* t = goalText.get()) t->setText(row ? row->objectiveText : "");
+    if (engine::UiText* t = modeText.get())
+        t->setText(rangeMode(engine().store()) == RangeMode::Marksman ? "Marksman: sway (Shift steadies), wind, bullet drop"
+                                                                      : "Classic: the bullet flies true");
 }
 
 void ReadyCard::describe(engine::TypeBuilder<ReadyCard>& t) {
-    t.field("levelText", &ReadyCard::levelText).field("goalText", &ReadyCard::goalText);
+    t.field("levelText", &ReadyCard::levelText).field("goalText", &ReadyCard::goalText).field("modeText", &ReadyCard::modeText);
 }
 
 } // namespace levelplay

@@ -15,6 +15,8 @@ public:
     engine::Ref<engine::UiText> levelText;
     // The level's objective ("Shoot 6 bottles").
     engine::Ref<engine::UiText> goalText;
+    // The mode the level plays in and what it adds; optional.
+    engine::Ref<engine::UiText> modeText;
 
     void start() override;
 

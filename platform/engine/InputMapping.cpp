@@ -85,6 +85,8 @@ const InputMapping& InputMapping::standard() {
             {"Q", "xbox left bumper"}, {"E", "xbox right bumper"}, {"B", "xbox x button"},
             // The arena's two carousels on foot.
             {"Q", "Next Gun"}, {"E", "Next Sight"},
+            // The range's Marksman mode: held, it steadies the scope.
+            {"Left Shift", "Breath"}, {"Right Shift", "Breath"},
         };
         m.mouseButtons = {{0, "Fire1"}, {1, "Fire2"}};
         // The plane reads the pad by these names.
@@ -102,6 +104,8 @@ const InputMapping& InputMapping::standard() {
             {GamepadButton::South, m.submitButton},
             {GamepadButton::North, "Next Gun"},
             {GamepadButton::West, "Next Sight"},
+            // The shoulders step the zoom already: the breath is held on the left stick's press.
+            {GamepadButton::LeftStick, "Breath"},
         };
         m.gamepadButtonAxes = {
             {GamepadButton::DpadDown, "Dpad down button", -1.f},

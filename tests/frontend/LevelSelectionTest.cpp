@@ -125,3 +125,21 @@ TEST_F(LevelSelectionTest, StandaloneButtonsOpenPagesOrTheFirstScene) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevelSelectionTest, TheModeSwitchTurnsClassicIntoMarksmanAndBackAndIsRemembered) {
+    open("Mission_KT7");
+    EXPECT_EQ(text("ModeSwitchLabel"), "Mode: Classic");
+    pointAndClick("ModeSwitch");
+    EXPECT_EQ(text("ModeSwitchLabel"), "Mode: Marksman");
+    EXPECT_EQ(eng->store().getInt("RangeMode", -1), 1);
+    // The next visit shows the stored choice; a second click goes back.
+    open("Mission_KT7");
+    EXPECT_EQ(text("ModeSwitchLabel"), "Mode: Marksman");
+    pointAndClick("ModeSwitch");
+    EXPECT_EQ(text("ModeSwitchLabel"), "Mode: Classic");
+    EXPECT_EQ(eng->store().getInt("RangeMode", -1), 0);
+}
+
+} // namespace

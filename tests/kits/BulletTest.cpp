@@ -155,6 +155,27 @@ TEST_F(BulletTest, AHitBodyIsToldKinematicOrNotAPlainColliderIsNot) {
     EXPECT_EQ(StruckLog::struck, (std::vector<std::string>{"Walker"}));
 }
 
+TEST_F(BulletTest, ABendingFlightMeetsAWallWhereTheClosedFormsOfDropAndDriftSay) {
+    // Fired level along +z at v under gravity g and a sideways push p, at distance d the bullet has flown
+    // t = d / v, fallen g t² / 2 and drifted p t² / 2.
+    const float v = 100.f, g = 9.81f, p = 6.f;
+    for (float d : {13.f, 25.f, 33.f}) {
+        SCOPED_TRACE("at " + std::to_string(d) + " m");
+        range(std::string("[") + R"({"name": "Wall", "transform": {"position": [0, 0, )" + std::to_string(d) +
+                  R"(]}, "components": [{"type": "BoxCollider", "size": [40, 40, 0.02]}]})" + "]",
+              R"(, "acceleration": [6, -9.81, 0])");
+        glm::vec3 met(0.f);
+        Bullet::setHitHook(*e, "test", [&](Bullet&, const engine::RaycastHit& hit) { met = hit.point; });
+        shoot();
+        frames(40);
+        const float t = d / v;
+        EXPECT_NEAR(met.z, d, 0.02f);
+        EXPECT_NEAR(-met.y, 0.5f * g * t * t, 0.01f * 0.5f * g * t * t);
+        EXPECT_NEAR(met.x, 0.5f * p * t * t, 0.01f * 0.5f * p * t * t);
+        Bullet::setHitHook(*e, "test", {});
+    }
+}
+
 TEST_F(BulletTest, ThePresetHearsOfTargetsFoundByTheProbes) {
     struct Case {
         const char* name;

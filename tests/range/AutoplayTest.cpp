@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -76,7 +77,28 @@ TEST(ValidateTest, EveryLevelOfTheGameChecksOutAndIsWonByTheBot) {
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     for (int n = 1; n <= levelplay::kLevelCount; ++n)
         EXPECT_NE(r.out.find("ok    level " + std::to_string(n) + ": "), std::string::npos) << n;
-    EXPECT_NE(r.out.find("every scene loads and every level can be won"), std::string::npos);
+    EXPECT_NE(r.out.find("every scene loads and every level can be won in both modes"), std::string::npos);
+    // In Marksman a shot held dead on a bottle's centre misses in most levels (and a corrected one hits in all:
+    // each level's line says so, or validate fails).
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(without correction misses in (\d+) of (\d+) levels)"))) << r.out;
+    EXPECT_EQ(std::stoi(m[2]), levelplay::kLevelCount);
+    EXPECT_GT(std::stoi(m[1]) * 2, levelplay::kLevelCount);
+}
+
+TEST(AutoplayTest, InMarksmanTheBotWinsEveryLevelUnderTwoSeeds) {
+    for (unsigned long long seed : {1ull, 2ull}) {
+        AutoplayOptions options;
+        options.scenesDir = SR_DATA_DIR;
+        options.seed = seed;
+        options.mode = levelplay::RangeMode::Marksman;
+        std::ostringstream out, err;
+        EXPECT_EQ(runAutoplay(options, out, err), 0) << out.str() << err.str();
+        EXPECT_NE(out.str().find(std::to_string(levelplay::kLevelCount) + " of " + std::to_string(levelplay::kLevelCount) +
+                                 " levels won"), std::string::npos);
+        EXPECT_NE(out.str().find("level 1 (Marksman)"), std::string::npos);
+        EXPECT_NE(out.str().find("deg over"), std::string::npos);
+    }
 }
 
 TEST(ValidateTest, NamesTheFirstBrokenRuleOfTheLevelData) {

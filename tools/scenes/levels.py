@@ -77,6 +77,9 @@ BOTTLE_SLOTS = [(x, 0.75, ROUTE_Z + dz) for dz in (-TABLE_DZ, TABLE_DZ)
 # gives environment k spot k, and environment 4 spot 3.
 SPOTS = [(0, 1.0, 0, 0), (0, 1.0, -4, 0), (1.5, 1.0, -2, 0), (0, 1.0, -6, 0)]
 
+# Marksman's flag: beside the range, left of every player spot's view line, nearer than the bottles.
+FLAG_POSITION = (-5.5, 0, 15.0)
+
 # The five environments (levels 1-5, 6-10, 11-15, 16-20, 21-24): name, terrain mesh, ground material, a few pieces
 # of scenery (mesh, materials, position) and the tables' material.
 Environment = namedtuple("Environment", "name terrain ground scenery prop")

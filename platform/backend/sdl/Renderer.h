@@ -38,6 +38,8 @@ struct RenderStats {
 struct FrameDressing {
     // The scope is up on the view camera: the view sways slightly with the breath.
     bool scope = false;
+    // The game sways the view itself (it moves the camera): no breathing sway of the picture on top.
+    bool steadyScope = false;
     // Renderers left out of this frame (the player's rifle while the scope is up).
     std::vector<const engine::MeshRenderer*> hidden;
     // Glowing streaks that fade from `head` back to `tail` (a bullet's trail), drawn facing the eye.

@@ -38,6 +38,7 @@ void Bullet::setHitHook(engine::Engine& e, const std::string& name, HitHook hook
     else hooks.erase(name);
 }
 
+// A bending flight turns the bullet along each step's chord before the step's ray is cast.
 glm::vec3 Bullet::direction() const { return transform().forward(); }
 
 float Bullet::stepLength() const { return speed * engine().time().fixedDeltaTime; }
@@ -65,10 +66,11 @@ void Bullet::start() {
     e.destroy(&gameObject(), lifeTime);
     if (ActionCamera* cam = e.findObjectOfType<ActionCamera>(); cam && cam->isActiveAndEnabled())
         preset = cam->choosePreset();
+    velocity = transform().forward() * speed;
     if (ActionPreset* p = preset.get()) p->Shoot(*this);
 
     // The first ray covers the flight of the first physics step. A bullet that hits at once is not followed.
-    bool stoppedAtOnce = flyStep(stepLength(), false);
+    bool stoppedAtOnce = flyStep(false);
     firstRayHit = hitCount > 0;
     if (stoppedAtOnce || firstRayHit) return;
     if (ActionPreset* p = preset.get())
@@ -89,11 +91,25 @@ void Bullet::fixedUpdate() {
                     p->TargetDetected(*this, *target, h.point);
                     break;
                 }
-    flyStep(stepLength(), !firstRayHit);
+    flyStep(!firstRayHit);
 }
 
-bool Bullet::flyStep(float length, bool reportHits) {
+bool Bullet::flyStep(bool reportHits) {
     if (stopped) return true;
+    float length = stepLength();
+    glm::vec3 next(0.f);
+    if (curved()) {
+        // Constant acceleration over the step: the exact point of the curve at its end, and the chord to it.
+        const float dt = engine().time().fixedDeltaTime;
+        next = transform().position() + velocity * dt + acceleration * (0.5f * dt * dt);
+        velocity += acceleration * dt;
+        const glm::vec3 chord = next - transform().position();
+        length = glm::length(chord);
+        if (length > 1e-6f) transform().setRotation(engine::lookRotation(chord / length));
+        flightTime += dt;
+    } else {
+        flightTime += engine().time().fixedDeltaTime;
+    }
     std::vector<engine::RaycastHit> hits = castAhead(length, kStepOverlap);
     for (const engine::RaycastHit& h : hits) {
         if (h.collider->isTrigger) {
@@ -107,7 +123,7 @@ bool Bullet::flyStep(float length, bool reportHits) {
             return true;
         }
     }
-    transform().setPosition(transform().position() + direction() * length);
+    transform().setPosition(curved() ? next : transform().position() + direction() * length);
     distanceFlown += length;
     return false;
 }
@@ -163,6 +179,7 @@ void Bullet::describe(engine::TypeBuilder<Bullet>& t) {
         .field("hitForce", &Bullet::hitForce)
         .field("detectorLength", &Bullet::detectorLength)
         .field("lifeTime", &Bullet::lifeTime)
+        .field("acceleration", &Bullet::acceleration)
         .field("hitMask", &Bullet::hitMask)
         .field("hitTriggers", &Bullet::hitTriggers)
         .field("impactEffect", &Bullet::impactEffect)
@@ -173,6 +190,8 @@ void Bullet::describe(engine::TypeBuilder<Bullet>& t) {
         .state("stopped", &Bullet::stopped)
         .state("distanceFlown", &Bullet::distanceFlown)
         .state("hitCount", &Bullet::hitCount)
+        .state("velocity", &Bullet::velocity)
+        .state("flightTime", &Bullet::flightTime)
         .op("SetShooter", &Bullet::setShooter);
 }
 

@@ -19,7 +19,8 @@ class ActionPreset;
 class BulletTarget;
 
 // A rifle bullet. It flies along its own forward axis and casts one ray along each physics step of its flight,
-// handling what the ray meets nearest first; it stops at the first solid collider, after handling it. Bullet
+// handling what the ray meets nearest first; with an acceleration (gravity, a wind's push) the flight bends, each
+// step's ray runs from where the step starts to where the curve takes it, and the bullet turns along its flight; it stops at the first solid collider, after handling it. Bullet
 // targets on the way are reported to the action camera's preset, hit ones get the damage. A hit body (a collider
 // with a rigid body) is pushed along the flight, unless it is kinematic, and then told: the behaviours on the
 // collider's object that have an "OnBulletHit" operation run it.
@@ -35,6 +36,9 @@ public:
     float detectorLength = 200.f;
     // Seconds of game time before a bullet that hit nothing is removed; default 5.
     float lifeTime = 5.f;
+    // Units per second squared, world axes: gravity and the wind's push together. Zero (the default) flies
+    // straight along the forward axis at `speed`.
+    glm::vec3 acceleration{0.f};
     // Layers the rays see.
     int hitMask = engine::kDefaultRaycastLayers;
     // Trigger volumes are hit too (handled, then passed through); default off.
@@ -59,6 +63,10 @@ public:
     float distanceFlown = 0.f;
     // Hits handled, nearest first.
     int hitCount = 0;
+    // Units per second, world axes; `speed` along the forward axis when the flight starts.
+    glm::vec3 velocity{0.f};
+    // Seconds of game time flown (whole physics steps).
+    float flightTime = 0.f;
 
     // Runs for every hit, after a hit body was pushed and told, in name order (tools that watch the shots).
     using HitHook = std::function<void(Bullet&, const engine::RaycastHit&)>;
@@ -66,6 +74,7 @@ public:
     // hooks live as long as the engine (across its scenes); a new engine has none.
     static void setHitHook(engine::Engine& engine, const std::string& name, HitHook hook);
 
+    // Which way it flies now.
     glm::vec3 direction() const;
     void setShooter(engine::GameObject* who) { shooter = who; }
 
@@ -79,12 +88,13 @@ private:
     // The hits a ray from the bullet (started `back` units behind it) meets within `length` ahead, nearest first,
     // leaving out its own and the shooter's colliders. Distances count from the bullet.
     std::vector<engine::RaycastHit> castAhead(float length, float back = 0.f);
-    // Flies `length` along the flight; true when it stopped at a solid hit.
-    bool flyStep(float length, bool reportHits);
+    // Flies one physics step; true when it stopped at a solid hit.
+    bool flyStep(bool reportHits);
     void handleHit(const engine::RaycastHit& hit, bool reportHits);
     void stop();
     bool ignores(const engine::Collider& c) const;
     float stepLength() const;
+    bool curved() const { return acceleration != glm::vec3(0.f); }
 
     // Trigger colliders already handled: each step's ray starts a little behind the bullet, so that a surface
     // lying exactly where a step ended is still met, and a trigger could otherwise be met twice.

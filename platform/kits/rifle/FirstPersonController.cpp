@@ -26,9 +26,10 @@ void FirstPersonController::setView(float yawDegrees, float pitchDegrees) {
 }
 
 void FirstPersonController::applyView() {
-    transform().localRotation = engine::fromEuler({0.f, yaw, 0.f});
-    if (engine::GameObject* v = view.get(); v && v != &gameObject())
-        v->transform().localRotation = engine::fromEuler({pitch, 0.f, 0.f});
+    engine::GameObject* v = view.get();
+    const bool ownView = v && v != &gameObject();
+    transform().localRotation = engine::fromEuler({0.f, ownView ? yaw : yaw + sway.x, 0.f});
+    if (ownView) v->transform().localRotation = engine::fromEuler({pitch + sway.y, sway.x, 0.f});
 }
 
 void FirstPersonController::awake() {
@@ -83,6 +84,7 @@ void FirstPersonController::describe(engine::TypeBuilder<FirstPersonController>&
         .state("moveInput", &FirstPersonController::moveInput)
         .state("jumpInput", &FirstPersonController::jumpInput)
         .state("grounded", &FirstPersonController::grounded)
+        .state("sway", &FirstPersonController::sway)
         .op("SetJumpInput", &FirstPersonController::setJumpInput);
 }
 

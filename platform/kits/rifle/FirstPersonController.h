@@ -41,6 +41,9 @@ public:
     float verticalSpeed = 0.f;
     // The last move ended on the ground (always true without a character controller).
     bool grounded = true;
+    // Degrees the view drifts off the player's own aim (x to the right, y downwards): a scope's sway. The view,
+    // and so the reticle and the shots, follow it; yaw and pitch stay the player's. Default none.
+    glm::vec2 sway{0.f};
 
     // Look input for this frame: x turns right, y looks up.
     void setLookInput(glm::vec2 look) { lookInput = look; }
@@ -55,6 +58,8 @@ public:
     }
     // Puts the view at a yaw and pitch (degrees) at once; the pitch is kept within its limits.
     void setView(float yawDegrees, float pitchDegrees);
+    // The drift for the next frame's view (the view takes it when this controller next updates or is set).
+    void setSway(glm::vec2 degrees) { sway = degrees; }
 
     void awake() override;
     void update() override;

@@ -67,11 +67,15 @@ glm::vec2 headingOf(glm::vec3 d) {
 
 } // namespace
 
+FirstPersonController* controllerOf(engine::Engine& engine, Rifle& gun) {
+    if (auto* c = gun.gameObject().getComponentInParent<FirstPersonController>()) return c;
+    return engine.findObjectOfType<FirstPersonController>();
+}
+
 std::string aimActiveRifle(engine::Engine& engine, glm::vec3 point) {
     Rifle* r = findActiveRifle(engine);
     if (!r) return "no active rifle";
-    FirstPersonController* c = r->gameObject().getComponentInParent<FirstPersonController>();
-    if (!c) c = engine.findObjectOfType<FirstPersonController>();
+    FirstPersonController* c = controllerOf(engine, *r);
     if (!c) return "no first-person controller to turn";
     // The sight may sit off the turning axes, so close in on the aim a few times.
     for (int i = 0; i < 12; ++i) {

@@ -27,6 +27,8 @@ public:
 WeaponHandle* findWeaponHandle(engine::Engine& engine);
 // The rifle in the found weapon handle's hand when it is active, else the first active rifle; or null.
 Rifle* findActiveRifle(engine::Engine& engine);
+// The first-person controller that turns the player holding `gun`: the one above it, else the scene's first.
+FirstPersonController* controllerOf(engine::Engine& engine, Rifle& gun);
 // Turns the player holding the active rifle so that its reticle (the line its shots fly along) points at `point`.
 // Empty on success, else what stood in the way.
 std::string aimActiveRifle(engine::Engine& engine, glm::vec3 point);
