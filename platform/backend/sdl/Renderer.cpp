@@ -496,10 +496,48 @@ void Renderer::setMaterial(engine::Engine& engine, GLuint program, const engine:
     glBindTexture(GL_TEXTURE_2D, tex);
 }
 
+void Renderer::setResolutionScale(float scale) {
+    resolutionScale_ = std::isfinite(scale) ? std::clamp(scale, 0.5f, 1.f) : 1.f;
+    scaledFailed_ = false;
+}
+
+glm::ivec2 Renderer::sceneSize(glm::ivec2 frame) const {
+    frame = glm::max(frame, glm::ivec2(1));
+    if (resolutionScale_ >= 1.f) return frame;
+    return glm::max(glm::ivec2(glm::round(glm::vec2(frame) * resolutionScale_)), glm::ivec2(1));
+}
+
 void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
     stats_ = {};
     size = glm::max(size, glm::ivec2(1));
+    const glm::ivec2 scene = sceneSize(size);
+    if (scene == size || scaledFailed_) {
+        scaled_.release();
+        drawScene(engine, size, size);
+        return;
+    }
+    GLint into = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &into);
+    std::string why;
+    if (!scaled_.resize(scene, why)) {
+        // Once, then the scene goes on at full size until the scale is set again.
+        engine.log().error("renderer: the scene is drawn at full size: " + why);
+        scaledFailed_ = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(into));
+        drawScene(engine, size, size);
+        return;
+    }
+    scaled_.bind();
+    drawScene(engine, size, scene);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(into));
+    glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(into));
     glViewport(0, 0, size.x, size.y);
+}
+
+void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 viewport) {
+    glViewport(0, 0, viewport.x, viewport.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
