@@ -295,7 +295,7 @@ class VirtualDisplay:
 WINDOW_SHORT, WINDOW_LONG = 40, 240
 
 
-def window_frames(runs=3):
+def window_frames(runs=3, only=""):
     if not GAME.exists():
         print(f"\n(not built: {shown(GAME)})")
         return
@@ -318,6 +318,8 @@ def window_frames(runs=3):
     try:
         with tempfile.TemporaryDirectory() as data, tempfile.TemporaryDirectory() as scripts:
             for name, screen, threads, target in cases:
+                if only and only not in f"{name} {screen[0]}x{screen[1]} {threads or 'all'}":
+                    continue
                 start, last = PLAYED[name]
                 env = display.env(**({"LP_NUM_THREADS": str(threads)} if threads else {}))
                 pair = []
@@ -335,7 +337,8 @@ def window_frames(runs=3):
         display.close()
     print("\nThe scripts are written by `tools/perf.py` (`PLAYED` in it: the steps to the first frame of play, then "
           "the frames); each run is, from the repository root, like")
-    argv, env = commands[0]
+    if not commands:
+        return
     print(f"`Xvfb :9 & DISPLAY=:9 SDL_VIDEODRIVER=x11 build/bench/app/sniper-range script --window SCRIPT "
           f"--data-dir \"$(mktemp -d)\" --scenes data`, with `LP_NUM_THREADS=4` for the four driver threads.")
 
@@ -403,7 +406,8 @@ def main():
     parser.add_argument("--repetitions", type=int, default=5, help="repetitions of each benchmark (default 5)")
     parser.add_argument("--runs", type=int, default=7, help="runs of each whole-program command (default 7)")
     parser.add_argument("--only", action="append", help="benchmark programs whose name holds this text")
-    parser.add_argument("--window", action="store_true", help="only the frames in a window (Xvfb)")
+    parser.add_argument("--window", nargs="?", const="", metavar="TEXT",
+                        help="only the frames in a window (Xvfb); with TEXT, the cases whose line holds it")
     parser.add_argument("--shots", metavar="DIR", help="write the pictures kept into DIR, and nothing else")
     parser.add_argument("--game", help="the game to run for --window and --shots (default build/bench's)")
     parser.add_argument("--compare", nargs=2, metavar=("BEFORE", "AFTER"), help="compare two folders of pictures")
@@ -422,9 +426,9 @@ def main():
         shots(args.shots)
         return
     load = os.getloadavg()
-    if args.window:
+    if args.window is not None:
         print(f"## Frames in a window, {time.strftime('%Y-%m-%d %H:%M')}, load {load[0]:.1f}")
-        window_frames()
+        window_frames(only=args.window)
         print(f"\nLoad at the end: {os.getloadavg()[0]:.1f}")
         return
     print(f"## Figures of {time.strftime('%Y-%m-%d %H:%M')}, {os.cpu_count()} cores, load {load[0]:.1f} "
