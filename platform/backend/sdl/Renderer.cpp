@@ -126,7 +126,8 @@ out vec4 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
     vRay = aRay;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: drawn after the opaque parts with the depth test, only where none of them is.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -183,9 +184,6 @@ void main() {
         vec3 cloud = mix(uHorizon, vec3(1.0), 0.65) * (0.75 + 0.25 * sun) + uSunColor * 0.08;
         color = mix(color, cloud, cover);
     }
-    // Never true (clouds are given clamped): a shader that may discard is built once by the software driver,
-    // one that draws every pixel of a tile twice over, once more for whole tiles.
-    if (uClouds < 0.0) discard;
     oColor = vec4(color, 1.0);
 }
 )";
@@ -436,7 +434,9 @@ void Renderer::drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj
     glUniform1f(u("uClouds"), std::clamp(sky.clouds, 0.f, 1.f));
     glUniform1f(u("uStars"), std::clamp(sky.stars, 0.f, 1.f));
     glUniform1i(u("uFour"), 4);
-    glDisable(GL_DEPTH_TEST);
+    // Behind everything already drawn: the depth test leaves its pixels to the sky's costly noise only where the
+    // depth buffer still holds the far plane it was cleared to.
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     // The corners of the triangle that covers the screen, as the vertex shader places them.
     const glm::mat4 inverse = glm::inverse(viewProj);
@@ -452,7 +452,6 @@ void Renderer::drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::useMeshProgram(GLuint program, const MeshFrame& f) {
@@ -577,7 +576,6 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
     // World units per pixel at one unit of distance.
     const float pixelAngle = 2.f * std::tan(glm::radians(std::clamp(camera->fieldOfView, 0.1f, 179.f)) * 0.5f) /
                              static_cast<float>(size.y);
-    drawSky(sky, viewProj, eye);
 
     // Collect what the camera sees.
     static const engine::Material fallback = [] {
@@ -690,6 +688,10 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
         drawRun(opaque_[i], i, static_cast<GLsizei>(j - i));
         i = j;
     }
+
+    // The sky where the opaque parts left the far plane, before the glass that shows it through.
+    glDisable(GL_CULL_FACE);
+    drawSky(sky, viewProj, eye);
 
     // Glass is built when the first glass is in sight.
     if (!transparent_.empty() && lateProgram(engine, glassProgram_, glassFailed_, "glass shader", kMeshVertex,
