@@ -126,7 +126,8 @@ private:
         glm::mat4 viewProj{1.f};
         glm::vec3 toSun{0.f}, sunColor{0.f}, ambient{0.f}, ambientUp{0.f}, eye{0.f}, fogColor{0.f};
         float fogDensity = 0.f;
-        GLint casterCount = 0;
+        // The contact grid (corner x and z, cells per unit, cells a side; zero when nothing casts).
+        glm::vec4 casterGrid{0.f};
     };
     // Makes a mesh program current with this frame's light, fog, eye and casters.
     void useMeshProgram(GLuint program, const MeshFrame& frame);
@@ -150,9 +151,10 @@ private:
     // Bound for materials without a picture, so every mesh draw samples the same kind of texture and the driver
     // builds one shader variant for them all, not one per case.
     GLuint whiteTexture_ = 0;
-    // The frame's shadow casters, one row of texels; three used in turn.
+    // The frame's contact grid, each cell a run of texels holding its casters; three used in turn.
     std::array<GLuint, 3> casterTextures_{};
     size_t casterRow_ = 0;
+    std::vector<glm::vec4> casterCells_;
     GLuint instanceVbo_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     std::map<const engine::Mesh*, GpuMesh> meshes_;
