@@ -173,9 +173,17 @@ float noise(vec2 p) {
     }
     return v;
 }
-float fbm(vec2 p) {
+// The clouds' noise, given up as soon as it can no longer reach `edge` whatever the octaves left add (each at most
+// its amplitude): no cloud shows there, and most of a sky stops after its first octave. Without clouds, none.
+float fbm(vec2 p, float edge) {
     float v = 0.0, a = 0.5;
-    for (int i = 0; i < uFour; ++i) { v += a * noise(p); p *= 2.03; a *= 0.5; }
+    int octaves = uClouds > 0.0 ? uFour : 0;
+    for (int i = 0; i < octaves; ++i) {
+        v += a * noise(p);
+        p *= 2.03;
+        a *= 0.5;
+        if (v + 2.0 * a < edge) break;
+    }
     return v;
 }
 
@@ -193,8 +201,9 @@ void main() {
     color += uSunColor * (pow(sun, 900.0) * 3.0 + pow(sun, 14.0) * 0.22);
     if (uClouds > 0.0 && y > 0.0) {
         vec2 p = dir.xz / (y + 0.12) * 1.3;
-        float n = fbm(p);
-        float cover = smoothstep(1.0 - uClouds * 0.8, 1.15 - uClouds * 0.6, n) * smoothstep(0.0, 0.18, y);
+        float edge = 1.0 - uClouds * 0.8;
+        float n = fbm(p, edge);
+        float cover = smoothstep(edge, 1.15 - uClouds * 0.6, n) * smoothstep(0.0, 0.18, y);
         vec3 cloud = mix(uHorizon, vec3(1.0), 0.65) * (0.75 + 0.25 * sun) + uSunColor * 0.08;
         color = mix(color, cloud, cover);
     }
@@ -476,7 +485,10 @@ void Renderer::drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj
     glUniform3fv(u("uSunColor"), 1, glm::value_ptr(rgb(sky.sunColor)));
     glm::vec3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : glm::vec3(0, 1, 0);
     glUniform3fv(u("uToSun"), 1, glm::value_ptr(toSun));
-    glUniform1f(u("uClouds"), std::clamp(sky.clouds, 0.f, 1.f));
+    // A cover this thin never shows: the clouds' lower edge, 1 - 0.8 x cover, lies above the most their noise
+    // reaches (its octaves' amplitudes add up to 0.9375), so their noise is not worked out at all.
+    const float clouds = std::clamp(sky.clouds, 0.f, 1.f);
+    glUniform1f(u("uClouds"), 1.f - clouds * 0.8f >= 0.9375f ? 0.f : clouds);
     glUniform1f(u("uStars"), std::clamp(sky.stars, 0.f, 1.f));
     glUniform1i(u("uFour"), 4);
     // Behind everything already drawn: the depth test leaves its pixels to the sky's costly noise only where the
