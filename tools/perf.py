@@ -333,6 +333,8 @@ def window_frames(runs=3, only=""):
                       f"| {dw / frames * 1e3:.1f} ms | {target} |")
                 sys.stdout.flush()
                 commands.append(pair[0])
+            if not only or only in "start-up":
+                startup_in_window(display, data, runs * 3)
     finally:
         display.close()
     print("\nThe scripts are written by `tools/perf.py` (`PLAYED` in it: the steps to the first frame of play, then "
@@ -341,6 +343,19 @@ def window_frames(runs=3, only=""):
         return
     print(f"`Xvfb :9 & DISPLAY=:9 SDL_VIDEODRIVER=x11 build/bench/app/sniper-range script --window SCRIPT "
           f"--data-dir \"$(mktemp -d)\" --scenes data`, with `LP_NUM_THREADS=4` for the four driver threads.")
+
+
+def startup_in_window(display, data, runs):
+    """Start-up to the first frame shown in a window of the virtual display, shaders compiled afresh."""
+    scripts = ROOT / "bench" / "scripts"
+    env = display.env(MESA_SHADER_CACHE_DISABLE="true")
+    pair = [([str(GAME), "script", "--window", str(scripts / name), "--data-dir", data, "--scenes", str(SCENES)], env)
+            for name in ("menu-1.json", "range-1.json")]
+    (_, _, _, menu), (_, _, _, level), _ = medians_of(pair, runs)
+    print(f"\nStart-up to the first frame in a window under Xvfb, no shader cache (`MESA_SHADER_CACHE_DISABLE=true`; "
+          f"until the one-frame script's last line, median of {runs}): main menu **{menu * 1e3:.0f} ms** (target 120), "
+          f"level 1 **{level * 1e3:.0f} ms** (target 150). Commands: `{command_text(pair[1][0][:4])} --data-dir "
+          f"\"$(mktemp -d)\" --scenes data` and the same with `bench/scripts/menu-1.json`, on the display as above.")
 
 
 # ---------------------------------------------------------------- the pictures kept
