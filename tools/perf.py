@@ -12,6 +12,14 @@ printed side by side.
     tools/perf.py                  build, then everything
     tools/perf.py --no-build       the programs as they are in build/bench
     tools/perf.py --only range     benchmark programs whose name holds "range", and no whole-program figures
+    tools/perf.py --window         only the frames a player sees: level 1 and the arena in a window (Xvfb)
+    tools/perf.py --shots DIR      the pictures that must not change (menu, level 1, level 13, the arena), as PNGs
+    tools/perf.py --compare A B    the share of pixels of each picture of A that differ from B's by more than 8
+
+The windowed frame is the software renderer's (Mesa llvmpipe) drawing into a window of a virtual X display
+(Xvfb): (the processor time of a run with 240 frames after PLAY - that of a run with 40) / 200, the game's
+user + system time over all its threads as the kernel reports it for a child, which the machine's other load
+hardly moves; the median of 3 pairs.
 """
 
 import argparse
@@ -232,17 +240,212 @@ def whole_program(runs):
         print(f"- `{typed(game('script', '--window', level), WINDOW_ENV)}`, and the same with `{shown(menu)}`")
 
 
+# ---------------------------------------------------------------- the frames a player sees
+
+# Level 1 past its ready panel, and the arena's free battle from the mode screen past its start card.
+LEVEL1_START = {"scene": "GamePlay_KT7", "prefs": {"CurrentLevel": 1, "LevelOpen": 1},
+                "steps": [{"frames": 3}, {"click": "playButton"}, {"frames": 10}]}
+ARENA_START = {"scene": "MissionSelection",
+               "steps": [{"frames": 1}, {"mouse": "click", "x": 640, "y": 340},
+                         {"until": "scene", "equals": "GamePlay", "timeout": 30}, {"frames": 2},
+                         {"mouse": "click", "x": 640, "y": 231}, {"frames": 20}]}
+# From there a turn and a walk west into the hangar, where the plane takes over; then flying on the throttle.
+PLANE_START = {**ARENA_START,
+               "steps": ARENA_START["steps"] + [
+                   {"axis": "Mouse X", "value": -1}, {"frames": 45}, {"axis": "Mouse X", "value": 0},
+                   {"axis": "Vertical", "value": 1},
+                   {"until": "field:PlaneHangar.boarded", "equals": True, "timeout": 60},
+                   {"axis": "Vertical", "value": 0}, {"frames": 2}]}
+# The steps of play after the start, for a number of frames (a held button is held over the frames that follow).
+PLAYED = {
+    "level 1": (LEVEL1_START, lambda n: [{"frames": n}]),
+    "the arena on foot": (ARENA_START, lambda n: [{"frames": n}]),
+    "the arena in the plane": (PLANE_START, lambda n: [{"hold": "xbox y button", "frames": n}, {"frames": n}]),
+}
+
+
+def played_script(folder, name, start, last, frames, screen):
+    script = {"comment": f"{name}: {frames} frames of play", "seed": 1, "screen": list(screen), **start}
+    script["steps"] = start["steps"] + last(frames)
+    path = Path(folder) / f"{name.replace(' ', '-')}-{screen[0]}x{screen[1]}-{frames}.json"
+    path.write_text(json.dumps(script, indent=1))
+    return path
+
+
+class VirtualDisplay:
+    """An X server of its own (Xvfb) for the runs in a window: its number is picked by the server."""
+
+    def __init__(self, size=(1920, 1080)):
+        read, write = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
+                                      "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            self.display = ":" + f.readline().strip()
+
+    def env(self, **more):
+        return {"DISPLAY": self.display, "SDL_VIDEODRIVER": "x11", "ALSOFT_DRIVERS": "null", **more}
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+WINDOW_SHORT, WINDOW_LONG = 40, 240
+
+
+def window_frames(runs=3, only=""):
+    if not GAME.exists():
+        print(f"\n(not built: {shown(GAME)})")
+        return
+    if not shutil.which("Xvfb"):
+        print("\n(no Xvfb: apt-get install xvfb, for the frames in a window)")
+        return
+    display = VirtualDisplay()
+    print("\n### The frame a player sees\n")
+    print(f"`sniper-range script --window` under Xvfb (Mesa's software renderer), frames straight into the window as "
+          f"in `play`: (a run with {WINDOW_LONG} frames of play − one with {WINDOW_SHORT}) / "
+          f"{WINDOW_LONG - WINDOW_SHORT}, the median of {runs} pairs; processor time is the game's user + system "
+          "time over all its threads.\n")
+    print("| frame | size | driver threads | processor time a frame | wall time a frame | target |")
+    print("|---|---|---|---|---|---|")
+    cases = [("level 1", (1280, 720), None, "20 ms processor"), ("level 1", (1920, 1080), None, "45 ms processor"),
+             ("level 1", (1280, 720), 4, "16 ms wall"),
+             ("the arena on foot", (1280, 720), None, "20 ms processor"),
+             ("the arena in the plane", (1280, 720), None, "20 ms processor")]
+    commands = []
+    try:
+        with tempfile.TemporaryDirectory() as data, tempfile.TemporaryDirectory() as scripts:
+            for name, screen, threads, target in cases:
+                if only and only not in f"{name} {screen[0]}x{screen[1]} {threads or 'all'}":
+                    continue
+                start, last = PLAYED[name]
+                env = display.env(**({"LP_NUM_THREADS": str(threads)} if threads else {}))
+                pair = []
+                for frames in (WINDOW_SHORT, WINDOW_LONG):
+                    script = played_script(scripts, name, start, last, frames, screen)
+                    pair.append(([str(GAME), "script", "--window", str(script), "--data-dir", data, "--scenes",
+                                  str(SCENES)], env))
+                _, _, (dw, dc) = medians_of(pair, runs)
+                frames = WINDOW_LONG - WINDOW_SHORT
+                print(f"| {name} | {screen[0]} × {screen[1]} | {threads or 'all'} | {dc / frames * 1e3:.1f} ms "
+                      f"| {dw / frames * 1e3:.1f} ms | {target} |")
+                sys.stdout.flush()
+                commands.append(pair[0])
+            if not only or only in "start-up":
+                startup_in_window(display, data, runs * 3)
+    finally:
+        display.close()
+    print("\nThe scripts are written by `tools/perf.py` (`PLAYED` in it: the steps to the first frame of play, then "
+          "the frames); each run is, from the repository root, like")
+    if not commands:
+        return
+    print(f"`Xvfb :9 & DISPLAY=:9 SDL_VIDEODRIVER=x11 build/bench/app/sniper-range script --window SCRIPT "
+          f"--data-dir \"$(mktemp -d)\" --scenes data`, with `LP_NUM_THREADS=4` for the four driver threads.")
+
+
+def startup_in_window(display, data, runs):
+    """Start-up to the first frame shown in a window of the virtual display, shaders compiled afresh."""
+    scripts = ROOT / "bench" / "scripts"
+    env = display.env(MESA_SHADER_CACHE_DISABLE="true")
+    pair = [([str(GAME), "script", "--window", str(scripts / name), "--data-dir", data, "--scenes", str(SCENES)], env)
+            for name in ("menu-1.json", "range-1.json")]
+    (_, _, _, menu), (_, _, _, level), _ = medians_of(pair, runs)
+    print(f"\nStart-up to the first frame in a window under Xvfb, no shader cache (`MESA_SHADER_CACHE_DISABLE=true`; "
+          f"until the one-frame script's last line, median of {runs}): main menu **{menu * 1e3:.0f} ms** (target 120), "
+          f"level 1 **{level * 1e3:.0f} ms** (target 150). Commands: `{command_text(pair[1][0][:4])} --data-dir "
+          f"\"$(mktemp -d)\" --scenes data` and the same with `bench/scripts/menu-1.json`, on the display as above.")
+
+
+# ---------------------------------------------------------------- the pictures kept
+
+SHOTS = {
+    "menu": {"scene": "MainMenu_KT7", "steps": [{"frames": 3}, {"screenshot": "main-menu.png"}]},
+    "level1": {"scene": "GamePlay_KT7", "prefs": {"CurrentLevel": 1, "LevelOpen": 1},
+               "steps": [{"frames": 3}, {"screenshot": "level1-ready.png"}, {"click": "playButton"},
+                         {"frames": 30}, {"screenshot": "level1-open.png"},
+                         {"slider": "ZoomSlider", "value": 2}, {"frames": 36}, {"aim": "Bottle"}, {"frames": 1},
+                         {"screenshot": "level1-scope.png"}]},
+    "level13": {"scene": "Mission_KT7", "prefs": {"LevelOpen": 24, "CurrentLevel": 13},
+                "steps": [{"frames": 1}, {"click": "Level13"},
+                          {"until": "scene", "equals": "GamePlay_KT7", "timeout": 30}, {"frames": 3},
+                          {"click": "playButton"}, {"frames": 30}, {"screenshot": "level13.png"}]},
+    "arena": {**ARENA_START, "steps": ARENA_START["steps"][:4] + [{"screenshot": "arena-start.png"}] +
+              ARENA_START["steps"][4:] + [{"frames": 10}, {"screenshot": "arena-foot.png"}]},
+    "plane": {**PLANE_START, "steps": PLANE_START["steps"] + [{"hold": "xbox y button", "frames": 300},
+                                                              {"frames": 300}, {"screenshot": "arena-plane.png"}]},
+}
+
+
+def shots(folder):
+    folder = Path(folder).resolve()
+    folder.mkdir(parents=True, exist_ok=True)
+    display = VirtualDisplay()
+    try:
+        with tempfile.TemporaryDirectory() as data:
+            for name, body in SHOTS.items():
+                script = folder / f"{name}.json"
+                script.write_text(json.dumps({"seed": 1, "screen": [1280, 720], **body}, indent=1))
+                subprocess.run([str(GAME), "script", "--window", str(script), "--data-dir", data, "--scenes",
+                                str(SCENES)], env={**os.environ, **display.env()}, check=True, cwd=folder,
+                               stdout=subprocess.DEVNULL)
+                script.unlink()
+    finally:
+        display.close()
+    print("\n".join(sorted(p.name for p in folder.glob("*.png"))))
+
+
+def compare(before, after, levels=8):
+    """Per picture the share of pixels of which some channel differs by more than `levels` of 255."""
+    worst = 0.0
+    for a in sorted(Path(before).glob("*.png")):
+        b = Path(after) / a.name
+        if not b.exists():
+            print(f"{a.name}: missing in {after}")
+            continue
+        # ImageMagick counts the pixels past the fuzz; a fuzz of 8 levels in each channel, as a distance.
+        proc = subprocess.run(["compare", "-metric", "AE", "-fuzz", f"{levels / 255 * 100:.4f}%", str(a), str(b),
+                               "null:"], capture_output=True, text=True)
+        size = subprocess.run(["identify", "-format", "%w %h", str(a)], capture_output=True, text=True).stdout.split()
+        count = float(proc.stderr.split()[0]) if proc.stderr.strip() else 0.0
+        share = count / (int(size[0]) * int(size[1]))
+        worst = max(worst, share)
+        print(f"{a.name}: {count:.0f} pixels, {share * 100:.3f} %")
+    print(f"worst {worst * 100:.3f} % (at most 0.5 %)")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--no-build", action="store_true", help="use build/bench as it is")
     parser.add_argument("--repetitions", type=int, default=5, help="repetitions of each benchmark (default 5)")
     parser.add_argument("--runs", type=int, default=7, help="runs of each whole-program command (default 7)")
     parser.add_argument("--only", action="append", help="benchmark programs whose name holds this text")
+    parser.add_argument("--window", nargs="?", const="", metavar="TEXT",
+                        help="only the frames in a window (Xvfb); with TEXT, the cases whose line holds it")
+    parser.add_argument("--shots", metavar="DIR", help="write the pictures kept into DIR, and nothing else")
+    parser.add_argument("--game", help="the game to run for --window and --shots (default build/bench's)")
+    parser.add_argument("--compare", nargs=2, metavar=("BEFORE", "AFTER"), help="compare two folders of pictures")
     parser.add_argument("-j", "--jobs", type=int, default=int(os.environ.get("SR_JOBS", "0")) or None)
     args = parser.parse_args()
+    if args.game:
+        global GAME
+        GAME = Path(args.game).resolve()
+        args.no_build = True
+    if args.compare:
+        compare(*args.compare)
+        return
     if not args.no_build:
         build(args.jobs)
+    if args.shots:
+        shots(args.shots)
+        return
     load = os.getloadavg()
+    if args.window is not None:
+        print(f"## Frames in a window, {time.strftime('%Y-%m-%d %H:%M')}, load {load[0]:.1f}")
+        window_frames(only=args.window)
+        print(f"\nLoad at the end: {os.getloadavg()[0]:.1f}")
+        return
     print(f"## Figures of {time.strftime('%Y-%m-%d %H:%M')}, {os.cpu_count()} cores, load {load[0]:.1f} "
           f"(compare ratios within one run, not absolute times across runs)")
     for name in benchmark_programs(args.only):
@@ -250,6 +453,7 @@ def main():
         sys.stdout.flush()
     if not args.only:
         whole_program(args.runs)
+        window_frames()
     print(f"\nLoad at the end: {os.getloadavg()[0]:.1f}")
 
 

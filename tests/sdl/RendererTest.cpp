@@ -96,6 +96,38 @@ TEST(Renderer, ParticlesDrawAsOneBatchOfSprites) {
     EXPECT_GT(centre.x, centre.z + 60.f);  // yellow over the blue sky
 }
 
+TEST(Renderer, ResolutionScaleDrawsTheSceneSmallerAndStretchesItOverTheFrame) {
+    sdltest::WindowRig rig({320, 180});
+    SR_REQUIRE_WINDOW(rig);
+    CodeScene s(rig);
+    s.cube({-1.2f, 0.f, 6.f}, s.material({1, 0, 0, 1}));
+    s.cube({1.2f, -0.8f, 6.f}, s.material({0, 0.8f, 0, 1}));
+    rig.frames(1);
+    const sdl::Image full = rig.shot();
+    sdl::Renderer& renderer = rig.backend->renderer();
+    // Clamped into 0.5..1.
+    for (auto [asked, kept] : {std::pair{0.2f, 0.5f}, {1.7f, 1.f}, {0.75f, 0.75f}}) {
+        renderer.setResolutionScale(asked);
+        EXPECT_FLOAT_EQ(renderer.resolutionScale(), kept);
+    }
+    EXPECT_EQ(renderer.sceneSize({320, 180}), glm::ivec2(240, 135));
+    renderer.setResolutionScale(0.5f);
+    EXPECT_EQ(renderer.sceneSize({320, 180}), glm::ivec2(160, 90));
+    rig.frames(1);
+    const sdl::Image half = rig.shot();
+    ASSERT_EQ(half.width, 320);
+    // The same picture, softer: every corner and both cubes where they were, not a quarter of the frame.
+    for (sdltest::Region r : {sdltest::Region{4, 4, 20, 20}, {296, 4, 20, 20}, {4, 156, 20, 20}, {296, 156, 20, 20},
+                              {124, 85, 10, 10}, {186, 106, 10, 10}}) {
+        const glm::vec3 a = sdltest::meanColour(full, r), b = sdltest::meanColour(half, r);
+        EXPECT_LT(glm::length(a - b), 12.f) << r.x << "," << r.y;
+    }
+    // Back at full scale the frame is the same as before to the pixel.
+    renderer.setResolutionScale(1.f);
+    rig.frames(1);
+    EXPECT_EQ(rig.shot().rgba, full.rgba);
+}
+
 TEST(Renderer, NoCameraDrawsTheSkyColourOnly) {
     sdltest::WindowRig rig({160, 90});
     SR_REQUIRE_WINDOW(rig);

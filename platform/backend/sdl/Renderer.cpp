@@ -22,6 +22,10 @@ namespace sdl {
 namespace {
 
 constexpr int kMaxCasters = 16;
+// The contact grid: cells a side, and the casters one cell holds (the nearest to the eye when more meet there).
+constexpr int kGridSide = 32;
+constexpr int kCellSlots = 8;  // CELL_SLOTS of the mesh shader
+constexpr int kCellTexels = kCellSlots + 1;
 
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -42,6 +46,8 @@ void main() {
 )";
 
 const char* kMeshFragment = R"(#version 330 core
+// kCellSlots
+#define CELL_SLOTS 8
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -59,18 +65,26 @@ uniform vec3 uAmbientUp;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-uniform int uCasterCount;
-// The casters (centre, radius) as the texels of one row: read from a uniform array at an index that changes,
-// each would cost the software driver a gather per lane and its first compile twice as long.
+// Contact darkening: the casters of each cell of a grid laid over the ground, kCellTexels texels a cell in a row,
+// each a caster (centre x, bottom y, centre z, radius) and a radius of 0 after the last. A pixel reads only its
+// own cell's casters, most cells having none, instead of every caster of the frame.
 uniform sampler2D uCasters;
+// The grid: x and z of its corner, cells per unit, cells a side (0 when nothing casts).
+uniform vec4 uCasterGrid;
 out vec4 oColor;
 
 // Darkening of upward-facing surfaces right under an object: a soft blob that widens and fades with height.
 float contact(vec3 n) {
-    if (n.y < 0.35) return 1.0;
+    ivec2 cell = ivec2(floor((vWorld.xz - uCasterGrid.xy) * uCasterGrid.z));
+    int side = int(uCasterGrid.w);
+    bool looks = n.y >= 0.35 && all(greaterThanEqual(cell, ivec2(0))) && all(lessThan(cell, ivec2(side)));
+    cell = clamp(cell, ivec2(0), ivec2(max(side - 1, 0)));
     float light = 1.0;
-    for (int i = 0; i < uCasterCount; ++i) {
-        vec4 c = texelFetch(uCasters, ivec2(i, 0), 0);
+    // The loop's start differs from pixel to pixel, so the driver keeps it a loop that ends once every pixel of a
+    // block has met its cell's end: a pixel that does not look starts on the end.
+    for (int i = looks ? 0 : CELL_SLOTS; i <= CELL_SLOTS; ++i) {
+        vec4 c = texelFetch(uCasters, ivec2(cell.x * (CELL_SLOTS + 1) + i, cell.y), 0);
+        if (c.w <= 0.0) break;
         float h = c.y - vWorld.y;
         float reach = c.w * 3.0 + 0.3;
         if (h < -0.05 || h > reach) continue;
@@ -126,7 +140,8 @@ out vec4 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
     vRay = aRay;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: drawn after the opaque parts with the depth test, only where none of them is.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -158,9 +173,17 @@ float noise(vec2 p) {
     }
     return v;
 }
-float fbm(vec2 p) {
+// The clouds' noise, given up as soon as it can no longer reach `edge` whatever the octaves left add (each at most
+// its amplitude): no cloud shows there, and most of a sky stops after its first octave. Without clouds, none.
+float fbm(vec2 p, float edge) {
     float v = 0.0, a = 0.5;
-    for (int i = 0; i < uFour; ++i) { v += a * noise(p); p *= 2.03; a *= 0.5; }
+    int octaves = uClouds > 0.0 ? uFour : 0;
+    for (int i = 0; i < octaves; ++i) {
+        v += a * noise(p);
+        p *= 2.03;
+        a *= 0.5;
+        if (v + 2.0 * a < edge) break;
+    }
     return v;
 }
 
@@ -178,14 +201,12 @@ void main() {
     color += uSunColor * (pow(sun, 900.0) * 3.0 + pow(sun, 14.0) * 0.22);
     if (uClouds > 0.0 && y > 0.0) {
         vec2 p = dir.xz / (y + 0.12) * 1.3;
-        float n = fbm(p);
-        float cover = smoothstep(1.0 - uClouds * 0.8, 1.15 - uClouds * 0.6, n) * smoothstep(0.0, 0.18, y);
+        float edge = 1.0 - uClouds * 0.8;
+        float n = fbm(p, edge);
+        float cover = smoothstep(edge, 1.15 - uClouds * 0.6, n) * smoothstep(0.0, 0.18, y);
         vec3 cloud = mix(uHorizon, vec3(1.0), 0.65) * (0.75 + 0.25 * sun) + uSunColor * 0.08;
         color = mix(color, cloud, cover);
     }
-    // Never true (clouds are given clamped): a shader that may discard is built once by the software driver,
-    // one that draws every pixel of a tile twice over, once more for whole tiles.
-    if (uClouds < 0.0) discard;
     oColor = vec4(color, 1.0);
 }
 )";
@@ -218,6 +239,37 @@ void main() {
     oColor = vec4(vColor.rgb + vec3(0.25 * (1.0 - r)), vColor.a * (1.0 - smoothstep(0.4, 1.0, r)));
 }
 )";
+
+// Lays the contact grid over the ground the casters (centre x, bottom y, centre z, radius; nearest to the eye first)
+// can darken and lists in each cell the casters that reach into it, in their order: kCellTexels texels a cell,
+// the unused ones zero. Gives the grid as the mesh shader reads it (x and z of its corner, cells per unit, cells
+// a side; all zero when nothing casts).
+glm::vec4 fillCasterGrid(const std::vector<glm::vec4>& casters, std::vector<glm::vec4>& cells) {
+    cells.assign(static_cast<size_t>(kGridSide) * kGridSide * kCellTexels, glm::vec4(0.f));
+    if (casters.empty()) return glm::vec4(0.f);
+    // The widest a caster's blob gets: at the greatest height it darkens from (as the mesh shader works it out),
+    // a little more for the rounding of the cells' edges.
+    auto reach = [](const glm::vec4& c) { return c.w * (1.f + (c.w * 3.f + 0.3f) * 0.35f) + 0.05f + 1e-3f; };
+    glm::vec2 lo(INFINITY), hi(-INFINITY);
+    for (const glm::vec4& c : casters) {
+        lo = glm::min(lo, glm::vec2(c.x, c.z) - reach(c));
+        hi = glm::max(hi, glm::vec2(c.x, c.z) + reach(c));
+    }
+    const float perUnit = static_cast<float>(kGridSide) / std::max(std::max(hi.x - lo.x, hi.y - lo.y), 1e-3f);
+    std::array<int, kGridSide * kGridSide> used{};
+    for (const glm::vec4& c : casters) {
+        const float r = reach(c);
+        const glm::ivec2 from = glm::clamp(glm::ivec2(glm::floor((glm::vec2(c.x, c.z) - r - lo) * perUnit)), 0, kGridSide - 1);
+        const glm::ivec2 to = glm::clamp(glm::ivec2(glm::floor((glm::vec2(c.x, c.z) + r - lo) * perUnit)), 0, kGridSide - 1);
+        for (int y = from.y; y <= to.y; ++y)
+            for (int x = from.x; x <= to.x; ++x) {
+                int& n = used[static_cast<size_t>(y * kGridSide + x)];
+                if (n == kCellSlots) continue;
+                cells[static_cast<size_t>(y) * kGridSide * kCellTexels + static_cast<size_t>(x) * kCellTexels + n++] = c;
+            }
+    }
+    return {lo.x, lo.y, perUnit, static_cast<float>(kGridSide)};
+}
 
 struct Plane {
     glm::vec3 n;
@@ -325,11 +377,11 @@ bool Renderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    // A few rows of casters in turn, so that writing this frame's does not wait for the last frame's drawing.
+    // A few contact grids in turn, so that writing this frame's does not wait for the last frame's drawing.
     glGenTextures(static_cast<GLsizei>(casterTextures_.size()), casterTextures_.data());
     for (GLuint t : casterTextures_) {
         glBindTexture(GL_TEXTURE_2D, t);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kMaxCasters, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kGridSide * kCellTexels, kGridSide, 0, GL_RGBA, GL_FLOAT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -433,10 +485,15 @@ void Renderer::drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj
     glUniform3fv(u("uSunColor"), 1, glm::value_ptr(rgb(sky.sunColor)));
     glm::vec3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : glm::vec3(0, 1, 0);
     glUniform3fv(u("uToSun"), 1, glm::value_ptr(toSun));
-    glUniform1f(u("uClouds"), std::clamp(sky.clouds, 0.f, 1.f));
+    // A cover this thin never shows: the clouds' lower edge, 1 - 0.8 x cover, lies above the most their noise
+    // reaches (its octaves' amplitudes add up to 0.9375), so their noise is not worked out at all.
+    const float clouds = std::clamp(sky.clouds, 0.f, 1.f);
+    glUniform1f(u("uClouds"), 1.f - clouds * 0.8f >= 0.9375f ? 0.f : clouds);
     glUniform1f(u("uStars"), std::clamp(sky.stars, 0.f, 1.f));
     glUniform1i(u("uFour"), 4);
-    glDisable(GL_DEPTH_TEST);
+    // Behind everything already drawn: the depth test leaves its pixels to the sky's costly noise only where the
+    // depth buffer still holds the far plane it was cleared to.
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     // The corners of the triangle that covers the screen, as the vertex shader places them.
     const glm::mat4 inverse = glm::inverse(viewProj);
@@ -452,7 +509,6 @@ void Renderer::drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::useMeshProgram(GLuint program, const MeshFrame& f) {
@@ -467,7 +523,7 @@ void Renderer::useMeshProgram(GLuint program, const MeshFrame& f) {
     glUniform3fv(u("uFogColor"), 1, glm::value_ptr(f.fogColor));
     glUniform1f(u("uFogDensity"), f.fogDensity);
     glUniform1i(u("uTex"), 0);
-    glUniform1i(u("uCasterCount"), f.casterCount);
+    glUniform4fv(u("uCasterGrid"), 1, glm::value_ptr(f.casterGrid));
     glUniform1i(u("uCasters"), 1);
 }
 
@@ -496,10 +552,48 @@ void Renderer::setMaterial(engine::Engine& engine, GLuint program, const engine:
     glBindTexture(GL_TEXTURE_2D, tex);
 }
 
+void Renderer::setResolutionScale(float scale) {
+    resolutionScale_ = std::isfinite(scale) ? std::clamp(scale, 0.5f, 1.f) : 1.f;
+    scaledFailed_ = false;
+}
+
+glm::ivec2 Renderer::sceneSize(glm::ivec2 frame) const {
+    frame = glm::max(frame, glm::ivec2(1));
+    if (resolutionScale_ >= 1.f) return frame;
+    return glm::max(glm::ivec2(glm::round(glm::vec2(frame) * resolutionScale_)), glm::ivec2(1));
+}
+
 void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
     stats_ = {};
     size = glm::max(size, glm::ivec2(1));
+    const glm::ivec2 scene = sceneSize(size);
+    if (scene == size || scaledFailed_) {
+        scaled_.release();
+        drawScene(engine, size, size);
+        return;
+    }
+    GLint into = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &into);
+    std::string why;
+    if (!scaled_.resize(scene, why)) {
+        // Once, then the scene goes on at full size until the scale is set again.
+        engine.log().error("renderer: the scene is drawn at full size: " + why);
+        scaledFailed_ = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(into));
+        drawScene(engine, size, size);
+        return;
+    }
+    scaled_.bind();
+    drawScene(engine, size, scene);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(into));
+    glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(into));
     glViewport(0, 0, size.x, size.y);
+}
+
+void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 viewport) {
+    glViewport(0, 0, viewport.x, viewport.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -539,7 +633,6 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
     // World units per pixel at one unit of distance.
     const float pixelAngle = 2.f * std::tan(glm::radians(std::clamp(camera->fieldOfView, 0.1f, 179.f)) * 0.5f) /
                              static_cast<float>(size.y);
-    drawSky(sky, viewProj, eye);
 
     // Collect what the camera sees.
     static const engine::Material fallback = [] {
@@ -588,6 +681,7 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
     std::sort(casters.begin(), casters.end(), [](const Caster& a, const Caster& b) { return a.distance < b.distance; });
     std::vector<glm::vec4> casterData;
     for (size_t i = 0; i < casters.size() && i < static_cast<size_t>(kMaxCasters); ++i) casterData.push_back(casters[i].data);
+    const glm::vec4 grid = fillCasterGrid(casterData, casterCells_);
 
     glm::vec3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : glm::vec3(0, 1, 0);
     // mix(ground, top, n.y * 0.5 + 0.5) * 0.5 + horizon * 0.12, split into what n.y multiplies and what it does not.
@@ -600,14 +694,13 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
                       eye,
                       rgb(sky.fog),
                       std::max(sky.fogDensity, 0.f),
-                      static_cast<GLint>(casterData.size())};
+                      grid};
     useMeshProgram(meshProgram_, frame);
     casterRow_ = (casterRow_ + 1) % casterTextures_.size();
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, casterTextures_[casterRow_]);
-    if (!casterData.empty())
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(casterData.size()), 1, GL_RGBA, GL_FLOAT,
-                        glm::value_ptr(casterData[0]));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kGridSide * kCellTexels, kGridSide, GL_RGBA, GL_FLOAT,
+                    glm::value_ptr(casterCells_[0]));
     glActiveTexture(GL_TEXTURE0);
 
     // Opaque parts grouped by material, then mesh: one instanced call per group.
@@ -652,6 +745,10 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
         drawRun(opaque_[i], i, static_cast<GLsizei>(j - i));
         i = j;
     }
+
+    // The sky where the opaque parts left the far plane, before the glass that shows it through.
+    glDisable(GL_CULL_FACE);
+    drawSky(sky, viewProj, eye);
 
     // Glass is built when the first glass is in sight.
     if (!transparent_.empty() && lateProgram(engine, glassProgram_, glassFailed_, "glass shader", kMeshVertex,

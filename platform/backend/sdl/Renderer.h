@@ -77,6 +77,14 @@ public:
     bool init(std::string& error);
     // Into the bound frame buffer of this size (pixels).
     void draw(engine::Engine& engine, glm::ivec2 size);
+    // The share of the frame's width and height the 3D scene is drawn at, 0.5 to 1 (default 1). Below 1 the
+    // scene goes into a smaller picture of its own that is then stretched, smoothed, over the whole frame: the
+    // drawing costs about the square of the scale, and whatever is drawn after it (the interface) stays sharp at
+    // the frame's full size. Values outside the range are clamped into it.
+    void setResolutionScale(float scale);
+    float resolutionScale() const { return resolutionScale_; }
+    // Pixels the 3D scene of a frame of this size is drawn at, at the current scale (at least 1 x 1).
+    glm::ivec2 sceneSize(glm::ivec2 frame) const;
     const RenderStats& stats() const { return stats_; }
     TextureCache& textures() { return textures_; }
 
@@ -112,13 +120,16 @@ private:
     };
 
     const GpuMesh* meshFor(const std::shared_ptr<engine::Mesh>& mesh);
+    // The 3D scene of a frame of `size` pixels into the bound frame buffer, whose drawn part is `viewport`.
+    void drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 viewport);
     void drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye);
     // What every mesh program is given each frame.
     struct MeshFrame {
         glm::mat4 viewProj{1.f};
         glm::vec3 toSun{0.f}, sunColor{0.f}, ambient{0.f}, ambientUp{0.f}, eye{0.f}, fogColor{0.f};
         float fogDensity = 0.f;
-        GLint casterCount = 0;
+        // The contact grid (corner x and z, cells per unit, cells a side; zero when nothing casts).
+        glm::vec4 casterGrid{0.f};
     };
     // Makes a mesh program current with this frame's light, fog, eye and casters.
     void useMeshProgram(GLuint program, const MeshFrame& frame);
@@ -142,9 +153,10 @@ private:
     // Bound for materials without a picture, so every mesh draw samples the same kind of texture and the driver
     // builds one shader variant for them all, not one per case.
     GLuint whiteTexture_ = 0;
-    // The frame's shadow casters, one row of texels; three used in turn.
+    // The frame's contact grid, each cell a run of texels holding its casters; three used in turn.
     std::array<GLuint, 3> casterTextures_{};
     size_t casterRow_ = 0;
+    std::vector<glm::vec4> casterCells_;
     GLuint instanceVbo_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     std::map<const engine::Mesh*, GpuMesh> meshes_;
@@ -156,6 +168,10 @@ private:
     FrameDresser dresser_;
     FrameDressing dressing_;
     glm::vec2 aimOffset_{0.f};
+    float resolutionScale_ = 1.f;
+    // The smaller picture the scene is drawn into below full scale; released at full scale.
+    RenderTarget scaled_;
+    bool scaledFailed_ = false;
 };
 
 } // namespace sdl
