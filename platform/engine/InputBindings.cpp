@@ -256,4 +256,37 @@ std::string actionPrompt(const Input& input, const std::string& actionId) {
     return actionPrompt(input.controls(), input.lastDevice(), actionId);
 }
 
+nlohmann::json bindingsToJson(const ControlSettings& settings) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [id, b] : settings.bindings) out[id] = {{"key", b.key}, {"pad", b.pad}};
+    return out;
+}
+
+void bindingsFromJson(ControlSettings& settings, const nlohmann::json& bindings, std::vector<std::string>& problems) {
+    resetAllBindings(settings);
+    if (!bindings.is_object()) {
+        if (!bindings.is_null()) problems.push_back("bindings: expected an object of actions");
+        return;
+    }
+    for (const auto& [id, b] : bindings.items()) {
+        if (!findInputAction(id)) {
+            problems.push_back("bindings: no action '" + id + "'");
+            continue;
+        }
+        if (!b.is_object()) {
+            problems.push_back("bindings." + id + ": expected {\"key\": ..., \"pad\": ...}");
+            continue;
+        }
+        for (auto [name, slot] : {std::pair{"key", BindingSlot::Key}, std::pair{"pad", BindingSlot::Pad}}) {
+            if (!b.contains(name)) continue;
+            if (!b[name].is_string()) {
+                problems.push_back("bindings." + id + "." + name + ": expected a text");
+                continue;
+            }
+            if (RebindResult r = rebind(settings, id, slot, b[name].get<std::string>()); !r.error.empty())
+                problems.push_back("bindings." + id + "." + name + ": " + r.error);
+        }
+    }
+}
+
 } // namespace engine

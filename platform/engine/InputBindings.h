@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -120,6 +122,14 @@ std::string actionPrompt(const ControlSettings& settings, InputDevice device, co
 // A text with "{ACTION}" places filled with actionPrompt(), plus "{look}", "{walk}" (the four walk bindings:
 // "WASD", "Left stick") and "{zoom}" (both zoom steps). An unknown name is left as it stands.
 std::string fillPrompts(const ControlSettings& settings, InputDevice device, const std::string& text);
+
+// The bindings as the settings file keeps them: {"fire": {"key": "Space", "pad": "east"}, ...}, the changed
+// actions only ("" for an unbound slot).
+nlohmann::json bindingsToJson(const ControlSettings& settings);
+// Reads such an object into the settings' bindings, from the defaults, one rebind() per slot (so a hand-edited
+// file that binds one control twice comes out swapped, never doubled). An unknown action, a control that cannot
+// be bound or a value of the wrong type is left out with a line in `problems`.
+void bindingsFromJson(ControlSettings& settings, const nlohmann::json& bindings, std::vector<std::string>& problems);
 
 // A press the next-press capture caught (a "press a key" prompt).
 struct CapturedPress {

@@ -101,6 +101,35 @@ TEST(Rebinding, ResetsAndRefusals) {
     EXPECT_EQ(c, ControlSettings{});
 }
 
+TEST(Rebinding, AnyRunOfRebindsComesBackFromTheFileAsItWasAndClashFree) {
+    const auto& actions = engine::inputActions();
+    const std::vector<std::string> keys = {"Space", "Q", "E", "F", "Mouse Left", "Mouse Right", "Left Shift", "Up", ""};
+    const std::vector<std::string> pads = {"south", "north", "west", "leftshoulder", "righttrigger", "start", ""};
+    ControlSettings c;
+    unsigned seed = 7;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const engine::InputAction& a = actions[(seed >> 8) % actions.size()];
+        const bool pad = (seed >> 4) & 1;
+        const auto& pool = pad ? pads : keys;
+        engine::rebind(c, a.id, pad ? BindingSlot::Pad : BindingSlot::Key, pool[(seed >> 16) % pool.size()]);
+        ASSERT_TRUE(engine::bindingClashes(c).empty()) << "after " << i << " rebinds";
+        if (i % 50 != 49) continue;
+        ControlSettings back;
+        std::vector<std::string> problems;
+        engine::bindingsFromJson(back, engine::bindingsToJson(c), problems);
+        EXPECT_TRUE(problems.empty());
+        EXPECT_EQ(back.bindings, c.bindings) << engine::bindingsToJson(c).dump();
+    }
+
+    std::vector<std::string> problems;
+    engine::bindingsFromJson(c, nlohmann::json::parse(R"({"fire": {"key": "Escape"}, "nosuch": {}, "jump": 3,
+        "scope": {"pad": "east", "key": 1}})"), problems);
+    EXPECT_EQ(problems.size(), 4u);
+    EXPECT_EQ(engine::boundControl(c, "scope", BindingSlot::Pad), "east");
+    EXPECT_EQ(engine::boundControl(c, "fire", BindingSlot::Key), "Mouse Left");
+}
+
 TEST(Rebinding, TheNextPressIsCaughtForThePromptAndGoesNowhereElse) {
     Rig r;
     r.feed.mouseButton(0, true);  // fire held by the mouse
