@@ -10,7 +10,7 @@ void ControlPrompts::awake() {
     if (!text) text = gameObject().getComponent<engine::UiText>();
 }
 
-void ControlPrompts::update() {
+void ControlPrompts::refresh() {
     const engine::Input& in = engine().input();
     const std::pair now{in.lastDevice(), in.controlsRevision()};
     if (shown_ == now) return;

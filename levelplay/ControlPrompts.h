@@ -21,11 +21,15 @@ public:
     std::string format;
 
     void awake() override;
-    void update() override;
+    // Written as soon as the card shows, then whenever the device or the bindings change.
+    void onEnable() override { refresh(); }
+    void update() override { refresh(); }
 
     static void describe(engine::TypeBuilder<ControlPrompts>& t);
 
 private:
+    void refresh();
+
     // The device and the settings' revision the text was last written for.
     std::optional<std::pair<engine::InputDevice, unsigned>> shown_;
 };

@@ -108,5 +108,22 @@ TEST_F(AimAndBindingsTest, TheGamepadTurnsPerSecondOfPlayAndStartPauses) {
     EXPECT_NEAR(turned[1], turned[0], 0.5);
 }
 
+// The start card names the controls of the device the player last touched, as it is bound.
+TEST_F(AimAndBindingsTest, TheStartCardNamesTheControlsOfTheDeviceInHand) {
+    prepareMore = [](engine::Engine& e) {
+        engine::ControlSettings c;
+        engine::rebind(c, "pause", engine::BindingSlot::Key, "K");
+        e.input().setControls(c);
+    };
+    Json script = {{"scene", "GamePlay_KT7"}, {"prefs", {{"CurrentLevel", 1}}}, {"steps", Json::parse(R"([
+      {"frames": 2}, {"probe": ["text:StartKeys"]},
+      {"pad": "north", "down": true}, {"frames": 2}, {"probe": ["text:StartKeys"]},
+      {"touches": [{"id": 0, "phase": "began", "x": 100, "y": 100}]}, {"frames": 2}, {"probe": ["text:StartKeys"]}])")}};
+    ASSERT_EQ(runScript(script), headless::RanToEnd) << errors;
+    EXPECT_EQ(step(1)["text:StartKeys"], "Right button\nMouse wheel\nLeft button\nK");
+    EXPECT_EQ(step(4)["text:StartKeys"], "LT\nRB/LB\nRT\nStart");
+    EXPECT_EQ(step(7)["text:StartKeys"], "Scope button\nZoom slider\nFIRE button\nII button");
+}
+
 } // namespace
 } // namespace levelplay_test
