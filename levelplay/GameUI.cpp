@@ -8,6 +8,7 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/InputMapping.h"
 #include "engine/TypeRegistry.h"
 
 #include <cmath>
@@ -52,8 +53,9 @@ void GameUI::onGUI() {
 
 void GameUI::playing() {
     engine::Engine& e = engine();
-    // The pause key a player bound (P unless changed); Escape opens the menu instead.
-    if (e.input().getKeyDown(engine::boundControl(e.input().controls(), "pause", engine::BindingSlot::Key))) {
+    // The pause binding (P, the pad's Start unless changed); Escape, which also holds it, opens the menu instead.
+    const engine::Input& in = e.input();
+    if (in.getButtonDown(engine::InputMapping::standard().pauseButton) && !in.getKeyDown("Escape")) {
         if (GameManager_KT7* controller = GameManager_KT7::instance.get()) controller->OnTapPause();
         else logError("no level controller to pause");
     }

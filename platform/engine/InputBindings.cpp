@@ -42,7 +42,7 @@ InputAction walkAction(std::string id, std::string name, std::string key, std::s
     a.axis = std::move(axis);
     a.axisValue = value;
     a.alsoKey = std::move(arrow);
-    a.alsoPad = "left stick";
+    a.alsoPad = "Left stick";
     return a;
 }
 
