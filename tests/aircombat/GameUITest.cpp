@@ -7,6 +7,7 @@
 #include "levelplay/GameUI.h"
 
 #include "engine/Gui.h"
+#include "engine/InputMapping.h"
 #include "engine/Ui.h"
 
 namespace combat_test {
@@ -128,7 +129,10 @@ TEST_F(GameUITest, WeaponIconsFollowTheWeaponInHandOneStepAtATimeWithAClick) {
 }
 
 TEST_F(GameUITest, TheKeyPPausesThroughTheLevelController) {
-    e->input().pressKey("P");
+    // As the keyboard's events arrive: P holds the pause binding.
+    engine::InputFeed keyboard(e->input());
+    keyboard.key("P", true);
+    keyboard.flush();
     frames(1);
     EXPECT_TRUE(object("Paused").activeSelf());
     EXPECT_EQ(e->time().timeScale, 0.f);
