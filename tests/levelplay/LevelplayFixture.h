@@ -14,6 +14,7 @@
 #include "kits/touch/TouchTypes.h"
 #include "levelplay/GlobalScripts.h"
 #include "levelplay/LevelplayTypes.h"
+#include "levelplay/SettingsLink.h"
 #include "physics/PhysicsWorld.h"
 #include "range/RangeTypes.h"
 #include "services/AddressOpener.h"
@@ -49,6 +50,7 @@ inline void registerAll(engine::TypeRegistry& reg) {
 inline void prepare(engine::Engine& e) {
     procedural::buildAssets(e.assets());
     physics::attach(e);
+    levelplay::linkSettings(e);
 }
 
 // A fresh temporary folder per test, removed afterwards.

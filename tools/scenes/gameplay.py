@@ -235,6 +235,10 @@ def _dialogs(s):
     s.button("pauseHome", "HOME", "pausedPanel", [call(GM, "OnTapMain")], row(0, 3), [{"type": "pause_Home"}])
     s.button("pauseRestart", "RESTART", "pausedPanel", [call(GM, "OnTapRestart")], row(1, 3), [{"type": "pause_restart"}])
     s.button("pauseResume", "RESUME", "pausedPanel", [call(GM, "OnTapResume")], row(2, 3), [{"type": "pause_resume"}])
+    # Above the row: the settings dialog opens over the pause dialog, which waits beneath it.
+    s.button("pauseSettings", "SETTINGS", "pausedPanel", [call("@settingsScreen:SettingsScreen", "Open")],
+             ui_rect((0.5, 0), (0.5, 0), (-110, 150), (110, 215)))
+    s.obj("settingsScreen", "SettingsScreen", components=[{"type": "SettingsScreen"}])
     s.dialog("commercialPanel", "CommercialPanel", "Break", (0.12, 0.12, 0.12, 0.92))
     s.button("closeBreak", "CONTINUE", "commercialPanel", [call(GM, "closeCAdds")], row(0, 1))
 
