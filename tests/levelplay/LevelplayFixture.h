@@ -81,11 +81,12 @@ protected:
     }
 
     // Plays a scripted run of the real scenes (data/) and keeps its output lines.
-    int runScript(Json script) {
+    int runScript(Json script, const fs::path& configDir = {}) {
         if (dir.empty()) dir = freshDir("run");
         headless::ScriptOptions options;
         options.scenesDir = SR_DATA_DIR;
         options.dataDir = dir;
+        options.configDir = configDir;
         options.registerTypes = registerAll;
         options.prepareEngine = [this](engine::Engine& e) {
             prepare(e);

@@ -1,5 +1,10 @@
 #include "LevelplayFixture.h"
 
+#include "engine/Audio.h"
+#include "engine/Settings.h"
+
+#include <fstream>
+
 namespace levelplay_test {
 namespace {
 
@@ -7,8 +12,10 @@ class SettingsScreenTest : public LevelplayTest {
 protected:
     void play(Json steps, Json screen = Json::array({1280, 720})) {
         Json script = {{"scene", "GamePlay_KT7"}, {"screen", screen}, {"prefs", {{"CurrentLevel", 1}}}, {"steps", steps}};
-        ASSERT_EQ(runScript(script), headless::RanToEnd) << errors;
+        ASSERT_EQ(runScript(script, configDir), headless::RanToEnd) << errors;
     }
+    // The settings folder of the run; empty: settings of its own at their defaults.
+    fs::path configDir;
 };
 
 // Paused in the range, with the settings dialog opened over the pause dialog.
@@ -97,6 +104,73 @@ TEST_F(SettingsScreenTest, TheDialogShowsWholeOnLandscapeAndPortraitScreens) {
         fs::remove_all(dir);
         dir.clear();
     }
+}
+
+// A shot at the first bottle with the bullet camera as set, then a press of the fire button during the flight.
+TEST_F(SettingsScreenTest, TheBulletCameraFollowsItsSetting) {
+    struct Case {
+        const char* mode;
+        bool followed;  // the camera takes the shot
+    };
+    for (const Case& c : {Case{"always", true}, Case{"skippable", true}, Case{"off", false}}) {
+        SCOPED_TRACE(c.mode);
+        const fs::path config = freshDir("config");
+        std::ofstream(config / "settings.json") << Json{{"version", 1}, {"bulletCamera", c.mode}}.dump();
+        Json steps = Json::parse(R"([
+          {"frames": 2}, {"click": "playButton"}, {"frames": 2},
+          {"probe": ["count:tag=BreakableGlass"]},
+          {"aim": "#BreakableGlass"}, {"fire": true}, {"frames": 4},
+          {"probe": ["field:ActionCamera.actionRunning", "timeScale"]},
+          {"mouse": "click", "x": 640, "y": 360}, {"frames": 3},
+          {"probe": ["field:ActionCamera.actionRunning", "timeScale", "count:tag=BreakableGlass"]}
+        ])");
+        configDir = config;
+        play(steps);
+        const int before = step(3)["count:tag=BreakableGlass"];
+        EXPECT_EQ(step(7)["field:ActionCamera.actionRunning"], c.followed);
+        EXPECT_EQ(step(7)["timeScale"] != 1, c.followed) << "slow motion only with the camera";
+        const Json& after = step(10);
+        if (std::string(c.mode) == "skippable") {
+            // The press ended the slow motion and the shot has landed.
+            EXPECT_EQ(after["field:ActionCamera.actionRunning"], false);
+            EXPECT_EQ(after["timeScale"], 1);
+            EXPECT_EQ(after["count:tag=BreakableGlass"], before - 1);
+        } else if (c.followed) {
+            EXPECT_EQ(after["field:ActionCamera.actionRunning"], true) << "the press does not cut the camera short";
+        }
+        fs::remove_all(config);
+        fs::remove_all(dir);
+        dir.clear();
+    }
+}
+
+class SettingsLinkTest : public EngineTest {};
+
+TEST_F(SettingsLinkTest, VolumesReachTheSoundAtOnceAndTheProgressFileKeepsTheMaster) {
+    namespace s = engine::setting;
+    engine::Settings& settings = e.settings();
+    engine::RecordingSoundDevice* device = e.audio().recorder();
+    ASSERT_TRUE(device);
+    settings.set(s::MasterVolume, 0.4f);
+    settings.set(s::AmbientVolume, 0.3f);
+    EXPECT_FLOAT_EQ(device->masterVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(e.store().getFloat("SoundValue", -1.f), 0.4f);
+    EXPECT_FLOAT_EQ(device->categoryVolume(engine::SoundCategory::Ambient), 0.3f);
+    EXPECT_FLOAT_EQ(device->categoryVolume(engine::SoundCategory::Effects), 1.f);
+
+    // The window in the background: silent only when the setting asks for it.
+    e.focusChanged(false);
+    EXPECT_FLOAT_EQ(device->masterVolume(), 0.4f);
+    e.focusChanged(true);
+    settings.setFlag(s::MuteInBackground, true);
+    e.focusChanged(false);
+    EXPECT_FLOAT_EQ(device->masterVolume(), 0.f);
+    EXPECT_FLOAT_EQ(e.audio().masterVolume(), 0.4f) << "the player's volume is kept";
+    e.focusChanged(true);
+    EXPECT_FLOAT_EQ(device->masterVolume(), 0.4f);
+
+    settings.setFlag(s::Fullscreen, true);
+    EXPECT_EQ(e.store().getInt("WindowFullscreen", 0), 1);
 }
 
 } // namespace

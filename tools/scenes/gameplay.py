@@ -60,7 +60,8 @@ def _player(s):
         {"type": "CamLook"}])
     s.obj("rifle", "SniperRifle", parent="view", position=(0.2, -0.15, 0.4), components=[
         {"type": "MeshRenderer", "mesh": "Rifle", "material": "Gunmetal"},
-        {"type": "AudioSource", "playOnAwake": False},
+        # The rifle's empty click is one of its effects, like its shot, not an interface click.
+        {"type": "AudioSource", "playOnAwake": False, "category": "effects"},
         {"type": "Rifle", "fireRate": 1.0, "magazineCount": 5, "scopeSteps": [30, 18, 10, 5], "bullet": "@bullet",
          "muzzle": "@muzzle", "fireSound": "Gunshot", "emptySound": "Click", "scopeOverlay": "ScopeOverlay"}])
     s.obj("muzzle", "Muzzle", parent="rifle", position=(0, 0, 0.6))
