@@ -223,6 +223,27 @@ TEST_F(MouseInWindow, TheInspectorFreesTheCursorAndKeepsItsClicks) {
 // The settings dialog over the pause dialog, worked by the mouse as a player does: a tab, a slider dragged, Back.
 TEST_F(MouseInWindow, SettingsOpenFromThePauseDialogTakeADraggedSliderAndGoBackToThePause) {
     clickAt(centre("playButton"));
+    // How far one motion of the captured mouse turns the view at the standard sensitivity.
+    const auto turnOf = [&](int pixels) {
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.windowID = SDL_GetWindowID(window);
+        m.motion.xrel = pixels;
+        const double before = look()[0].get<double>();
+        push(m);
+        frames(2);
+        return look()[0].get<double>() - before;
+    };
+    const bool captured = backend->cursorCaptured();
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) {
+        EXPECT_TRUE(captured);
+    }
+    double standard = 0.0;
+    if (captured) {
+        turnOf(5);  // the first motion after the capture may be the cursor's warp, dropped
+        standard = turnOf(20);
+        EXPECT_NE(standard, 0.0);
+    }
     key(SDLK_p);
     ASSERT_TRUE(active("PausedPanel"));
     clickAt(centre("pauseSettings"));
@@ -281,6 +302,11 @@ TEST_F(MouseInWindow, SettingsOpenFromThePauseDialogTakeADraggedSliderAndGoBackT
 
     clickAt(centre("pauseResume"));
     EXPECT_EQ(engine->time().timeScale, 1.f);
+    // The same motion now turns the view by the new sensitivity.
+    if (captured && backend->cursorCaptured()) {
+        turnOf(5);
+        EXPECT_NEAR(turnOf(20), standard * sensitivity, std::abs(standard * sensitivity) * 0.05);
+    }
 }
 
 } // namespace
