@@ -1,4 +1,5 @@
 #include "GameUI.h"
+#include "SettingsScreen.h"
 
 #include "GameDialogs_KT7.h"
 #include "GameManager_KT7.h"
@@ -121,6 +122,8 @@ void GameUI::paused() {
     auto at = [](int x, int y, int width, int height) {
         return engine::Rect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)};
     };
+    // The settings dialog stands in for the menu while it is open, and the menu comes back when it closes.
+    if (SettingsScreen::holdsKeys(e)) return;
     gui.label(at(0, halfH + 10, w, 30), "Pause", labelStyle);
     if (engine::Texture* logo = Logo.get())
         gui.texture(at(halfW - logo->width / 2, halfH - 150, logo->width, logo->height), Logo);
@@ -132,6 +135,10 @@ void GameUI::paused() {
         e.time().timeScale = 1.f;
         Mode = 0;
         e.loadScene(mainMenuScene);
+    }
+    if (gui.button(at(halfW - 150, halfH + 150, 300, 40), "Settings", buttonStyle)) {
+        if (SettingsScreen* settings = e.findObjectOfType<SettingsScreen>()) settings->Open();
+        else logError("no settings dialog in the scene");
     }
 }
 

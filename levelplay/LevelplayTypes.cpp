@@ -9,6 +9,7 @@
 #include "LevelManger.h"
 #include "ObjectiveHandler.h"
 #include "ReadyCard.h"
+#include "SettingsScreen.h"
 #include "Success_Home.h"
 #include "Success_Next.h"
 #include "Success_Restart.h"
@@ -40,6 +41,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<TimeController>("TimeController");
     registry.add<ReadyCard>("ReadyCard");
     registry.add<ControlPrompts>("ControlPrompts");
+    registry.add<SettingsScreen>("SettingsScreen");
 }
 
 } // namespace levelplay

@@ -2,6 +2,8 @@
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/InputBindings.h"
 #include "engine/Settings.h"
 #include "engine/Store.h"
 #include "GlobalScripts.h"
@@ -33,8 +35,32 @@ constexpr std::pair<const char*, engine::SoundCategory> kCategoryVolumes[] = {
 // The store key of the window's fullscreen choice (the window backend reads and writes it).
 constexpr const char* kFullscreenStoreKey = "WindowFullscreen";
 
+// The settings that make the input's control settings (reduced motion takes the wheel's roll away too).
+constexpr const char* kControlKeys[] = {
+    s::MouseSensitivity, s::ScopedSensitivity, s::ZoomFittedAim, s::InvertMouseY,   s::InvertGamepadY,
+    s::GamepadLookSpeed, s::GamepadDeadZone,   s::GamepadCurve,  s::RollWithWheel, s::ReduceMotion,
+};
+
+void applyControls(engine::Engine& e) {
+    const engine::Settings& settings = e.settings();
+    engine::ControlSettings c = e.input().controls();
+    c.mouseSensitivity = settings.number(s::MouseSensitivity);
+    c.scopedSensitivity = settings.number(s::ScopedSensitivity);
+    c.zoomFittedAim = settings.flag(s::ZoomFittedAim);
+    c.invertMouseY = settings.flag(s::InvertMouseY);
+    c.invertPadY = settings.flag(s::InvertGamepadY);
+    c.padLookSpeed = settings.number(s::GamepadLookSpeed);
+    c.padDeadZone = settings.number(s::GamepadDeadZone);
+    c.padCurve = settings.choiceName(s::GamepadCurve) == "squared" ? engine::StickCurve::Squared
+                                                                    : engine::StickCurve::Linear;
+    c.rollWithWheel = settings.flag(s::RollWithWheel) && !settings.flag(s::ReduceMotion);
+    if (!(c == e.input().controls())) e.input().setControls(c);
+}
+
 void apply(engine::Engine& e, const std::string& key) {
     engine::Settings& settings = e.settings();
+    for (const char* control : kControlKeys)
+        if (key == control) applyControls(e);
     if (key == s::MasterVolume) {
         const float v = settings.number(key);
         e.audio().setMasterVolume(v);
@@ -53,6 +79,7 @@ namespace levelplay {
 void linkSettings(engine::Engine& e) {
     engine::Settings& settings = e.settings();
     for (const auto& [name, category] : kCategoryVolumes) apply(e, name);
+    applyControls(e);
     if (settings.loadedFromFile()) {
         apply(e, s::MasterVolume);
         apply(e, s::Fullscreen);

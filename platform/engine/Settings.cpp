@@ -135,6 +135,7 @@ bool Settings::load() {
     for (const SettingInfo& i : table_) values_[i.key] = i.fallback;
     extra_ = json::object();
     loadedFromFile_ = false;
+    missing_ = false;
     changed_ = false;
     const auto done = [&](bool ok) {
         for (const auto& [key, value] : values_)
@@ -146,7 +147,8 @@ bool Settings::load() {
     FileReadError err;
     const std::optional<std::string> text = readWholeFile(file_, err);
     if (!text) {
-        if (!err.missing())
+        missing_ = err.missing();
+        if (!missing_)
             log_.errorf("settings {}: cannot read it ({}); playing with the default settings", file_.string(),
                         err.reason);
         return done(false);
@@ -178,9 +180,8 @@ bool Settings::load() {
 }
 
 void Settings::loadOrMigrate(const Store& store) {
-    FileReadError err;
-    const bool missing = !file_.empty() && !readWholeFile(file_, err) && err.missing();
     if (load()) return;
+    const bool missing = missing_;
     if (missing)
         log_.infof("settings {}: none yet; starting from the defaults and the progress file's volume and window",
                    file_.string());
@@ -227,7 +228,7 @@ bool Settings::save() {
     for (const SettingInfo& i : table_) root[i.key] = toJson(i, values_.at(i.key));
     for (const auto& [key, value] : merged.items()) root[key] = value;
     const std::string text = root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    if (auto reason = writeFileAtomically(file_, text, std::string(settingsTempSuffix)); !reason.empty()) {
+    if (auto reason = writeFileAtomically(file_, text); !reason.empty()) {
         log_.errorf("settings {}: {}", file_.string(), reason);
         return false;
     }

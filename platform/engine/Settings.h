@@ -18,7 +18,8 @@ class Store;
 
 // Name of the settings file inside the config folder.
 inline constexpr std::string_view settingsFileName = "settings.json";
-// A save in progress is written to "<settings file><settingsTempSuffix><six random characters>".
+// A save in progress is written to "<settings file><settingsTempSuffix><pid>-<six random characters>" (see
+// replaceFileIn).
 inline constexpr std::string_view settingsTempSuffix = ".tmp-";
 
 // Folder for the player's settings: the --config-dir value if given, else $XDG_CONFIG_HOME/sniper-range, else
@@ -146,6 +147,8 @@ private:
     // What the file held that this version does not describe, and the raw values set in code.
     nlohmann::json extra_ = nlohmann::json::object();
     bool loadedFromFile_ = false;
+    // The last load() found no file at all.
+    bool missing_ = false;
     bool changed_ = false;
     std::map<int, std::function<void(const std::string&)>> listeners_;
     int lastListener_ = 0;

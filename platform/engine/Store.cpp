@@ -1,5 +1,7 @@
 #include "Store.h"
 
+#include "AtomicFile.h"
+
 #include "DataDir.h"
 #include "FileRead.h"
 #include "JsonRead.h"
@@ -273,41 +275,6 @@ std::string timestamp() {
     return text;
 }
 
-// Writes the text to a new file of its own in the folder `dirFd` (created exclusively and named with our pid, so
-// two writers never share one and no other copy's clean-up takes it) and flushes it to disk; empty reason on
-// success, with the file's name in `temp`.
-std::string writeTemporary(int dirFd, const std::filesystem::path& file, const std::string& text, std::string& temp) {
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::random_device random;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        std::string tail(6, '0');
-        for (char& c : tail) c = kDigits[random() % 36];
-        temp = storeTempName(file, tail);
-        fd = ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return fmt::format("cannot create a file beside it: {}", errnoText(errno));
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlinkat(dirFd, temp.c_str(), 0);
-        return fmt::format("cannot write {}: {}", (file.parent_path() / temp).string(), errnoText(err));
-    }
-    return {};
-}
-
 // The store's text: one line per value, in key order. Built in one pass, so a save costs in proportion to the
 // number of values.
 std::string storeText(const std::map<std::string, std::variant<int, float, std::string>>& values) {
@@ -422,23 +389,8 @@ bool Store::save() {
 }
 
 bool Store::writeInto(int dirFd, const std::string& text) {
-    // Write beside the store so the rename stays on one file system and therefore atomic: a crash leaves either
-    // the old complete file or the new complete file, never half of one.
-    std::string temp;
-    if (auto reason = writeTemporary(dirFd, file_, text, temp); !reason.empty()) {
-        log_.errorf("store {}: not saved, {}", file_.string(), reason);
-        return false;
-    }
-    const std::string name = file_.filename().string();
-    if (::renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
-        const int err = errno;
-        ::unlinkat(dirFd, temp.c_str(), 0);
-        log_.errorf("store {}: not saved, cannot replace it: {}", file_.string(), errnoText(err));
-        return false;
-    }
-    // The rename itself lives in the folder; until the folder is flushed a power cut may bring the old file back.
-    if (::fsync(dirFd) != 0) {
-        log_.errorf("store {}: written but not flushed to disk: {}", file_.string(), errnoText(errno));
+    if (auto reason = replaceFileIn(dirFd, file_, text); !reason.empty()) {
+        log_.errorf("store {}: {}", file_.string(), reason);
         return false;
     }
     return true;

@@ -154,7 +154,7 @@ TEST_F(GameUITest, ThePauseMenuStopsTimeAndItsButtonsResumeOrLeave) {
     EXPECT_EQ(e->time().timeScale, 0.f);
     EXPECT_FALSE(component<aircombat::PlayerController>("Player").active);
     const auto& drawn = e->gui().lastPass();
-    ASSERT_EQ(drawn.size(), 4u);
+    ASSERT_EQ(drawn.size(), 5u);
     // 1280 x 720: halves 640 and 360; the logo is 128 px square.
     EXPECT_EQ(drawn[0].kind, "label");
     EXPECT_EQ(drawn[0].text, "Pause");
@@ -166,6 +166,8 @@ TEST_F(GameUITest, ThePauseMenuStopsTimeAndItsButtonsResumeOrLeave) {
     EXPECT_EQ(drawn[2].rect, (engine::Rect{490, 410, 300, 40}));
     EXPECT_EQ(drawn[3].text, "Main menu");
     EXPECT_EQ(drawn[3].rect, (engine::Rect{490, 460, 300, 40}));
+    EXPECT_EQ(drawn[4].text, "Settings");
+    EXPECT_EQ(drawn[4].rect, (engine::Rect{490, 510, 300, 40}));
 
     clickAt({640, 430});
     EXPECT_EQ(hud().Mode, 0);

@@ -2,6 +2,7 @@
 
 #include "frontend/FrontendTypes.h"
 #include "levelplay/GlobalScripts.h"
+#include "levelplay/SettingsScreen.h"
 #include "services/AddressOpener.h"
 #include "services/CustomAnalytics.h"
 #include "services/StartupTypes.h"
@@ -56,6 +57,8 @@ protected:
         services::registerTypes(reg);
         services::registerStartupTypes(reg);
         frontend::registerTypes(reg);
+        // The settings dialog the main menu opens.
+        reg.add<levelplay::SettingsScreen>("SettingsScreen");
         log.echoToStderr = false;
         levelplay::GlobalScripts::CurrLevelIndex = 0;
         previousOpener = services::setOpener([this](const std::string& address) { opened.push_back(address); });

@@ -14,6 +14,7 @@
 #include "kits/touch/TouchTypes.h"
 #include "levelplay/GlobalScripts.h"
 #include "levelplay/LevelplayTypes.h"
+#include "levelplay/SettingsLink.h"
 #include "physics/PhysicsWorld.h"
 #include "range/RangeTypes.h"
 #include "services/AddressOpener.h"
@@ -49,6 +50,7 @@ inline void registerAll(engine::TypeRegistry& reg) {
 inline void prepare(engine::Engine& e) {
     procedural::buildAssets(e.assets());
     physics::attach(e);
+    levelplay::linkSettings(e);
 }
 
 // A fresh temporary folder per test, removed afterwards.
@@ -79,11 +81,12 @@ protected:
     }
 
     // Plays a scripted run of the real scenes (data/) and keeps its output lines.
-    int runScript(Json script) {
+    int runScript(Json script, const fs::path& configDir = {}) {
         if (dir.empty()) dir = freshDir("run");
         headless::ScriptOptions options;
         options.scenesDir = SR_DATA_DIR;
         options.dataDir = dir;
+        options.configDir = configDir;
         options.registerTypes = registerAll;
         options.prepareEngine = [this](engine::Engine& e) {
             prepare(e);

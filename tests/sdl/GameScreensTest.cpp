@@ -82,7 +82,7 @@ TEST(GameScreens, MainMenuAndLevelSelection) {
         EXPECT_GT(sdltest::shareBrighterThan(menu, part(menu, 0.44f, 0.25f, 0.56f, 0.33f), 200.f), 0.012f);
         EXPECT_GT(sdltest::shareBrighterThan(menu, part(menu, 0.3f, 0.06f, 0.7f, 0.16f), 200.f), 0.012f)
             << "the title";
-        const glm::vec3 exit = sdltest::meanColour(menu, part(menu, 0.39f, 0.75f, 0.6f, 0.83f));
+        const glm::vec3 exit = sdltest::meanColour(menu, part(menu, 0.56f, 0.75f, 0.75f, 0.83f));
         EXPECT_GT(exit.x, exit.z + 30.f);
     }
     {

@@ -6,6 +6,7 @@
 #include "backend/sdl/SdlBackend.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Settings.h"
 #include "engine/DataDir.h"
 #include "engine/Store.h"
 #include "engine/TypeRegistry.h"
@@ -217,6 +218,95 @@ TEST_F(MouseInWindow, TheInspectorFreesTheCursorAndKeepsItsClicks) {
     EXPECT_FALSE(backend->cursorCaptured());
     key(SDLK_F2);
     EXPECT_FALSE(backend->inspectorOpen());
+}
+
+// The settings dialog over the pause dialog, worked by the mouse as a player does: a tab, a slider dragged, Back.
+TEST_F(MouseInWindow, SettingsOpenFromThePauseDialogTakeADraggedSliderAndGoBackToThePause) {
+    clickAt(centre("playButton"));
+    // How far one motion of the captured mouse turns the view at the standard sensitivity.
+    const auto turnOf = [&](int pixels) {
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.windowID = SDL_GetWindowID(window);
+        m.motion.xrel = pixels;
+        const double before = look()[0].get<double>();
+        push(m);
+        frames(2);
+        return look()[0].get<double>() - before;
+    };
+    const bool captured = backend->cursorCaptured();
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) {
+        EXPECT_TRUE(captured);
+    }
+    double standard = 0.0;
+    if (captured) {
+        turnOf(5);  // the first motion after the capture may be the cursor's warp, dropped
+        standard = turnOf(20);
+        EXPECT_NE(standard, 0.0);
+    }
+    key(SDLK_p);
+    ASSERT_TRUE(active("PausedPanel"));
+    clickAt(centre("pauseSettings"));
+    ASSERT_TRUE(active("SettingsDialog"));
+    EXPECT_EQ(engine->time().timeScale, 0.f);
+    clickAt(centre("SettingsTabControls"));
+    ASSERT_TRUE(active("Setting.mouseSensitivity.Slider"));
+
+    // Press on the knob (the standard 1x, near the left end) and drag it three quarters along the track.
+    engine::GameObject* track = nullptr;
+    for (auto& o : engine->activeScene()->objects())
+        if (o->name == "Setting.mouseSensitivity.Slider" && o->activeInHierarchy()) track = o.get();
+    ASSERT_TRUE(track);
+    const glm::ivec2 screen = engine->input().screenSize();
+    const engine::Rect r = track->getComponent<engine::UiRect>()->rectOnScreen(screen);
+    const float from = 1.f, to = 7.5f;
+    const auto along = [&](float value) {
+        const float t = (value - 0.1f) / (10.f - 0.1f);
+        return glm::ivec2(static_cast<int>(r.x + r.w * t), screen.y - static_cast<int>(r.y + r.h / 2));
+    };
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.windowID = SDL_GetWindowID(window);
+    m.motion.x = along(from).x;
+    m.motion.y = along(from).y;
+    push(m);
+    frames(1);
+    mouseButton(true, along(from));
+    frames(1);
+    for (int step = 1; step <= 4; ++step) {
+        const glm::ivec2 at = along(from + (to - from) * static_cast<float>(step) / 4.f);
+        m.motion.x = at.x;
+        m.motion.y = at.y;
+        m.motion.xrel = 10;
+        push(m);
+        frames(1);
+    }
+    mouseButton(false, along(to));
+    frames(2);
+    const float sensitivity = engine->settings().number(engine::setting::MouseSensitivity);
+    EXPECT_NEAR(sensitivity, to, 0.2f);
+    EXPECT_EQ(engine->time().timeScale, 0.f) << "the drag let the range run";
+
+    clickAt(centre("SettingsBack"));
+    EXPECT_FALSE(active("SettingsDialog"));
+    EXPECT_TRUE(active("PausedPanel")) << "Back returns to the pause dialog";
+    EXPECT_EQ(engine->time().timeScale, 0.f);
+
+    // Escape closes the dialog alone, too: the range stays paused under its own.
+    clickAt(centre("pauseSettings"));
+    ASSERT_TRUE(active("SettingsDialog"));
+    key(SDLK_ESCAPE);
+    EXPECT_FALSE(active("SettingsDialog"));
+    EXPECT_TRUE(active("PausedPanel"));
+    EXPECT_EQ(engine->time().timeScale, 0.f);
+
+    clickAt(centre("pauseResume"));
+    EXPECT_EQ(engine->time().timeScale, 1.f);
+    // The same motion now turns the view by the new sensitivity.
+    if (captured && backend->cursorCaptured()) {
+        turnOf(5);
+        EXPECT_NEAR(turnOf(20), standard * sensitivity, std::abs(standard * sensitivity) * 0.05);
+    }
 }
 
 } // namespace

@@ -205,7 +205,7 @@ def _player(scene):
     scene.obj("player", "Player", tag="Player", position=(0, 1.0, 0), components=[
         {"type": "AudioSource", "playOnAwake": False, "volume": 0.6},
         {"type": "CharacterController", "radius": 0.4, "height": 1.8},
-        {"type": "FpsPlayer", "aimFieldOfView": 45, "onFinalDie": [call("@gameDialogs:GameDialogs_KT7", "Dia_Failed")]},
+        {"type": "FpsPlayer", "aimFieldOfView": 45, "fieldOfViewFromSettings": True, "onFinalDie": [call("@gameDialogs:GameDialogs_KT7", "Dia_Failed")]},
         {"type": "FirstPersonController", "moveSpeed": 5.5, "jumpSpeed": 6, "lookSpeed": 2},
         {"type": "DamageReceiver", "hitPoints": 100, "removeOnDeath": False},
         {"type": "CombatPlayer"},
@@ -433,6 +433,8 @@ def _dialogs(scene):
         scene.dialog(pid, name, title, color)
         for i, (bid, label, binding, kind) in enumerate(buttons):
             scene.button(bid, label, pid, [binding], row(i, len(buttons)), [{"type": kind}])
+    # Opened by the menu's Settings button (GameUI), over the menu.
+    scene.obj("settingsScreen", "SettingsScreen", components=[{"type": "SettingsScreen"}])
 
 
 def _spine(scene, sentries):

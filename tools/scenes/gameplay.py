@@ -102,7 +102,8 @@ def _player(s):
         {"type": "CamLook"}])
     s.obj("rifle", "SniperRifle", parent="view", position=(0.2, -0.15, 0.4), components=[
         {"type": "MeshRenderer", "mesh": "Rifle", "material": "Gunmetal"},
-        {"type": "AudioSource", "playOnAwake": False},
+        # The rifle's empty click is one of its effects, like its shot, not an interface click.
+        {"type": "AudioSource", "playOnAwake": False, "category": "effects"},
         {"type": "Rifle", "fireRate": 1.0, "magazineCount": 5, "scopeSteps": [30, 18, 10, 5], "bullet": "@bullet",
          "muzzle": "@muzzle", "fireSound": "Gunshot", "emptySound": "Click", "scopeOverlay": "ScopeOverlay"}])
     s.obj("muzzle", "Muzzle", parent="rifle", position=(0, 0, 0.6))
@@ -282,6 +283,10 @@ def _dialogs(s):
     s.button("pauseHome", "HOME", "pausedPanel", [call(GM, "OnTapMain")], row(0, 3), [{"type": "pause_Home"}])
     s.button("pauseRestart", "RESTART", "pausedPanel", [call(GM, "OnTapRestart")], row(1, 3), [{"type": "pause_restart"}])
     s.button("pauseResume", "RESUME", "pausedPanel", [call(GM, "OnTapResume")], row(2, 3), [{"type": "pause_resume"}])
+    # Above the row: the settings dialog opens over the pause dialog, which waits beneath it.
+    s.button("pauseSettings", "SETTINGS", "pausedPanel", [call("@settingsScreen:SettingsScreen", "Open")],
+             ui_rect((0.5, 0), (0.5, 0), (-110, 150), (110, 215)))
+    s.obj("settingsScreen", "SettingsScreen", components=[{"type": "SettingsScreen"}])
     s.dialog("commercialPanel", "CommercialPanel", "Break", (0.12, 0.12, 0.12, 0.92))
     s.button("closeBreak", "CONTINUE", "commercialPanel", [call(GM, "closeCAdds")], row(0, 1))
 

@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Settings.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/procedural/Figure.h"
@@ -613,7 +614,8 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
     if (const FrameDresser& dress = dresser_ ? dresser_ : defaultDresser()) dress(engine, *camera, dressing_);
     const glm::mat4 projection = camera->projection(aspect);
     glm::mat4 view = camera->view();
-    if (dressing_.scope && !dressing_.steadyScope) {
+    // With reduced motion the picture keeps still through the scope; Marksman's sway moves the view itself.
+    if (dressing_.scope && !dressing_.steadyScope && !engine.settings().flag(engine::setting::ReduceMotion)) {
         // The breath turns the picture a little; the true line of sight moves off the centre with it, and the
         // scope's reticle follows it there, so the reticle never lies about where the bullet goes.
         const glm::vec2 sway = glm::radians(breathSway(engine.time().realtimeSinceStartup));

@@ -1,5 +1,7 @@
 #include "UiPainter.h"
 
+#include "engine/Settings.h"
+
 #include "engine/Engine.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdlib>
 #include <cmath>
 
 namespace sdl {
@@ -71,6 +74,12 @@ void drawRadial(ImDrawList* list, GLuint texture, const engine::Rect& r, float f
 
 engine::Rect topLeft(const engine::Rect& r, glm::ivec2 screen) { return r.flippedY(static_cast<float>(screen.y)); }
 
+// Text grown by the player's text size, as far as one line still fits the height of its rect (a label never
+// spills over the one beneath), and never smaller than it was made.
+float grown(float pixels, float factor, const engine::Rect& r) {
+    return factor <= 1.f ? pixels : std::max(pixels, std::min(pixels * factor, r.h));
+}
+
 engine::TextAnchor anchorNamed(const std::string& name) {
     for (int i = 0; i < 9; ++i)
         if (name == engine::textAnchorName(static_cast<engine::TextAnchor>(i))) return static_cast<engine::TextAnchor>(i);
@@ -125,6 +134,8 @@ void UiPainter::draw(engine::Engine& engine, ImDrawList* list, glm::ivec2 screen
     engine::UiPointer& pointer = engine.uiPointer();
     pointer.refreshHover();
     focusShown_ = pointer.showFocus() ? pointer.focused() : nullptr;
+    textScale_ = static_cast<float>(std::atoi(engine.settings().choiceName(engine::setting::TextSize).c_str())) / 100.f;
+    if (textScale_ <= 0.f) textScale_ = 1.f;
     // The scope's picture lies under the retained UI, so the HUD, the sliders and the dialogs stay readable over
     // its dark border; the rest of the GUI pass draws on top of everything.
     drawGuiPass(engine, list, GuiLayer::Scope);
@@ -193,7 +204,8 @@ void UiPainter::drawElement(engine::Engine& engine, engine::GameObject& go, ImDr
             list->AddRect(ImVec2(a.x - 2, a.y - 2), ImVec2(b.x + 2, b.y + 2), IM_COL32(255, 220, 90, 230), 3.f, 0, 3.f);
     }
     if (auto* text = go.getComponent<engine::UiText>())
-        drawText(list, fonts_, r, text->text, static_cast<float>(text->fontSize) * scale, toU32(text->color), text->alignment);
+        drawText(list, fonts_, r, text->text, grown(static_cast<float>(text->fontSize) * scale, textScale_, r),
+                 toU32(text->color), text->alignment);
     (void)engine;
 }
 
@@ -205,7 +217,7 @@ void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list, GuiLayer l
         const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
         const ImU32 color = toU32(d.color);
         const engine::TextAnchor anchor = anchorNamed(d.align);
-        const float px = static_cast<float>(d.fontSize);
+        const float px = grown(static_cast<float>(d.fontSize), textScale_, r);
         if (d.kind == "label") {
             drawText(list, fonts_, r, d.text, px, color, anchor);
         } else if (d.kind == "box") {

@@ -45,6 +45,8 @@ private:
     TextureCache& textures_;
     // The button with the keyboard or gamepad focus, while its outline shows (this frame).
     engine::UiButton* focusShown_ = nullptr;
+    // The interface text size setting this frame, as a factor (1, 1.25, 1.5).
+    float textScale_ = 1.f;
 };
 
 // Draws text inside a rect (top-left origin) at a pixel size, wrapped to the rect's width and placed by the

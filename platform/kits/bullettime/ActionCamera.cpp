@@ -1,9 +1,12 @@
 #include "ActionCamera.h"
 
 #include "ActionPreset.h"
+#include "Bullet.h"
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/MathConventions.h"
+#include "engine/Settings.h"
 #include "engine/TypeRegistry.h"
 #include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"
@@ -127,7 +130,27 @@ void ActionCamera::driveTime() {
     t.fixedDeltaTime = baseFixedDeltaTime * scale;
 }
 
+void ActionCamera::skip() {
+    for (Bullet* b : engine().findObjectsOfType<Bullet>()) b->resolveNow();
+    endAction();
+    timeScaleTarget = 1.f;
+    if (driveTimeScale) {
+        driveTimeScale = false;
+        engine::Time& t = engine().time();
+        t.fixedDeltaTime = baseFixedDeltaTime;
+        // A stopped game stays stopped.
+        if (t.timeScale > 0.f) t.timeScale = 1.f;
+    }
+}
+
 void ActionCamera::update() {
+    if (actionRunning && engine().settings().choiceName(engine::setting::BulletCamera) == "skippable") {
+        const engine::Input& in = engine().input();
+        if (in.getButtonDown("Fire1") || in.getButtonDown("Submit")) {
+            skip();
+            return;
+        }
+    }
     driveTime();
     if (actionRunning && engine().time().realtimeSinceStartup - actionStart >= actionDuration - 1e-9) endAction();
 }

@@ -85,6 +85,10 @@ public:
     void placeAt(glm::vec3 p, bool blend);
     // The preset a new bullet takes (random or fixed, as set up), or null.
     ActionPreset* choosePreset();
+    // Ends the running action now: the bullets in flight resolve their shots at once, the view goes back to the
+    // player and time to its normal speed. With the bullet camera setting at "skippable", a fire or confirm
+    // press does it.
+    void skip();
 
     void awake() override;
     void start() override;

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/MathConventions.h"
+#include "engine/Settings.h"
 #include "engine/TypeRegistry.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
@@ -64,7 +65,9 @@ std::vector<engine::RaycastHit> Bullet::castAhead(float length, float back) {
 void Bullet::start() {
     engine::Engine& e = engine();
     e.destroy(&gameObject(), lifeTime);
-    if (ActionCamera* cam = e.findObjectOfType<ActionCamera>(); cam && cam->isActiveAndEnabled())
+    // With the bullet camera off the shot flies at the game's own speed and the view stays the player's.
+    const bool cameraOff = e.settings().choiceName(engine::setting::BulletCamera) == "off";
+    if (ActionCamera* cam = e.findObjectOfType<ActionCamera>(); cam && cam->isActiveAndEnabled() && !cameraOff)
         preset = cam->choosePreset();
     velocity = transform().forward() * speed;
     if (ActionPreset* p = preset.get()) p->Shoot(*this);
@@ -79,6 +82,11 @@ void Bullet::start() {
                 targetDetected = true;
                 p->FirstDetected(*this, *target, h.point);
             }
+}
+
+void Bullet::resolveNow() {
+    if (stopped) return;
+    flyStep(speed * lifeTime, !firstRayHit);
 }
 
 void Bullet::fixedUpdate() {

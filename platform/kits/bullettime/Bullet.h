@@ -76,6 +76,9 @@ public:
 
     // Which way it flies now.
     glm::vec3 direction() const;
+    // The rest of the flight at once: every hit ahead within what the bullet would fly in its life is handled
+    // now, nearest first (the player skipped the slow motion).
+    void resolveNow();
     void setShooter(engine::GameObject* who) { shooter = who; }
 
     void start() override;

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/MathConventions.h"
+#include "engine/Settings.h"
 #include "engine/TypeRegistry.h"
 
 namespace fps {
@@ -55,6 +56,7 @@ void FpsPlayer::update() {
     c->setLookInput(glm::vec2(in.getAxis("Mouse X"), in.getAxis("Mouse Y")) * lookScale);
     c->move({in.getAxis("Horizontal"), 0.f, in.getAxis("Vertical")});
     c->setJumpInput(in.getButton("Jump"));
+    if (fieldOfViewFromSettings) normalFieldOfView = e.settings().number(engine::setting::ArenaFieldOfView);
     if (engine::Camera* cam = camera.get()) {
         float want = aiming ? aimFieldOfView : normalFieldOfView;
         cam->fieldOfView = engine::lerp(cam->fieldOfView, want, aimBlendSpeed * e.time().unscaledDeltaTime);
@@ -65,6 +67,7 @@ void FpsPlayer::describe(engine::TypeBuilder<FpsPlayer>& t) {
     t.field("controller", &FpsPlayer::controller)
         .field("camera", &FpsPlayer::camera)
         .field("aimFieldOfView", &FpsPlayer::aimFieldOfView)
+        .field("fieldOfViewFromSettings", &FpsPlayer::fieldOfViewFromSettings)
         .field("aimLookScale", &FpsPlayer::aimLookScale)
         .field("aimBlendSpeed", &FpsPlayer::aimBlendSpeed)
         .field("aimButton", &FpsPlayer::aimButton)

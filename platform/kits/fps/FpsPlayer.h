@@ -29,6 +29,9 @@ public:
     float aimBlendSpeed = 10.f;
     // Named input button held to aim; default "Fire2".
     std::string aimButton = "Fire2";
+    // The view when not aiming follows the player's "arenaFieldOfView" setting instead of the camera's own;
+    // default off.
+    bool fieldOfViewFromSettings = false;
     // What finaldie does (the game opens its failure dialog).
     std::vector<engine::Binding> onFinalDie;
 

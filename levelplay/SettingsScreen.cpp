@@ -1,0 +1,372 @@
+#include "SettingsScreen.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Settings.h"
+#include "engine/Transform.h"
+#include "engine/UiPointer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace levelplay {
+
+namespace {
+
+namespace s = engine::setting;
+using glm::vec2;
+
+// How a row shows its value.
+enum class Shown { Times, Percent, Fraction, Degrees, DegreesPerSecond, Plain, Toggle, Choice };
+
+struct RowSpec {
+    int page;
+    const char* key;
+    const char* label;
+    Shown shown;
+    // What - and + change a number by.
+    float step = 1.f;
+    // Toggles: what off and on read as.
+    const char* off = "Off";
+    const char* on = "On";
+};
+
+const std::vector<RowSpec>& rowSpecs() {
+    using P = SettingsScreen;
+    static const std::vector<RowSpec> rows = {
+        {P::Controls, s::MouseSensitivity, "Mouse sensitivity", Shown::Times, 0.1f},
+        {P::Controls, s::ScopedSensitivity, "Scoped sensitivity", Shown::Times, 0.05f},
+        {P::Controls, s::ZoomFittedAim, "Aim fits the zoom", Shown::Toggle},
+        {P::Controls, s::InvertMouseY, "Invert mouse Y", Shown::Toggle},
+        {P::Controls, s::InvertGamepadY, "Invert gamepad Y", Shown::Toggle},
+        {P::Controls, s::GamepadLookSpeed, "Gamepad look speed", Shown::DegreesPerSecond, 10.f},
+        {P::Controls, s::GamepadDeadZone, "Stick dead zone", Shown::Plain, 0.01f},
+        {P::Controls, s::GamepadCurve, "Stick response", Shown::Choice},
+        {P::Controls, s::RollWithWheel, "Roll the scope with the wheel", Shown::Toggle},
+        {P::Sound, s::MasterVolume, "Master volume", Shown::Percent, 0.05f},
+        {P::Sound, s::EffectsVolume, "Effects", Shown::Percent, 0.05f},
+        {P::Sound, s::AmbientVolume, "Ambient", Shown::Percent, 0.05f},
+        {P::Sound, s::InterfaceVolume, "Interface", Shown::Percent, 0.05f},
+        {P::Sound, s::MusicVolume, "Music", Shown::Percent, 0.05f},
+        {P::Sound, s::MuteInBackground, "Mute when the window is in the background", Shown::Toggle},
+        {P::Display, s::Fullscreen, "Window", Shown::Toggle, 1.f, "Windowed", "Fullscreen"},
+        {P::Display, s::Vsync, "Vsync", Shown::Toggle},
+        {P::Display, s::FrameCap, "Frame cap", Shown::Choice},
+        {P::Display, s::ResolutionScale, "3D resolution", Shown::Fraction, 5.f},
+        {P::Display, s::ArenaFieldOfView, "Arena field of view", Shown::Degrees, 1.f},
+        {P::Display, s::ShowFrameTime, "Frame time display", Shown::Toggle},
+        {P::Comfort, s::BulletCamera, "Bullet camera", Shown::Choice},
+        {P::Comfort, s::ReduceMotion, "Reduce motion", Shown::Toggle},
+        {P::Comfort, s::HighContrastReticle, "High-contrast reticle", Shown::Toggle},
+        {P::Comfort, s::TextSize, "Text size", Shown::Choice},
+    };
+    return rows;
+}
+
+const RowSpec* specOf(const std::string& key) {
+    for (const RowSpec& r : rowSpecs())
+        if (key == r.key) return &r;
+    return nullptr;
+}
+
+constexpr const char* kPageNames[SettingsScreen::PageCount] = {"Controls", "Sound", "Display", "Comfort"};
+
+// The dialogs' colours.
+const engine::Color kDialogColor{0.08f, 0.1f, 0.18f, 1.f};
+const engine::Color kButtonColor{0.15f, 0.2f, 0.3f, 0.95f};
+const engine::Color kTabChosenColor{0.25f, 0.42f, 0.62f, 0.98f};
+const engine::Color kDimColor{0.f, 0.f, 0.f, 0.55f};
+const engine::Color kLabelColor{0.85f, 0.88f, 0.95f, 1.f};
+
+// The reference-pixel layout of the dialog: 700 x 680 in the middle of the screen, inside the square that shows
+// whole on every screen (see engine::uiScale).
+constexpr float kHalfWidth = 350.f, kHalfHeight = 340.f;
+constexpr float kRowHeight = 46.f;
+
+std::string capitalised(std::string name) {
+    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+std::string shownValue(const engine::Settings& settings, const RowSpec& row) {
+    const float v = settings.number(row.key);
+    switch (row.shown) {
+    case Shown::Times: return fmt::format("{:.2f}x", v);
+    case Shown::Percent: return fmt::format("{}%", static_cast<int>(std::lround(v * 100.f)));
+    case Shown::Fraction: return fmt::format("{}%", static_cast<int>(std::lround(v)));
+    case Shown::Degrees: return fmt::format("{}\u00b0", static_cast<int>(std::lround(v)));
+    case Shown::DegreesPerSecond: return fmt::format("{}\u00b0/s", static_cast<int>(std::lround(v)));
+    case Shown::Plain: return fmt::format("{:.2f}", v);
+    case Shown::Toggle: return v != 0.f ? row.on : row.off;
+    case Shown::Choice: {
+        const std::string name = settings.choiceName(row.key);
+        if (std::string(row.key) == s::TextSize) return name + "%";
+        return capitalised(name);
+    }
+    }
+    return {};
+}
+
+engine::GameObject* node(engine::Engine& e, const std::string& name, engine::GameObject* parent, vec2 anchorMin,
+                         vec2 anchorMax, vec2 offsetMin, vec2 offsetMax) {
+    engine::GameObject* go = e.createObject(name);
+    if (parent) go->transform().setParent(&parent->transform(), false);
+    auto* rect = go->addComponent<engine::UiRect>();
+    rect->anchorMin = anchorMin;
+    rect->anchorMax = anchorMax;
+    rect->offsetMin = offsetMin;
+    rect->offsetMax = offsetMax;
+    return go;
+}
+
+engine::UiText* label(engine::Engine& e, const std::string& name, engine::GameObject* parent, vec2 offsetMin,
+                      vec2 offsetMax, const std::string& text, int size, engine::TextAnchor align,
+                      vec2 anchor = {0.5f, 1.f}) {
+    engine::GameObject* go = node(e, name, parent, anchor, anchor, offsetMin, offsetMax);
+    auto* t = go->addComponent<engine::UiText>();
+    t->text = text;
+    t->fontSize = size;
+    t->alignment = align;
+    return t;
+}
+
+struct Button {
+    engine::UiPanel* panel;
+    engine::UiText* text;
+};
+
+Button button(engine::Engine& e, const std::string& name, engine::GameObject* parent, vec2 anchor, vec2 offsetMin,
+              vec2 offsetMax, const std::string& text, int size, std::function<void()> onClick) {
+    engine::GameObject* go = node(e, name, parent, anchor, anchor, offsetMin, offsetMax);
+    auto* panel = go->addComponent<engine::UiPanel>();
+    panel->color = kButtonColor;
+    go->addComponent<engine::UiButton>()->addListener(std::move(onClick));
+    engine::GameObject* caption = node(e, name + "Label", go, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
+    auto* t = caption->addComponent<engine::UiText>();
+    t->text = text;
+    t->fontSize = size;
+    t->alignment = engine::TextAnchor::MiddleCenter;
+    return {panel, t};
+}
+
+// Screens the dialog is open on, and the frame it last closed in.
+struct OpenDialogs {
+    int open = 0;
+    long long closedFrame = -1;
+};
+
+} // namespace
+
+bool SettingsScreen::holdsKeys(engine::Engine& engine) {
+    const auto& dialogs = engine.extension<OpenDialogs>();
+    return dialogs.open > 0 || dialogs.closedFrame == engine.time().frameCount;
+}
+
+void SettingsScreen::Open() {
+    if (isOpen()) return;
+    if (closing_) finishClosing();
+    page = std::clamp(page, 0, PageCount - 1);
+    closing_ = false;
+    ++engine().extension<OpenDialogs>().open;
+    build();
+}
+
+void SettingsScreen::Close() {
+    if (!isOpen()) return;
+    // Gone once this frame's Updates have run: until then it still holds the presses of this frame, so the
+    // Escape that closed it does not reach the screen beneath as well.
+    closing_ = true;
+    auto& dialogs = engine().extension<OpenDialogs>();
+    dialogs.open = std::max(0, dialogs.open - 1);
+    dialogs.closedFrame = engine().time().frameCount;
+    rows_.clear();
+    tabs_.clear();
+    engine().settings().saveIfChanged();
+}
+
+void SettingsScreen::finishClosing() {
+    engine().destroy(root_);
+    root_ = nullptr;
+    dialog_ = nullptr;
+    content_ = nullptr;
+    closing_ = false;
+}
+
+void SettingsScreen::lateUpdate() {
+    // After every Update of the frame that closed it: until then the dialog kept the screen beneath out of reach.
+    if (closing_) finishClosing();
+}
+
+void SettingsScreen::onDestroy() {
+    if (isOpen()) {
+        auto& dialogs = engine().extension<OpenDialogs>();
+        dialogs.open = std::max(0, dialogs.open - 1);
+    }
+}
+
+void SettingsScreen::ShowPage(int index) {
+    if (index < 0 || index >= PageCount) return;
+    page = index;
+    if (isOpen()) buildPage();
+}
+
+void SettingsScreen::ResetToDefaults() {
+    engine().settings().resetAll();
+    refresh();
+}
+
+void SettingsScreen::build() {
+    engine::Engine& e = engine();
+    engine::GameObject* root = e.createObject("SettingsScreen");
+    auto* canvas = root->addComponent<engine::UiCanvas>();
+    // Above every dialog and loading panel of the game.
+    canvas->sortOrder = 1000;
+    root_ = root;
+    // The dim backdrop takes every press around the dialog: nothing beneath works while it is open.
+    engine::GameObject* dim = node(e, "SettingsBackdrop", root, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
+    dim->addComponent<engine::UiPanel>()->color = kDimColor;
+    engine::GameObject* dialog =
+        node(e, "SettingsDialog", dim, {0.5f, 0.5f}, {0.5f, 0.5f}, {-kHalfWidth, -kHalfHeight}, {kHalfWidth, kHalfHeight});
+    dialog->addComponent<engine::UiPanel>()->color = kDialogColor;
+    dialog_ = dialog;
+    label(e, "SettingsTitle", dialog, {-kHalfWidth, -72.f}, {kHalfWidth, -14.f}, "Settings", 40,
+          engine::TextAnchor::MiddleCenter);
+
+    tabs_.clear();
+    const float tabWidth = 155.f, gap = 10.f;
+    const float pages = static_cast<float>(PageCount);
+    const float x0 = -(pages * tabWidth + (pages - 1.f) * gap) / 2.f;
+    for (int i = 0; i < PageCount; ++i) {
+        const float x = x0 + static_cast<float>(i) * (tabWidth + gap);
+        tabs_.emplace_back(button(e, std::string("SettingsTab") + kPageNames[i], dialog, {0.5f, 1.f}, {x, -132.f},
+                                  {x + tabWidth, -82.f}, kPageNames[i], 24, [this, i] { ShowPage(i); })
+                               .panel);
+    }
+    button(e, "SettingsReset", dialog, {0.5f, 0.f}, {-325.f, 24.f}, {-25.f, 84.f}, "Reset to defaults", 26,
+           [this] { ResetToDefaults(); });
+    button(e, "SettingsBack", dialog, {0.5f, 0.f}, {25.f, 24.f}, {325.f, 84.f}, "Back", 26, [this] { Close(); });
+    buildPage();
+}
+
+void SettingsScreen::buildPage() {
+    engine::Engine& e = engine();
+    if (engine::GameObject* old = content_.get()) {
+        // Out of the way at once, so this frame's presses find the new page.
+        old->setActive(false);
+        e.destroy(old);
+    }
+    rows_.clear();
+    engine::GameObject* dialog = dialog_.get();
+    if (!dialog) return;
+    engine::GameObject* content =
+        node(e, "SettingsPage", dialog, {0.f, 0.f}, {1.f, 1.f}, {0.f, 100.f}, {0.f, -148.f});
+    content_ = content;
+    for (size_t i = 0; i < tabs_.size(); ++i)
+        if (auto* tab = tabs_[i].get()) tab->color = static_cast<int>(i) == page ? kTabChosenColor : kButtonColor;
+
+    engine::Settings& settings = e.settings();
+    int n = 0;
+    for (const RowSpec& spec : rowSpecs()) {
+        if (spec.page != page) continue;
+        const engine::SettingInfo* info = settings.info(spec.key);
+        if (!info) continue;
+        const float top = -static_cast<float>(n) * kRowHeight, bottom = top - (kRowHeight - 6.f);
+        const std::string name = std::string("Setting.") + spec.key;
+        label(e, name + ".Label", content, {-335.f, bottom}, {20.f, top}, spec.label, 22, engine::TextAnchor::MiddleLeft)
+            ->color = kLabelColor;
+        const std::string key = spec.key;
+        button(e, name + ".Less", content, {0.5f, 1.f}, {30.f, bottom}, {72.f, top}, "-", 28, [this, key] { step(key, -1); });
+        button(e, name + ".More", content, {0.5f, 1.f}, {278.f, bottom}, {320.f, top}, "+", 28, [this, key] { step(key, +1); });
+        Row row{key, nullptr, nullptr};
+        if (info->kind == engine::SettingKind::Number) {
+            engine::GameObject* track = node(e, name + ".Slider", content, {0.5f, 1.f}, {0.5f, 1.f}, {84.f, bottom},
+                                             {180.f, top});
+            auto* slider = track->addComponent<engine::UiSlider>();
+            slider->minValue = info->min;
+            slider->maxValue = info->max;
+            slider->setValueWithoutNotify(settings.number(key));
+            const float stepSize = spec.step;
+            slider->addListener([this, key, stepSize](float v) {
+                const engine::SettingInfo* i = engine().settings().info(key);
+                const float snapped = std::round((v - i->min) / stepSize) * stepSize + i->min;
+                engine().settings().set(key, snapped);
+                refresh();
+            });
+            row.slider = slider;
+            row.value = label(e, name + ".Value", content, {196.f, bottom}, {272.f, top}, "", 20,
+                              engine::TextAnchor::MiddleCenter);
+        } else {
+            // A toggle or a choice: the button itself steps to the next value.
+            row.value = button(e, name + ".Value", content, {0.5f, 1.f}, {82.f, bottom}, {270.f, top}, "", 22,
+                               [this, key] { step(key, +1); })
+                            .text;
+        }
+        rows_.push_back(row);
+        ++n;
+    }
+    refresh();
+}
+
+void SettingsScreen::step(const std::string& key, int direction) {
+    engine::Settings& settings = engine().settings();
+    const engine::SettingInfo* info = settings.info(key);
+    const RowSpec* spec = specOf(key);
+    if (!info || !spec) return;
+    const float v = settings.number(key);
+    switch (info->kind) {
+    case engine::SettingKind::Toggle: settings.setFlag(key, v == 0.f); break;
+    case engine::SettingKind::Choice: {
+        const int count = static_cast<int>(info->choices.size());
+        settings.set(key, static_cast<float>((static_cast<int>(v) + direction + count) % count));
+        break;
+    }
+    case engine::SettingKind::Number: {
+        // Onto the step's grid, then one step on.
+        const float k = std::round((v - info->min) / spec->step) + static_cast<float>(direction);
+        settings.set(key, info->min + k * spec->step);
+        break;
+    }
+    }
+    refresh();
+}
+
+void SettingsScreen::refresh() {
+    const engine::Settings& settings = engine().settings();
+    for (Row& row : rows_) {
+        const RowSpec* spec = specOf(row.key);
+        if (!spec) continue;
+        if (auto* text = row.value.get()) text->text = shownValue(settings, *spec);
+        if (auto* slider = row.slider.get()) slider->setValueWithoutNotify(settings.number(row.key));
+    }
+}
+
+void SettingsScreen::update() {
+    if (!isOpen()) return;
+    engine::Input& in = engine().input();
+    if (in.getKeyDown("Escape") || in.getButtonDown("xbox b button")) {
+        Close();
+        return;
+    }
+    engine::UiPointer& pointer = engine().uiPointer();
+    const std::pair<const char*, vec2> arrows[] = {{"Up", {0.f, -1.f}}, {"Down", {0.f, 1.f}}, {"Left", {-1.f, 0.f}},
+                                                   {"Right", {1.f, 0.f}}};
+    for (const auto& [arrow, direction] : arrows)
+        if (in.getKeyDown(arrow)) pointer.moveFocus(direction);
+    // Whatever changed them meanwhile (F11, F3, the main menu's slider) shows at once.
+    refresh();
+}
+
+void SettingsScreen::describe(engine::TypeBuilder<SettingsScreen>& t) {
+    t.field("page", &SettingsScreen::page);
+    t.op("Open", &SettingsScreen::Open)
+        .op("Close", &SettingsScreen::Close)
+        .op("ShowPage", &SettingsScreen::ShowPage)
+        .op("ResetToDefaults", &SettingsScreen::ResetToDefaults);
+}
+
+} // namespace levelplay

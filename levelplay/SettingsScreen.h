@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/TypeRegistry.h"
+#include "engine/Ui.h"
+
+#include <string>
+#include <vector>
+
+namespace levelplay {
+
+// The settings dialog, over whatever screen opened it (the main menu, the range's pause dialog, the arena's
+// menu): pages Controls, Sound, Display and Comfort, each a list of rows with a value and its - and + buttons
+// (a slider for numbers), "Reset to defaults" and "Back". Every change goes to the player's settings at once.
+// It is built in code when opened, on a canvas above every other, so the screen beneath keeps its state (a
+// paused range stays paused) and its buttons cannot be reached until Back, Escape or the gamepad's east
+// button closes it. The arrow keys and the d-pad move the focus, Return and the south button press.
+class SettingsScreen : public engine::Behaviour {
+public:
+    enum Page { Controls, Sound, Display, Comfort, PageCount };
+
+    // The page shown when it opens; default Sound (the only one the main menu had before).
+    int page = Sound;
+
+    void Open();
+    void Close();
+    void ShowPage(int index);
+    void ResetToDefaults();
+    bool isOpen() const { return root_.get() != nullptr && !closing_; }
+
+    // A settings dialog is open in the scene, or closed during this frame: keys that would also work the
+    // screen beneath (Escape) belong to it.
+    static bool holdsKeys(engine::Engine& engine);
+
+    void update() override;
+    void lateUpdate() override;
+    void onDestroy() override;
+
+    static void describe(engine::TypeBuilder<SettingsScreen>& t);
+
+private:
+    struct Row {
+        std::string key;
+        engine::Ref<engine::UiText> value;
+        engine::Ref<engine::UiSlider> slider;
+    };
+
+    void build();
+    void buildPage();
+    void refresh();
+    void step(const std::string& key, int direction);
+    void finishClosing();
+
+    engine::Ref<engine::GameObject> root_;
+    engine::Ref<engine::GameObject> dialog_;
+    engine::Ref<engine::GameObject> content_;
+    std::vector<engine::Ref<engine::UiPanel>> tabs_;
+    std::vector<Row> rows_;
+    bool closing_ = false;
+    long long closedFrame_ = -1;
+};
+
+} // namespace levelplay

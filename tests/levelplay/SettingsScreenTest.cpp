@@ -1,0 +1,177 @@
+#include "LevelplayFixture.h"
+
+#include "engine/Audio.h"
+#include "engine/Settings.h"
+
+#include <fstream>
+
+namespace levelplay_test {
+namespace {
+
+class SettingsScreenTest : public LevelplayTest {
+protected:
+    void play(Json steps, Json screen = Json::array({1280, 720})) {
+        Json script = {{"scene", "GamePlay_KT7"}, {"screen", screen}, {"prefs", {{"CurrentLevel", 1}}}, {"steps", steps}};
+        ASSERT_EQ(runScript(script, configDir), headless::RanToEnd) << errors;
+    }
+    // The settings folder of the run; empty: settings of its own at their defaults.
+    fs::path configDir;
+};
+
+// Paused in the range, with the settings dialog opened over the pause dialog.
+Json pausedWithSettings() {
+    return Json::parse(R"([
+      {"frames": 2}, {"click": "playButton"}, {"frames": 2}, {"key": "P"}, {"frames": 2},
+      {"click": "pauseSettings"}, {"frames": 2}
+    ])");
+}
+
+TEST_F(SettingsScreenTest, TheKeyboardAloneWorksItAndEscapeGoesBackToThePausedRange) {
+    Json steps = pausedWithSettings();
+    for (const char* step : {R"({"probe": ["timeScale", "active:PausedPanel", "active:SettingsDialog",
+                                          "text:Setting.masterVolume.Value"]})",
+                             // The first arrow focuses the first page's tab; Right the next one, Sound.
+                             R"({"key": "Down"})", R"({"frames": 2})", R"({"key": "Right"})", R"({"frames": 2})",
+                             R"({"key": "Return"})", R"({"frames": 2})",
+                             // Down from the tab: the master volume's "-" button; Return turns it down a step.
+                             R"({"key": "Down"})", R"({"frames": 2})", R"({"key": "Return"})", R"({"frames": 2})",
+                             R"({"probe": ["text:Setting.masterVolume.Value", "prefs:SoundValue", "timeScale"]})",
+                             R"({"key": "Escape"})", R"({"frames": 3})",
+                             R"({"probe": ["timeScale", "active:PausedPanel", "active:SettingsDialog"]})",
+                             // The pause dialog has the keys again: P resumes.
+                             R"({"key": "P"})", R"({"frames": 3})", R"({"probe": ["timeScale"]})"})
+        steps.push_back(Json::parse(step));
+    play(steps);
+    const int first = static_cast<int>(pausedWithSettings().size());
+    EXPECT_EQ(step(first)["timeScale"], 0);
+    EXPECT_EQ(step(first)["active:PausedPanel"], true);
+    EXPECT_EQ(step(first)["active:SettingsDialog"], true);
+    EXPECT_EQ(step(first)["text:Setting.masterVolume.Value"], "100%");
+    const Json& turned = step(first + 11);
+    EXPECT_EQ(turned["text:Setting.masterVolume.Value"], "95%");
+    EXPECT_NEAR(turned["prefs:SoundValue"].get<double>(), 0.95, 1e-6) << "the progress file's volume follows";
+    EXPECT_EQ(turned["timeScale"], 0);
+    // Escape closed the settings only: the range is still paused under its dialog.
+    const Json& back = step(first + 14);
+    EXPECT_EQ(back["timeScale"], 0);
+    EXPECT_EQ(back["active:PausedPanel"], true);
+    EXPECT_TRUE(back["active:SettingsDialog"].is_null() || back["active:SettingsDialog"] == false);
+    EXPECT_EQ(step(first + 17)["timeScale"], 1);
+}
+
+TEST_F(SettingsScreenTest, ResetToDefaultsPutsEveryPageBack) {
+    Json steps = pausedWithSettings();
+    for (const char* step : {R"({"click": "SettingsTabComfort"})", R"({"frames": 1})",
+                             R"({"click": "Setting.bulletCamera.Value"})", R"({"click": "Setting.textSize.More"})",
+                             R"({"frames": 1})", R"({"probe": ["text:Setting.bulletCamera.ValueLabel", "text:Setting.textSize.ValueLabel"]})",
+                             R"({"click": "SettingsReset"})", R"({"frames": 1})",
+                             R"({"probe": ["text:Setting.bulletCamera.ValueLabel", "text:Setting.textSize.ValueLabel"]})"})
+        steps.push_back(Json::parse(step));
+    play(steps);
+    const int first = static_cast<int>(pausedWithSettings().size());
+    EXPECT_EQ(step(first + 5)["text:Setting.bulletCamera.ValueLabel"], "Skippable");
+    EXPECT_EQ(step(first + 5)["text:Setting.textSize.ValueLabel"], "125%");
+    EXPECT_EQ(step(first + 8)["text:Setting.bulletCamera.ValueLabel"], "Always");
+    EXPECT_EQ(step(first + 8)["text:Setting.textSize.ValueLabel"], "100%");
+}
+
+TEST_F(SettingsScreenTest, TheDialogShowsWholeOnLandscapeAndPortraitScreens) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, {1920, 1080}, {720, 1280}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Json steps = pausedWithSettings();
+        Json probe = {"rect:SettingsDialog", "rect:SettingsBack", "rect:SettingsTabComfort"};
+        // The longest page's last row.
+        steps.push_back({{"click", "SettingsTabControls"}});
+        steps.push_back({{"frames", 1}});
+        probe.push_back("rect:Setting.rollWithWheel.More");
+        probe.push_back("rect:Setting.mouseSensitivity.Label");
+        steps.push_back({{"probe", probe}});
+        play(steps, Json::array({w, h}));
+        const Json& p = step(static_cast<int>(steps.size()) - 1);
+        const Json& dialog = p["rect:SettingsDialog"];
+        ASSERT_TRUE(dialog.is_array()) << p.dump();
+        for (const auto& [key, r] : p.items()) {
+            if (!r.is_array()) continue;
+            const double x = r[0], y = r[1], rw = r[2], rh = r[3];
+            EXPECT_GE(x, 0) << key;
+            EXPECT_GE(y, 0) << key;
+            EXPECT_LE(x + rw, w + 0.5) << key;
+            EXPECT_LE(y + rh, h + 0.5) << key;
+            // Everything of the dialog lies inside it.
+            EXPECT_GE(x, dialog[0].get<double>() - 0.5) << key;
+            EXPECT_LE(y + rh, dialog[1].get<double>() + dialog[3].get<double>() + 0.5) << key;
+        }
+        fs::remove_all(dir);
+        dir.clear();
+    }
+}
+
+// A shot at the first bottle with the bullet camera as set, then a press of the fire button during the flight.
+TEST_F(SettingsScreenTest, TheBulletCameraFollowsItsSetting) {
+    struct Case {
+        const char* mode;
+        bool followed;  // the camera takes the shot
+    };
+    for (const Case& c : {Case{"always", true}, Case{"skippable", true}, Case{"off", false}}) {
+        SCOPED_TRACE(c.mode);
+        const fs::path config = freshDir("config");
+        std::ofstream(config / "settings.json") << Json{{"version", 1}, {"bulletCamera", c.mode}}.dump();
+        Json steps = Json::parse(R"([
+          {"frames": 2}, {"click": "playButton"}, {"frames": 2},
+          {"probe": ["count:tag=BreakableGlass"]},
+          {"aim": "#BreakableGlass"}, {"fire": true}, {"frames": 4},
+          {"probe": ["field:ActionCamera.actionRunning", "timeScale"]},
+          {"mouse": "click", "x": 640, "y": 360}, {"frames": 3},
+          {"probe": ["field:ActionCamera.actionRunning", "timeScale", "count:tag=BreakableGlass"]}
+        ])");
+        configDir = config;
+        play(steps);
+        const int before = step(3)["count:tag=BreakableGlass"];
+        EXPECT_EQ(step(7)["field:ActionCamera.actionRunning"], c.followed);
+        EXPECT_EQ(step(7)["timeScale"] != 1, c.followed) << "slow motion only with the camera";
+        const Json& after = step(10);
+        if (std::string(c.mode) == "skippable") {
+            // The press ended the slow motion and the shot has landed.
+            EXPECT_EQ(after["field:ActionCamera.actionRunning"], false);
+            EXPECT_EQ(after["timeScale"], 1);
+            EXPECT_EQ(after["count:tag=BreakableGlass"], before - 1);
+        } else if (c.followed) {
+            EXPECT_EQ(after["field:ActionCamera.actionRunning"], true) << "the press does not cut the camera short";
+        }
+        fs::remove_all(config);
+        fs::remove_all(dir);
+        dir.clear();
+    }
+}
+
+class SettingsLinkTest : public EngineTest {};
+
+TEST_F(SettingsLinkTest, VolumesReachTheSoundAtOnceAndTheProgressFileKeepsTheMaster) {
+    namespace s = engine::setting;
+    engine::Settings& settings = e.settings();
+    engine::RecordingSoundDevice* device = e.audio().recorder();
+    ASSERT_TRUE(device);
+    settings.set(s::MasterVolume, 0.4f);
+    settings.set(s::AmbientVolume, 0.3f);
+    EXPECT_FLOAT_EQ(device->masterVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(e.store().getFloat("SoundValue", -1.f), 0.4f);
+    EXPECT_FLOAT_EQ(device->categoryVolume(engine::SoundCategory::Ambient), 0.3f);
+    EXPECT_FLOAT_EQ(device->categoryVolume(engine::SoundCategory::Effects), 1.f);
+
+    // The window in the background: silent only when the setting asks for it.
+    e.focusChanged(false);
+    EXPECT_FLOAT_EQ(device->masterVolume(), 0.4f);
+    e.focusChanged(true);
+    settings.setFlag(s::MuteInBackground, true);
+    e.focusChanged(false);
+    EXPECT_FLOAT_EQ(device->masterVolume(), 0.f);
+    EXPECT_FLOAT_EQ(e.audio().masterVolume(), 0.4f) << "the player's volume is kept";
+    e.focusChanged(true);
+    EXPECT_FLOAT_EQ(device->masterVolume(), 0.4f);
+
+    settings.setFlag(s::Fullscreen, true);
+    EXPECT_EQ(e.store().getInt("WindowFullscreen", 0), 1);
+}
+
+} // namespace
+} // namespace levelplay_test
