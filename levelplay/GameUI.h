@@ -32,6 +32,13 @@ public:
     std::shared_ptr<engine::AudioClip> buttonsound;
     // Where the pause menu's "Main menu" goes.
     std::string mainMenuScene = "MainMenu_KT7";
+    // Panels that stop time while they are up (the start card, the pause and result dialogs): the pause menu
+    // does not open over them, and its Resume leaves time standing while one of them is up. Optional.
+    std::vector<engine::Ref<engine::GameObject>> dialogs;
+    // Shown only while the round runs with no dialog or menu over it. Optional.
+    engine::Ref<engine::GameObject> crosshair;
+    // Hidden while the pause menu is up, so that no second pause opens under it. Optional.
+    engine::Ref<engine::GameObject> pauseButton;
 
     // Run-time state.
     engine::Ref<GameManager> game;
@@ -50,12 +57,20 @@ public:
     void death();
     // Puts the display in a mode (a scene binding opens the pause menu with 2).
     void SetMode(int mode) { Mode = mode; }
+    // Opens the pause menu, or closes it as its Resume does; nothing while a dialog of `dialogs` is up.
+    void ToggleMenu();
+    // A panel of `dialogs` is up.
+    bool dialogUp() const;
 
     static void describe(engine::TypeBuilder<GameUI>& t);
 
 private:
     void playing();
     void paused();
+    void resume();
+    // The pause button's activity before the menu hid it.
+    bool pauseButtonWasUp_ = false;
+    bool menuHidPauseButton_ = false;
 };
 
 } // namespace levelplay

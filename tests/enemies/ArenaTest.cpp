@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -128,12 +129,18 @@ TEST_F(ArenaTest, TheNextRoundUnlocksTheNextLevelOfTheGroupAndStopsAtItsEnd) {
     EXPECT_FALSE(e->store().hasKey("Tank2"));
 }
 
-// A script of data/scripts/ played headless (screenshots skipped): its probe lines by step number.
-std::map<int, Json> playScript(const std::string& file) {
+// A script played headless (screenshots skipped): its probe lines by step number. A file name is one of
+// data/scripts/; a script object is written to a file first.
+std::map<int, Json> playScript(const Json& script) {
     levelplay::GlobalScripts::reset();
     fs::path dir = fs::temp_directory_path() / ("arena-script-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    fs::path file = fs::path(SR_DATA_DIR) / "scripts" / (script.is_string() ? script.get<std::string>() : "");
+    if (!script.is_string()) {
+        file = dir / "script.json";
+        std::ofstream(file) << script.dump();
+    }
     headless::ScriptOptions options;
     options.scenesDir = SR_DATA_DIR;
     options.dataDir = dir;
@@ -143,7 +150,7 @@ std::map<int, Json> playScript(const std::string& file) {
                                    [](const Json&, engine::Engine&) { return Json(); }};
     levelplay::registerGlobals(options.globals);
     std::ostringstream out, err;
-    const int code = headless::runScript(fs::path(SR_DATA_DIR) / "scripts" / file, options, out, err);
+    const int code = headless::runScript(file, options, out, err);
     fs::remove_all(dir);
     levelplay::GlobalScripts::reset();
     std::map<int, Json> steps;
@@ -206,6 +213,81 @@ TEST(ArenaScript, TheTourKillsThenWalksIntoTheHangarAndFliesThePlane) {
     EXPECT_NEAR(from[1].get<double>(), 55, 1);
     EXPECT_LT(to[0].get<double>(), from[0].get<double>() - 50) << to.dump();
     EXPECT_GT(to[1].get<double>(), 20) << "still in the air";
+}
+
+// Free battle, then PLAY, by mouse clicks: the steps of a round in play, followed by `then`.
+Json inRound(std::vector<Json> then) {
+    Json steps = Json::array({Json{{"frames", 1}}, Json{{"mouse", "click"}, {"x", 640}, {"y", 340}},
+                              Json{{"until", "scene"}, {"equals", "GamePlay"}, {"timeout", 15}}, Json{{"frames", 3}},
+                              Json{{"mouse", "click"}, {"x", 640}, {"y", 231}}, Json{{"frames", 10}}});
+    for (Json& step : then) steps.push_back(std::move(step));
+    return Json{{"seed", 3}, {"scene", "MissionSelection"}, {"steps", steps}};
+}
+
+Json probe(std::vector<std::string> keys) { return Json{{"probe", keys}}; }
+Json frames(int n) { return Json{{"frames", n}}; }
+Json click(int x, int y) { return Json{{"mouse", "click"}, {"x", x}, {"y", y}}; }
+Json key(const std::string& k) { return Json{{"key", k}}; }
+
+// Where the player clicks at 1280 x 720 (origin bottom-left): the MENU and pause buttons, the menu's Resume and
+// the pause dialog's RESUME.
+constexpr int kMenuX = 84, kMenuY = 595, kPauseX = 1215, kPauseY = 590, kMenuResumeX = 640, kMenuResumeY = 290;
+constexpr int kDialogResumeX = 840, kDialogResumeY = 235;
+
+// Nothing moves while a dialog that stops time is up, whichever way the player stacks the menu and the pause.
+TEST(ArenaScript, TimeStandsUnderEveryDialogHoweverTheMenuAndThePauseAreStacked) {
+    const std::vector<std::string> keys{"timeScale", "field:GameUI.Mode", "active:PausedPanel", "pos:Scout0",
+                                        "active:Crosshair"};
+    // The menu, then the pause button (hidden under the menu: the click reaches nothing), then Resume.
+    std::map<int, Json> a = playScript(inRound({click(kMenuX, kMenuY), frames(2), probe(keys), click(kPauseX, kPauseY),
+                                                frames(30), probe(keys), click(kMenuResumeX, kMenuResumeY), frames(3),
+                                                probe(keys)}));
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a[8]["field:GameUI.Mode"], 2);
+    EXPECT_EQ(a[8]["active:Crosshair"], false) << "no crosshair over the menu";
+    EXPECT_EQ(a[11]["active:PausedPanel"], false);
+    EXPECT_EQ(a[11]["pos:Scout0"], a[8]["pos:Scout0"]);
+    EXPECT_EQ(a[14]["timeScale"], 1.0);
+    EXPECT_EQ(a[14]["active:PausedPanel"], false);
+    EXPECT_EQ(a[14]["active:Crosshair"], true);
+
+    // The pause dialog, then Escape: the menu does not open over it and time keeps standing; its RESUME runs on.
+    std::map<int, Json> b = playScript(inRound({key("P"), frames(2), probe(keys), key("Escape"), frames(30),
+                                                probe(keys), click(kDialogResumeX, kDialogResumeY), frames(2),
+                                                probe(keys)}));
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b[8]["active:PausedPanel"], true);
+    EXPECT_EQ(b[8]["active:Crosshair"], false) << "no crosshair over the pause dialog";
+    EXPECT_EQ(b[11]["field:GameUI.Mode"], 0);
+    EXPECT_EQ(b[11]["timeScale"], 0.0);
+    EXPECT_EQ(b[11]["pos:Scout0"], b[8]["pos:Scout0"]);
+    EXPECT_EQ(b[14]["timeScale"], 1.0);
+    EXPECT_EQ(b[14]["active:PausedPanel"], false);
+
+    // Escape opens the menu and a second Escape closes it.
+    std::map<int, Json> c = playScript(inRound({key("Escape"), frames(2), probe(keys), key("Escape"), frames(2),
+                                                probe(keys)}));
+    ASSERT_FALSE(c.empty());
+    EXPECT_EQ(c[8]["field:GameUI.Mode"], 2);
+    EXPECT_EQ(c[8]["timeScale"], 0.0);
+    EXPECT_EQ(c[11]["field:GameUI.Mode"], 0);
+    EXPECT_EQ(c[11]["timeScale"], 1.0);
+}
+
+// In the plane the throttle, the weapon bay and the yaw keys and buttons fly it and step no hidden carousel.
+TEST(ArenaScript, FlyingLeavesTheGunAndSightCarouselsAlone) {
+    const std::vector<std::string> keys{"field:weapontoggler1.i", "field:weapontoggler.i",
+                                        "field:WeaponController.currentWeapon", "field:RERIVE_PLANE_SCRIPT.xbutton_current"};
+    std::map<int, Json> steps = playScript(inRound(
+        {Json{{"call", "PlaneHangar.Board"}}, frames(3), key("Left Shift"), key("B"), key("Q"), key("E"),
+         Json{{"hold", "xbox y button"}, {"frames", 5}}, Json{{"hold", "xbox x button"}, {"frames", 5}}, frames(2),
+         probe(keys)}));
+    ASSERT_FALSE(steps.empty());
+    const Json& j = steps[15];
+    EXPECT_EQ(j["field:weapontoggler1.i"], 0) << j.dump();
+    EXPECT_EQ(j["field:weapontoggler.i"], 0);
+    EXPECT_EQ(j["field:WeaponController.currentWeapon"], 0);
+    EXPECT_NE(j["field:RERIVE_PLANE_SCRIPT.xbutton_current"], nullptr) << "the plane heard them";
 }
 
 } // namespace

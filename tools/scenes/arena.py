@@ -353,9 +353,10 @@ def _carousel(scene, id_, kind, caption, icons, x_min, x_max, choose):
 def _screen(scene):
     scene.obj("canvas", "Canvas", components=[{"type": "UiCanvas"}, {"type": "AudioSource", "playOnAwake": False, "volume": 0.5}])
     scene.obj("hud", "PlayHud", parent="canvas", components=[ui_rect((0, 0), (1, 1))])
-    # Crosshair.
+    # Crosshair: the heads-up display hides it under the menu and every dialog.
+    scene.obj("crosshair", "Crosshair", parent="hud", components=[ui_rect((0, 0), (1, 1))])
     for k, (omin, omax) in enumerate([((-14, -1), (-5, 1)), ((5, -1), (14, 1)), ((-1, -14), (1, -5)), ((-1, 5), (1, 14))]):
-        scene.obj(f"cross{k}", f"Crosshair{k}", parent="hud", components=[
+        scene.obj(f"cross{k}", f"Crosshair{k}", parent="crosshair", components=[
             ui_rect((0.5, 0.5), (0.5, 0.5), omin, omax), {"type": "UiImage", "color": [1, 1, 1, 0.85]}])
     scene.obj("killsCaption", "KillsCaption", parent="hud", components=[
         ui_rect((0, 1), (0, 1), (24, -44), (224, -20)), text("KILLS", 18, "MiddleLeft", (0.8, 0.85, 0.9, 1))])
@@ -456,7 +457,9 @@ def _spine(scene, sentries):
         {"type": "HudSkin", "labelFontSize": 30, "buttonFontSize": 22},
         {"type": "GameUI", "skin": "@gameUI:HudSkin", "killedtext": "@killedText:UiText", "healthtext": "@healthText:UiText",
          "Reloadingtext": "@reloadingText:UiText", "ammotext": "@ammoText:UiText", "Logo": "BottleIcon",
-         "weaponicons": [f"@gunsIcon{k}" for k in range(4)], "buttonsound": "Click"}])
+         "weaponicons": [f"@gunsIcon{k}" for k in range(4)], "buttonsound": "Click",
+         "dialogs": ["@startPanel"] + [f"@{d[0]}" for d in DIALOGS], "crosshair": "@crosshair",
+         "pauseButton": "@playButtons"}])
     scene.obj("round", "ArenaRound", components=[
         {"type": "ArenaRound",
          "levels": [{k: v for k, v in lvl.items() if k != "kills"} for lvl in LEVELS],
@@ -469,11 +472,13 @@ def _spine(scene, sentries):
          "objectiveText": "@objectiveText:UiText",
          "goalText": "@startGoal:UiText",
          "titleText": "@startTitle:UiText"}])
+    # The carousels' keys and buttons are the plane's yaw, throttle and weapon bay too: on foot only.
     scene.obj("shortcuts", "Shortcuts", components=[
-        {"type": "KeyBinding", "button": "Next Gun",
+        {"type": "KeyBinding", "button": "Next Gun", "whileActive": "@player",
          "onPress": [call("@guns:weapontoggler1", "arrowforward")]},
-        {"type": "KeyBinding", "button": "Next Sight",
+        {"type": "KeyBinding", "button": "Next Sight", "whileActive": "@player",
          "onPress": [call("@sights:weapontoggler", "arrowforward")]},
-        {"type": "KeyBinding", "key": "Escape", "onPress": [call("@gameUI:GameUI", "SetMode", 2)]},
+        {"type": "KeyBinding", "key": "Escape", "whileRunning": False,
+         "onPress": [call("@gameUI:GameUI", "ToggleMenu")]},
         {"type": "ButtonShortcut", "buttonName": "Submit",
          "buttons": ["@playButton:UiButton", "@pauseResume:UiButton", "@successNext:UiButton", "@failRestart:UiButton"]}])
