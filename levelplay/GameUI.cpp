@@ -46,6 +46,7 @@ void GameUI::ToggleMenu() {
 
 void GameUI::onGUI() {
     if (aircombat::HudSkin* s = skin.get()) applySkin(*s);
+    if (engine::GameObject* panel = menuPanel.get(); panel && panel->activeSelf() != (Mode == 2)) panel->setActive(Mode == 2);
     if (engine::GameObject* c = crosshair.get()) {
         const bool shown = Mode == 0 && !dialogUp();
         if (c->activeSelf() != shown) c->setActive(shown);
@@ -133,6 +134,7 @@ void GameUI::paused() {
         menuHidPauseButton_ = true;
         b->setActive(false);
     }
+    if (menuPanel) return;
     engine::Gui& gui = e.gui();
     const int w = gui.screenWidth(), h = gui.screenHeight();
     const int halfW = w / 2, halfH = h / 2;
@@ -144,15 +146,22 @@ void GameUI::paused() {
     if (engine::Texture* logo = Logo.get())
         gui.texture(at(halfW - logo->width / 2, halfH - 150, logo->width, logo->height), Logo);
     if (gui.button(at(halfW - 150, halfH + 50, 300, 40), "Resume", buttonStyle)) resume();
-    if (gui.button(at(halfW - 150, halfH + 100, 300, 40), "Main menu", buttonStyle)) {
-        e.time().timeScale = 1.f;
-        Mode = 0;
-        e.loadScene(mainMenuScene);
-    }
+    if (gui.button(at(halfW - 150, halfH + 100, 300, 40), "Main menu", buttonStyle)) MainMenu();
+}
+
+void GameUI::Resume() {
+    if (Mode == 2) resume();
+}
+
+void GameUI::MainMenu() {
+    engine().time().timeScale = 1.f;
+    Mode = 0;
+    engine().loadScene(mainMenuScene);
 }
 
 void GameUI::resume() {
     Mode = 0;
+    if (engine::GameObject* panel = menuPanel.get()) panel->setActive(false);
     if (engine::GameObject* b = pauseButton.get(); b && menuHidPauseButton_) b->setActive(pauseButtonWasUp_);
     menuHidPauseButton_ = false;
     // A dialog that stops time keeps it stopped: the menu gives back only what it took.
@@ -181,13 +190,16 @@ void GameUI::describe(engine::TypeBuilder<GameUI>& t) {
         .field("dialogs", &GameUI::dialogs)
         .field("crosshair", &GameUI::crosshair)
         .field("pauseButton", &GameUI::pauseButton)
+        .field("menuPanel", &GameUI::menuPanel)
         .state("game", &GameUI::game)
         .state("play", &GameUI::play)
         .state("weapon", &GameUI::weapon)
         .state("i", &GameUI::i)
         .op("death", &GameUI::death)
         .op("SetMode", &GameUI::SetMode)
-        .op("ToggleMenu", &GameUI::ToggleMenu);
+        .op("ToggleMenu", &GameUI::ToggleMenu)
+        .op("Resume", &GameUI::Resume)
+        .op("MainMenu", &GameUI::MainMenu);
 }
 
 } // namespace levelplay

@@ -39,6 +39,9 @@ public:
     engine::Ref<engine::GameObject> crosshair;
     // Hidden while the pause menu is up, so that no second pause opens under it. Optional.
     engine::Ref<engine::GameObject> pauseButton;
+    // The pause menu as a panel of the scene's interface, shown while Mode is 2, whose buttons call Resume and
+    // MainMenu: the menu then looks like the scene's other dialogs. Unset: the menu is drawn in the GUI pass.
+    engine::Ref<engine::GameObject> menuPanel;
 
     // Run-time state.
     engine::Ref<GameManager> game;
@@ -59,6 +62,9 @@ public:
     void SetMode(int mode) { Mode = mode; }
     // Opens the pause menu, or closes it as its Resume does; nothing while a dialog of `dialogs` is up.
     void ToggleMenu();
+    // The pause menu's two buttons.
+    void Resume();
+    void MainMenu();
     // A panel of `dialogs` is up.
     bool dialogUp() const;
 

@@ -2,11 +2,13 @@
 
 #include "backend/headless/ScriptRunner.h"
 #include "enemies/ArenaRound.h"
+#include "kits/aircombat/DamageReceiver.h"
 #include "enemies/EnemySpawner1.h"
 #include "engine/Engine.h"
 #include "engine/EngineTypes.h"
 #include "engine/Store.h"
 #include "kits/rifle/Rifle.h"
+#include "levelplay/GameManager_KT7.h"
 #include "levelplay/GameUI.h"
 #include "levelplay/GlobalScripts.h"
 
@@ -63,6 +65,11 @@ protected:
         }
         return n;
     }
+    engine::GameObject& named(const std::string& name) {
+        for (auto& go : e->activeScene()->objects())
+            if (go->name == name) return *go;
+        throw std::runtime_error("no " + name);
+    }
     std::string textOf(const std::string& name) {
         for (auto& go : e->activeScene()->objects())
             if (go->name == name) return go->getComponent<engine::UiText>()->text;
@@ -106,6 +113,37 @@ TEST_F(ArenaTest, TheLevelIndexSetsTheRoundAndTheEnvironmentItsSkyAndLeavingRetu
         EXPECT_EQ(e->time().timeScale, 1.f) << "the screens' own waits need time to run";
         e->frame(1.f / 60);
         EXPECT_EQ(e->activeSceneName(), c.opener);
+    }
+}
+
+// Damage taken shows the band at the edge it came from, in the player's own turn, for a while.
+TEST_F(ArenaTest, DamageShowsTheEdgeItCameFrom) {
+    enterArena(0, 0, 0);
+    for (int k = 0; k < 600 && !named("StartPanel").activeSelf(); ++k) e->frame(1.f / 60);
+    levelplay::GameManager_KT7::instance->StartTheGamePlay();
+    levelplay::GameManager_KT7::instance->HideAttempts();
+    for (int k = 0; k < 3; ++k) e->frame(1.f / 60);
+    ASSERT_EQ(e->time().timeScale, 1.f);
+    engine::GameObject* player = e->find("Player");
+    engine::GameObject* attacker = e->find("Scout0");
+    ASSERT_TRUE(player && attacker);
+    auto* health = player->getComponent<aircombat::DamageReceiver>();
+    const glm::vec3 at = player->transform().position();
+    const glm::vec3 right = player->transform().rotation() * glm::vec3(1, 0, 0);
+    const glm::vec3 ahead = player->transform().rotation() * glm::vec3(0, 0, 1);
+    const struct {
+        glm::vec3 from;
+        const char* shown;
+    } cases[] = {{right * 5.f, "HurtRight"}, {-ahead * 5.f, "HurtBehind"}, {-right * 5.f + ahead, "HurtLeft"},
+                 {ahead * 9.f, "HurtAhead"}};
+    for (const auto& c : cases) {
+        attacker->transform().setPosition(at + c.from);
+        health->applyDamage(1, attacker);
+        e->frame(1.f / 60);
+        for (const char* edge : {"HurtAhead", "HurtRight", "HurtBehind", "HurtLeft"})
+            EXPECT_EQ(named(edge).activeSelf(), std::string(edge) == c.shown) << c.shown << " " << edge;
+        for (int k = 0; k < 90; ++k) e->frame(1.f / 60);
+        EXPECT_FALSE(named(c.shown).activeSelf()) << "gone after a while";
     }
 }
 
@@ -288,6 +326,40 @@ TEST(ArenaScript, FlyingLeavesTheGunAndSightCarouselsAlone) {
     EXPECT_EQ(j["field:weapontoggler.i"], 0);
     EXPECT_EQ(j["field:WeaponController.currentWeapon"], 0);
     EXPECT_NE(j["field:RERIVE_PLANE_SCRIPT.xbutton_current"], nullptr) << "the plane heard them";
+}
+
+// The arena answers a shot: the flash and the streak, the kick, the hit marker and its sound, then the body's
+// fall; aiming shows the chosen sight.
+TEST(ArenaScript, AShotFlashesKicksAndMarksItsHitAndTheBodyFalls) {
+    const std::vector<std::string> shot{"count:name=MuzzleFlash", "count:name=TracerStreak", "active:HitMarker",
+                                        "field:CombatFeedback.kick", "audio"};
+    const std::vector<std::string> sight{"active:RedDot", "active:ScopePicture", "active:CrosshairLines",
+                                         "field:CombatFeedback.aimBlend"};
+    auto aim = [](const char* upDown) { return Json{{"mouse", upDown}, {"x", 640}, {"y", 360}, {"button", "right"}}; };
+    std::map<int, Json> steps = playScript(inRound(
+        {frames(20), Json{{"hold", "Fire1"}, {"frames", 1}}, frames(1), probe(shot), frames(40),
+         probe({"count:name=DeadSoldier", "euler:DeadSoldier", "active:HitMarker", "field:CombatFeedback.kick"}),
+         key("E"), aim("down"), frames(20), probe(sight), aim("up"), key("E"), aim("down"), frames(20), probe(sight),
+         aim("up"), frames(20), probe(sight)}));
+    ASSERT_FALSE(steps.empty());
+    const Json& fired = steps[9];
+    EXPECT_EQ(fired["count:name=MuzzleFlash"], 1) << fired.dump();
+    EXPECT_EQ(fired["count:name=TracerStreak"], 1);
+    EXPECT_EQ(fired["active:HitMarker"], true);
+    EXPECT_GT(fired["field:CombatFeedback.kick"].get<double>(), 0.5);
+    EXPECT_NE(fired["audio"].dump().find("HitTick"), std::string::npos);
+    const Json& after = steps[11];
+    EXPECT_EQ(after["count:name=DeadSoldier"], 1);
+    EXPECT_NEAR(after["euler:DeadSoldier"][0].get<double>(), 276, 1) << "lying on its back";
+    EXPECT_EQ(after["active:HitMarker"], false);
+    EXPECT_EQ(after["field:CombatFeedback.kick"], 0.0);
+    EXPECT_EQ(steps[15]["active:RedDot"], true);
+    EXPECT_EQ(steps[15]["active:CrosshairLines"], false);
+    EXPECT_EQ(steps[15]["field:CombatFeedback.aimBlend"], 1.0);
+    EXPECT_EQ(steps[20]["active:ScopePicture"], true);
+    EXPECT_EQ(steps[20]["active:RedDot"], false);
+    EXPECT_EQ(steps[23]["active:ScopePicture"], false);
+    EXPECT_EQ(steps[23]["active:CrosshairLines"], true);
 }
 
 } // namespace

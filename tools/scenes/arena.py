@@ -169,7 +169,8 @@ def _towers(scene):
         scene.obj(f"{s}_gun", "SentryGun", parent=f"{s}_eye", position=(0.2, -0.25, 0.3), components=[
             mesh("Rifle", "Gunmetal"), {"type": "AudioSource", "playOnAwake": False, "volume": 0.5},
             {"type": "FpsWeapon", "infinite": True, "fireInterval": 1.2, "damage": 6, "range": 60, "spread": 0.5,
-             "fireSound": "Gunshot", "impactEffect": "@impact"}])
+             "fireSound": "Gunshot", "impactEffect": "@impact", "muzzle": f"@{s}_muzzle", **SHOT_LIGHT}])
+        scene.obj(f"{s}_muzzle", "Muzzle", parent=f"{s}_gun", position=(0, 0.02, 0.78), components=[])
     return sentries
 
 
@@ -188,17 +189,21 @@ def _hangar(scene):
 
 
 GUNS = [
-    # id, name, mesh scale, material, launcher settings
-    ("gunRifle", "Rifle", (1, 1, 1), "Gunmetal",
+    # id, name, mesh, materials, muzzle (along the barrel, from the grip), recoil (degrees), launcher settings
+    ("gunRifle", "Rifle", "Rifle", ["WoodDark", "Gunmetal"], 0.78, 2.6,
      {"ammo": 8, "magazineSize": 8, "fireInterval": 0.55, "reloadTime": 2.2, "damage": 60, "range": 300, "spread": 0.15}),
-    ("gunCarbine", "Carbine", (1.1, 1.1, 0.7), "Gunmetal",
+    ("gunCarbine", "Carbine", "Carbine", ["Gunmetal", "Metal"], 0.57, 0.8,
      {"ammo": 30, "magazineSize": 30, "fireInterval": 0.1, "reloadTime": 2.5, "damage": 20, "range": 200, "spread": 1.2}),
-    ("gunShotgun", "Shotgun", (1.4, 1.4, 0.8), "WoodDark",
+    ("gunShotgun", "Shotgun", "Shotgun", ["WoodDark", "Gunmetal"], 0.73, 4.0,
      {"ammo": 6, "magazineSize": 6, "fireInterval": 0.9, "reloadTime": 3.0, "damage": 14, "range": 60, "spread": 4.0,
       "pellets": 8, "hitForce": 2}),
-    ("gunPistol", "Pistol", (1.0, 1.0, 0.35), "Metal",
+    ("gunPistol", "Pistol", "Pistol", ["Gunmetal", "Metal"], 0.17, 1.6,
      {"infinite": True, "fireInterval": 0.3, "damage": 22, "range": 120, "spread": 0.6}),
 ]
+# Where the gun in hand sits at rest (clear of the carousels, lower right) and while aiming (at the middle).
+GUN_REST = (0.27, -0.2, 0.36)
+GUN_AIM = (0.0, -0.078, 0.7)
+SHOT_LIGHT = {"muzzleFlash": "@muzzleFlash", "tracer": "@tracerStreak"}
 
 
 def _player(scene):
@@ -216,11 +221,13 @@ def _player(scene):
     scene.obj("view", "PlayerCamera", tag="MainCamera", parent="player", position=(0, 0.6, 0), components=[
         {"type": "Camera", "fieldOfView": 65, "farClip": 1200},
         {"type": "AudioSource", "playOnAwake": False}])
-    for gid, name, scale, material, settings in GUNS:
-        scene.obj(gid, name, parent="view", position=(0.17, -0.19, 0.34), scale=tuple(0.75 * v for v in scale), components=[
-            mesh("Rifle", material), {"type": "AudioSource", "playOnAwake": False, "volume": 0.7},
+    for gid, name, mesh_name, materials, muzzle, recoil, settings in GUNS:
+        scene.obj(gid, name, parent="view", position=GUN_REST, scale=(0.75, 0.75, 0.75), components=[
+            mesh(mesh_name, materials[0], materials), {"type": "AudioSource", "playOnAwake": False, "volume": 0.7},
             {"type": "FpsWeapon", "fireSound": "Gunshot", "impactEffect": "@impact", "aimFrom": "@view",
+             "muzzle": f"@{gid}Muzzle", "recoil": recoil, **SHOT_LIGHT,
              "onFinalDie": [call("@gameDialogs:GameDialogs_KT7", "Dia_Failed")], **settings}])
+        scene.obj(f"{gid}Muzzle", "Muzzle", parent=gid, position=(0, 0.02, muzzle), components=[])
 
     # Two scouts come running at the player from straight ahead: the first targets of a round (they decide for
     # themselves after 15 seconds).
@@ -255,7 +262,10 @@ def _templates(scene):
     scene.obj("enemyBody", "DeadSoldier", template=True, components=[
         mesh("Enemy", "Uniform"),
         {"type": "Animation", "clips": [{"name": "died", "length": 1.2}], "clip": "died"},
-        {"type": "DestroyObject"}])
+        {"type": "DestroyObject"}, {"type": "BodyFall"}])
+    # A shot's light: the flash at the muzzle and the streak along its line.
+    scene.obj("muzzleFlash", "MuzzleFlash", template=True, scale=(0.07, 0.07, 0.16), components=[mesh("Sphere", "Tracer")])
+    scene.obj("tracerStreak", "TracerStreak", template=True, scale=(0.012, 0.012, 1), components=[mesh("Cube", "Tracer")])
     scene.obj("impact", "Impact", template=True, components=[
         {"type": "ParticleSystem", "emissionRate": 80, "duration": 0.1, "loop": False, "lifetime": 0.45,
          "startSpeed": 2.5, "startSize": 0.12, "startColor": [0.75, 0.7, 0.6, 0.9], "gravityModifier": 0.6,
@@ -345,7 +355,7 @@ def _carousel(scene, id_, kind, caption, icons, x_min, x_max, choose):
     for k, label in enumerate(icons):
         scene.obj(f"{id_}Icon{k}", f"{caption.title()}Icon{k}", parent=id_, active=(k == 0), components=[
             ui_rect((0, 0), (1, 1), (52, 4), (-52, -4)), panel((0.2, 0.3, 0.25, 0.9)),
-            {"type": "IconChoice", "onShown": [choose(k)]}])
+            {"type": "IconChoice", "onShown": choose(k) if isinstance(choose(k), list) else [choose(k)]}])
         scene.obj(f"{id_}Icon{k}Label", f"{label.title()}Label", parent=f"{id_}Icon{k}",
                   components=[ui_rect((0, 0), (1, 1)), text(label, 22)])
 
@@ -354,9 +364,15 @@ def _screen(scene):
     scene.obj("canvas", "Canvas", components=[{"type": "UiCanvas"}, {"type": "AudioSource", "playOnAwake": False, "volume": 0.5}])
     scene.obj("hud", "PlayHud", parent="canvas", components=[ui_rect((0, 0), (1, 1))])
     # Crosshair: the heads-up display hides it under the menu and every dialog.
+    # The sights seen while aiming: the scope's picture over the whole screen, a red dot at the middle.
+    scene.obj("scope", "ScopePicture", parent="hud", active=False, components=[
+        ui_rect((0, 0), (1, 1)), {"type": "UiImage", "texture": "ScopeOverlay"}])
+    scene.obj("redDot", "RedDot", parent="hud", active=False, components=[
+        ui_rect((0.5, 0.5), (0.5, 0.5), (-3, -3), (3, 3)), {"type": "UiImage", "color": [1, 0.1, 0.1, 1]}])
     scene.obj("crosshair", "Crosshair", parent="hud", components=[ui_rect((0, 0), (1, 1))])
+    scene.obj("crossLines", "CrosshairLines", parent="crosshair", components=[ui_rect((0, 0), (1, 1))])
     for k, (omin, omax) in enumerate([((-14, -1), (-5, 1)), ((5, -1), (14, 1)), ((-1, -14), (1, -5)), ((-1, 5), (1, 14))]):
-        scene.obj(f"cross{k}", f"Crosshair{k}", parent="crosshair", components=[
+        scene.obj(f"cross{k}", f"Crosshair{k}", parent="crossLines", components=[
             ui_rect((0.5, 0.5), (0.5, 0.5), omin, omax), {"type": "UiImage", "color": [1, 1, 1, 0.85]}])
     scene.obj("killsCaption", "KillsCaption", parent="hud", components=[
         ui_rect((0, 1), (0, 1), (24, -44), (224, -20)), text("KILLS", 18, "MiddleLeft", (0.8, 0.85, 0.9, 1))])
@@ -374,6 +390,17 @@ def _screen(scene):
         ui_rect((0.5, 0.5), (0.5, 0.5), (-200, -90), (200, -56)), text("", 26, "MiddleCenter", (1, 0.85, 0.4, 1))])
     scene.obj("cam1", "ObjectiveMarker", parent="hud", components=[
         ui_rect((0.5, 0.5), (0.5, 0.5), (-2, -2), (2, 2)), {"type": "UiImage", "color": [1, 0.2, 0.2, 0.9]}])
+    # A hit: four ticks around the crosshair. Hurt: a red band at the edge the damage came from.
+    scene.obj("hitMarker", "HitMarker", parent="crosshair", active=False, components=[ui_rect((0, 0), (1, 1))])
+    for k, (dx, dy) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
+        scene.obj(f"hitTick{k}", f"HitTick{k}", parent="hitMarker", components=[
+            ui_rect((0.5, 0.5), (0.5, 0.5), (dx * 13 - 3, dy * 13 - 3), (dx * 13 + 3, dy * 13 + 3)),
+            {"type": "UiImage", "color": [1, 0.25, 0.2, 1]}])
+    for k, (name, amin, amax, omin, omax) in enumerate([
+            ("Ahead", (0.3, 1), (0.7, 1), (0, -12), (0, 0)), ("Right", (1, 0.3), (1, 0.7), (-12, 0), (0, 0)),
+            ("Behind", (0.3, 0), (0.7, 0), (0, 0), (0, 12)), ("Left", (0, 0.3), (0, 0.7), (0, 0), (12, 0))]):
+        scene.obj(f"hurt{k}", f"Hurt{name}", parent="hud", active=False, components=[
+            ui_rect(amin, amax, omin, omax), {"type": "UiImage", "color": [0.9, 0.05, 0.05, 0.7]}])
     scene.obj("fade", "FadeImage", parent="canvas", active=False, components=[
         ui_rect((0, 0), (1, 1)), {"type": "UiImage", "color": [0, 0, 0, 0]}])
 
@@ -383,7 +410,8 @@ def _screen(scene):
     _carousel(scene, "guns", "weapontoggler1", "GUN", [g[1].upper() for g in GUNS], -300, 0,
               lambda k: call("@player:WeaponController", "SelectWeapon", k))
     _carousel(scene, "sights", "weapontoggler", "SIGHT", [s[0] for s in SIGHTS], 20, 320,
-              lambda k: call("@player:FpsPlayer", "SetAimFieldOfView", SIGHTS[k][1]))
+              lambda k: [call("@player:FpsPlayer", "SetAimFieldOfView", SIGHTS[k][1]),
+                         call("@feedback:CombatFeedback", "SetSight", k)])
     # The pause and menu buttons show only while the round runs (the level controller and the dialogs switch them):
     # behind the start card either would let the round run on behind it.
     scene.obj("playButtons", "PlayButtons", parent="canvas", components=[ui_rect((0, 0), (1, 1))])
@@ -434,6 +462,16 @@ def _dialogs(scene):
         scene.dialog(pid, name, title, color)
         for i, (bid, label, binding, kind) in enumerate(buttons):
             scene.button(bid, label, pid, [binding], row(i, len(buttons)), [{"type": kind}])
+    # The heads-up display's pause menu (Escape, MENU), dressed as the dialogs are: its title, the logo, and its
+    # two buttons, Resume where the menu has always had it.
+    ui = "@gameUI:GameUI"
+    scene.dialog("menuPanel", "MenuPanel", "Pause", (0.08, 0.1, 0.18, 0.92))
+    scene.obj("menuLogo", "MenuLogo", parent="menuPanel", components=[
+        ui_rect((0.5, 0.5), (0.5, 0.5), (-24, 8), (24, 104)), {"type": "UiImage", "texture": "BottleIcon"}])
+    scene.button("menuResume", "Resume", "menuPanel", [call(ui, "Resume")],
+                 ui_rect((0.5, 0.5), (0.5, 0.5), (-150, -95), (150, -45)))
+    scene.button("menuMain", "Main menu", "menuPanel", [call(ui, "MainMenu")],
+                 ui_rect((0.5, 0.5), (0.5, 0.5), (-150, -165), (150, -115)))
 
 
 def _spine(scene, sentries):
@@ -459,7 +497,7 @@ def _spine(scene, sentries):
          "Reloadingtext": "@reloadingText:UiText", "ammotext": "@ammoText:UiText", "Logo": "BottleIcon",
          "weaponicons": [f"@gunsIcon{k}" for k in range(4)], "buttonsound": "Click",
          "dialogs": ["@startPanel"] + [f"@{d[0]}" for d in DIALOGS], "crosshair": "@crosshair",
-         "pauseButton": "@playButtons"}])
+         "pauseButton": "@playButtons", "menuPanel": "@menuPanel"}])
     scene.obj("round", "ArenaRound", components=[
         {"type": "ArenaRound",
          "levels": [{k: v for k, v in lvl.items() if k != "kills"} for lvl in LEVELS],
@@ -473,6 +511,11 @@ def _spine(scene, sentries):
          "goalText": "@startGoal:UiText",
          "titleText": "@startTitle:UiText"}])
     # The carousels' keys and buttons are the plane's yaw, throttle and weapon bay too: on foot only.
+    scene.obj("feedback", "CombatFeedback", components=[
+        {"type": "AudioSource", "playOnAwake": False, "volume": 0.6},
+        {"type": "CombatFeedback", "player": "@player", "hitMarker": "@hitMarker", "hitSound": "HitTick",
+         "damageMarkers": [f"@hurt{k}" for k in range(4)], "crosshair": "@crossLines", "redDot": "@redDot",
+         "scope": "@scope", "aimPosition": list(GUN_AIM)}])
     scene.obj("shortcuts", "Shortcuts", components=[
         {"type": "KeyBinding", "button": "Next Gun", "whileActive": "@player",
          "onPress": [call("@guns:weapontoggler1", "arrowforward")]},
@@ -481,4 +524,4 @@ def _spine(scene, sentries):
         {"type": "KeyBinding", "key": "Escape", "whileRunning": False,
          "onPress": [call("@gameUI:GameUI", "ToggleMenu")]},
         {"type": "ButtonShortcut", "buttonName": "Submit",
-         "buttons": ["@playButton:UiButton", "@pauseResume:UiButton", "@successNext:UiButton", "@failRestart:UiButton"]}])
+         "buttons": ["@playButton:UiButton", "@pauseResume:UiButton", "@menuResume:UiButton", "@successNext:UiButton", "@failRestart:UiButton"]}])
