@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "backend/headless/ScriptRunner.h"
+#include "aircraft/PlaneHangar.h"
 #include "enemies/ArenaRound.h"
 #include "kits/aircombat/DamageReceiver.h"
 #include "enemies/EnemySpawner1.h"
@@ -145,6 +146,31 @@ TEST_F(ArenaTest, DamageShowsTheEdgeItCameFrom) {
         for (int k = 0; k < 90; ++k) e->frame(1.f / 60);
         EXPECT_FALSE(named(c.shown).activeSelf()) << "gone after a while";
     }
+}
+
+// Losing the window's focus pauses the round on foot and in the air, as it pauses the range.
+TEST_F(ArenaTest, LosingFocusPausesTheRoundOnFootAndInTheAir) {
+    enterArena(10, 2, 3);
+    for (int k = 0; k < 600 && !named("StartPanel").activeSelf(); ++k) e->frame(1.f / 60);
+    levelplay::GameManager_KT7::instance->StartTheGamePlay();
+    levelplay::GameManager_KT7::instance->HideAttempts();
+    for (int k = 0; k < 3; ++k) e->frame(1.f / 60);
+    e->focusChanged(false);
+    EXPECT_EQ(e->time().timeScale, 0.f);
+    EXPECT_TRUE(named("PausedPanel").activeSelf());
+    levelplay::GameManager_KT7::instance->OnTapResume();
+    e->focusChanged(true);
+    named("HangarTrigger").getComponent<aircraft::PlaneHangar>()->Board();
+    for (int k = 0; k < 30; ++k) e->frame(1.f / 60);
+    ASSERT_EQ(e->time().timeScale, 1.f);
+    engine::GameObject* plane = e->find("RERIVE PLANE");
+    ASSERT_TRUE(plane);
+    e->focusChanged(false);
+    EXPECT_EQ(e->time().timeScale, 0.f);
+    EXPECT_TRUE(named("PausedPanel").activeSelf());
+    const glm::vec3 at = plane->transform().position();
+    for (int k = 0; k < 30; ++k) e->frame(1.f / 60);
+    EXPECT_EQ(plane->transform().position(), at) << "the plane stands still under the pause";
 }
 
 TEST_F(ArenaTest, TheNextRoundUnlocksTheNextLevelOfTheGroupAndStopsAtItsEnd) {
@@ -360,6 +386,35 @@ TEST(ArenaScript, AShotFlashesKicksAndMarksItsHitAndTheBodyFalls) {
     EXPECT_EQ(steps[20]["active:RedDot"], false);
     EXPECT_EQ(steps[23]["active:ScopePicture"], false);
     EXPECT_EQ(steps[23]["active:CrosshairLines"], true);
+}
+
+// In the air: the flight display reads the plane, the cannons fire with the bay open, and H lands the player by
+// the hangar, on foot again and not boarding at once.
+TEST(ArenaScript, ThePlaneShowsItsFlightFiresItsCannonsAndLandsBackOnFoot) {
+    const std::vector<std::string> air{"active:FlightHud", "text:FlightSpeed", "text:FlightThrust", "text:FlightEnemy",
+                                       "field:FlightHud.speedKmh", "text:FlightAmmo"};
+    std::map<int, Json> steps = playScript(inRound(
+        {Json{{"call", "PlaneHangar.Board"}}, frames(3), probe(air), Json{{"hold", "xbox y button"}, {"frames", 240}},
+         frames(240), probe(air), key("B"), Json{{"hold", "Fire1"}, {"frames", 30}}, frames(30),
+         probe({"field:Launcher@PlaneCannons.shotsFired", "text:FlightAmmo"}), key("H"), frames(30),
+         probe({"active:Player", "active:FlightHud", "active:PlayHud", "count:name=RERIVE PLANE", "pos:Player",
+                "field:PlaneHangar.boarded"})}));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps[8]["active:FlightHud"], true);
+    EXPECT_EQ(steps[8]["text:FlightSpeed"], "SPEED 0 km/h");
+    EXPECT_GT(steps[11]["field:FlightHud.speedKmh"].get<double>(), 50);
+    EXPECT_EQ(steps[11]["text:FlightThrust"], "THRUST 100%");
+    EXPECT_EQ(steps[11]["text:FlightAmmo"], "CANNONS STOWED");
+    EXPECT_EQ(steps[11]["text:FlightEnemy"].get<std::string>().rfind("ENEMY ", 0), 0u) << steps[11].dump();
+    EXPECT_GE(steps[15]["field:Launcher@PlaneCannons.shotsFired"].get<int>(), 4);
+    EXPECT_EQ(steps[15]["text:FlightAmmo"].get<std::string>().rfind("CANNONS 1", 0), 0u) << steps[15].dump();
+    const Json& landed = steps[18];
+    EXPECT_EQ(landed["active:Player"], true);
+    EXPECT_EQ(landed["active:PlayHud"], true);
+    EXPECT_EQ(landed["active:FlightHud"], false);
+    EXPECT_EQ(landed["count:name=RERIVE PLANE"], 0);
+    EXPECT_EQ(landed["field:PlaneHangar.boarded"], false) << "outside the hangar: no boarding at once";
+    EXPECT_NEAR(landed["pos:Player"][0].get<double>(), -33, 1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@ settings stay in step.
 import json
 import os
 
+from . import decorations
 from .builder import Scene, call, row, text, ui_rect
 
 FILE = "GamePlay.json"
@@ -60,6 +61,10 @@ def build():
     scene = Scene()
     _ground(scene)
     _cover(scene)
+    # Something turning at the field's edges: two windmills and a sign by the hangar.
+    decorations.place(scene, decorations.windmill("windmillWest", (-70, 0, 60), facing=90))
+    decorations.place(scene, decorations.windmill("windmillEast", (72, 0, 130), facing=-90))
+    decorations.place(scene, decorations.turning_sign("hangarSign", (-33, 0, -8)))
     sentries = _towers(scene)
     hangar_trigger = _hangar(scene)
     _player(scene)
@@ -303,15 +308,32 @@ def _player_plane(scene, hangar_trigger):
             return "@" + renamed.get(ref, ref) + sep + comp
         return v
 
+    plane_id = renamed.get("plane", "plane")
     for o in copied:
         o = rename(o)
         o["id"] = renamed.get(o["id"], o["id"])
         if "parent" in o:
             o["parent"] = renamed.get(o["parent"], o["parent"])
+        if o["id"] == plane_id:
+            # In the arena the plane fights: cannons that fire while the bay is open, credited to the player.
+            o["components"] += [{"type": "CombatPlayer"}, {"type": "WeaponController"}, {"type": "PlaneGuns"}]
         scene.templates.append(o)
+    scene.templates.append({"id": "planeGun", "name": "PlaneCannons", "parent": plane_id,
+                            "transform": {"position": [-5, -0.3, 0], "rotation": [0, -90, 0]},
+                            "components": [{"type": "AudioSource", "playOnAwake": False, "volume": 0.4},
+                                           {"type": "Launcher", "ammo": 200, "magazineSize": 200, "reloadTime": 4,
+                                            "fireInterval": 0.09, "damage": 12, "projectile": "@tracerShot"}]})
+    # Navigation lights, to be seen at night: red on the left wing, green on the right, white at the tail (its
+    # nose is its -x, its right its +z).
+    for k, (pos, material) in enumerate([((0.5, 0, -4.4), "NavRed"), ((0.5, 0, 4.4), "NavGreen"),
+                                         ((4.2, 0.9, 0), "NavWhite")]):
+        scene.templates.append({"id": f"planeNav{k}", "name": "NavigationLight", "parent": plane_id,
+                                "transform": {"position": list(pos), "scale": [0.35, 0.35, 0.35]},
+                                "components": [mesh("Sphere", material)]})
+    scene.obj("hangarExit", "HangarExit", position=(-33, 1.0, 4), components=[])
     hangar_trigger["components"].append(
-        {"type": "PlaneHangar", "plane": "@" + renamed.get("plane", "plane"), "cameraRig": "@" + renamed.get("rig", "rig"),
-         "onFoot": ["@player", "@hud"]})
+        {"type": "PlaneHangar", "plane": "@" + plane_id, "cameraRig": "@" + renamed.get("rig", "rig"),
+         "onFoot": ["@player", "@hud"], "inFlight": ["@flightHud"], "landingSpot": "@hangarExit"})
 
 
 def _enemy_plane(scene):
@@ -324,7 +346,10 @@ def _enemy_plane(scene):
         {"type": "WeaponController"},
         {"type": "AIPilot", "speed": 34, "turnRate": 50, "patrolCentre": [0, 0, 70], "patrolRadius": 110,
          "patrolHeight": 50, "minHeight": 16, "attackRange": 130, "fireCone": 4, "breakOffTime": 7}])
-    scene.obj("planeGun", "PlaneGun", parent="enemyPlane", position=(0, -0.2, 4.2), components=[
+    for k, (pos, material) in enumerate([((-4.4, 0, 0), "NavRed"), ((4.4, 0, 0), "NavGreen"), ((0, 0.9, -4), "NavWhite")]):
+        scene.obj(f"enemyNav{k}", "NavigationLight", parent="enemyPlane", position=pos, scale=(0.35, 0.35, 0.35),
+                  components=[mesh("Sphere", material)])
+    scene.obj("enemyGun", "PlaneGun", parent="enemyPlane", position=(0, -0.2, 4.2), components=[
         {"type": "AudioSource", "playOnAwake": False, "volume": 0.4},
         {"type": "Launcher", "infinite": True, "fireInterval": 0.3, "damage": 5, "projectile": "@tracerShot"}])
 
@@ -338,6 +363,20 @@ def _spawners(scene):
             {"type": "EnemySpawner1", "Objectman": ["@enemy", "@runner"] if k % 2 else ["@enemy"],
              "TimeSpawn": 4, "MaxObject": 4}])
 
+
+# The plane's controls, keyboard first, then the pad, as the standard input table binds them.
+FLIGHT_HELP = [
+    ("FLYING", "keys / pad"),
+    ("Pitch and roll", "W S A D / left stick"),
+    ("Yaw", "Q E / shoulders"),
+    ("Throttle", "Left Shift / Y"),
+    ("Brake", "Left Ctrl / A"),
+    ("Weapon bay", "B / X"),
+    ("Fire (bay open)", "left button / RT"),
+    ("Landing gear", "G / d-pad down"),
+    ("Look around", "J L I K / right stick"),
+    ("Back to the ground", "H / pad B"),
+]
 
 SIGHTS = [("IRON SIGHT", 45.0), ("RED DOT", 32.0), ("SCOPE 4x", 16.0)]
 
@@ -419,6 +458,27 @@ def _screen(scene):
                  ui_rect((0, 1), (0, 1), (24, -150), (144, -100)), size=22)
     scene.button("pauseButton", "II", "playButtons", [call("@gameManager:GameManager_KT7", "OnTapPause")],
                  ui_rect((1, 1), (1, 1), (-100, -160), (-30, -100)))
+
+    # The flight display, on while flying: speed, height, thrust, rounds, the enemy's bearing, and the controls.
+    scene.obj("flightHud", "FlightHud", parent="canvas", active=False, components=[
+        ui_rect((0, 0), (1, 1)),
+        {"type": "FlightHud", "speedText": "@flightSpeed:UiText", "altitudeText": "@flightAltitude:UiText",
+         "throttleText": "@flightThrust:UiText", "ammoText": "@flightAmmo:UiText", "enemyText": "@flightEnemy:UiText",
+         "enemy": "@enemyPlane"}])
+    for k, (fid, name) in enumerate([("flightSpeed", "FlightSpeed"), ("flightAltitude", "FlightAltitude"),
+                                     ("flightThrust", "FlightThrust"), ("flightAmmo", "FlightAmmo")]):
+        scene.obj(fid, name, parent="flightHud", components=[
+            ui_rect((0, 0), (0, 0), (24, 126 - 34 * k), (524, 158 - 34 * k)), text("", 26, "MiddleLeft")])
+    scene.obj("flightEnemy", "FlightEnemy", parent="flightHud", components=[
+        ui_rect((0.5, 1), (0.5, 1), (-300, -58), (300, -20)), text("", 26, "MiddleCenter", (1, 0.6, 0.5, 1))])
+    scene.obj("flightHelpPanel", "FlightHelpPanel", parent="flightHud", components=[
+        ui_rect((1, 0), (1, 0), (-430, 100), (-20, 300)), panel((0.05, 0.07, 0.1, 0.7))])
+    scene.obj("flightHelp", "FlightHelp", parent="flightHelpPanel", components=[
+        ui_rect((0, 0), (1, 1), (14, 8), (-14, -8)),
+        text("\n".join(a for a, _ in FLIGHT_HELP), 17, "UpperLeft", (0.85, 0.9, 0.95, 1))])
+    scene.obj("flightHelpKeys", "FlightHelpKeys", parent="flightHelpPanel", components=[
+        ui_rect((0, 0), (1, 1), (14, 8), (-14, -8)),
+        text("\n".join(b for _, b in FLIGHT_HELP), 17, "UpperRight", (1, 0.9, 0.6, 1))])
 
     # The start card: what the round asks, the controls, and the play button.
     scene.obj("startPanel", "StartPanel", parent="canvas", active=False, components=[
@@ -521,6 +581,8 @@ def _spine(scene, sentries):
          "onPress": [call("@guns:weapontoggler1", "arrowforward")]},
         {"type": "KeyBinding", "button": "Next Sight", "whileActive": "@player",
          "onPress": [call("@sights:weapontoggler", "arrowforward")]},
+        {"type": "KeyBinding", "key": "H", "button": "xbox b button", "whileActive": "@flightHud",
+         "onPress": [call("@hangarTrigger:PlaneHangar", "Land")]},
         {"type": "KeyBinding", "key": "Escape", "whileRunning": False,
          "onPress": [call("@gameUI:GameUI", "ToggleMenu")]},
         {"type": "ButtonShortcut", "buttonName": "Submit",

@@ -114,6 +114,9 @@ inline constexpr AssetName assetNames[] = {
     {AssetKind::Material, "GlassSpark", "glass burst particle, unlit"},
     {AssetKind::Material, "Dust", "dust particle, unlit"},
     {AssetKind::Material, "Tracer", "the bullet's glowing trail, unlit"},
+    {AssetKind::Material, "NavRed", "a plane's left navigation light, unlit"},
+    {AssetKind::Material, "NavGreen", "a plane's right navigation light, unlit"},
+    {AssetKind::Material, "NavWhite", "a plane's tail light, unlit"},
     {AssetKind::Material, "Default", "light grey (engine)"},
 
     // Skies (with their fog).
