@@ -55,6 +55,13 @@ protected:
         ASSERT_TRUE(e->enterSceneNow("GamePlay")) << log.captured().back();
         e->frame(1.f / 60);
     }
+    // The round in play, as after PLAY once the start card is up.
+    void playRound() {
+        for (int k = 0; k < 600 && !named("StartPanel").activeSelf(); ++k) e->frame(1.f / 60);
+        levelplay::GameManager_KT7::instance->StartTheGamePlay();
+        levelplay::GameManager_KT7::instance->HideAttempts();
+        for (int k = 0; k < 3; ++k) e->frame(1.f / 60);
+    }
     enemies::ArenaRound& round() { return *e->findObjectOfType<enemies::ArenaRound>(); }
     // Active objects named the prefix and a number, or the prefix alone.
     int activeNamed(const std::string& prefix) {
@@ -120,10 +127,7 @@ TEST_F(ArenaTest, TheLevelIndexSetsTheRoundAndTheEnvironmentItsSkyAndLeavingRetu
 // Damage taken shows the band at the edge it came from, in the player's own turn, for a while.
 TEST_F(ArenaTest, DamageShowsTheEdgeItCameFrom) {
     enterArena(0, 0, 0);
-    for (int k = 0; k < 600 && !named("StartPanel").activeSelf(); ++k) e->frame(1.f / 60);
-    levelplay::GameManager_KT7::instance->StartTheGamePlay();
-    levelplay::GameManager_KT7::instance->HideAttempts();
-    for (int k = 0; k < 3; ++k) e->frame(1.f / 60);
+    playRound();
     ASSERT_EQ(e->time().timeScale, 1.f);
     engine::GameObject* player = e->find("Player");
     engine::GameObject* attacker = e->find("Scout0");
@@ -151,10 +155,7 @@ TEST_F(ArenaTest, DamageShowsTheEdgeItCameFrom) {
 // Losing the window's focus pauses the round on foot and in the air, as it pauses the range.
 TEST_F(ArenaTest, LosingFocusPausesTheRoundOnFootAndInTheAir) {
     enterArena(10, 2, 3);
-    for (int k = 0; k < 600 && !named("StartPanel").activeSelf(); ++k) e->frame(1.f / 60);
-    levelplay::GameManager_KT7::instance->StartTheGamePlay();
-    levelplay::GameManager_KT7::instance->HideAttempts();
-    for (int k = 0; k < 3; ++k) e->frame(1.f / 60);
+    playRound();
     e->focusChanged(false);
     EXPECT_EQ(e->time().timeScale, 0.f);
     EXPECT_TRUE(named("PausedPanel").activeSelf());
