@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -416,6 +417,23 @@ TEST(ArenaScript, ThePlaneShowsItsFlightFiresItsCannonsAndLandsBackOnFoot) {
     EXPECT_EQ(landed["count:name=RERIVE PLANE"], 0);
     EXPECT_EQ(landed["field:PlaneHangar.boarded"], false) << "outside the hangar: no boarding at once";
     EXPECT_NEAR(landed["pos:Player"][0].get<double>(), -33, 1);
+}
+
+// A soldier running at the player stops at arm's length, and the player cannot walk through him.
+TEST(ArenaScript, SoldiersAndThePlayerCollide) {
+    const std::vector<std::string> where{"pos:Scout0", "pos:Player"};
+    std::map<int, Json> steps = playScript(inRound(
+        {frames(600), probe(where), Json{{"axis", "Vertical"}, {"value", 1}}, frames(120),
+         Json{{"axis", "Vertical"}, {"value", 0}}, probe(where)}));
+    ASSERT_FALSE(steps.empty());
+    for (int step : {7, 11}) {
+        const Json& j = steps[step];
+        const double dx = j["pos:Scout0"][0].get<double>() - j["pos:Player"][0].get<double>();
+        const double dz = j["pos:Scout0"][2].get<double>() - j["pos:Player"][2].get<double>();
+        EXPECT_GT(std::hypot(dx, dz), 0.7) << j.dump();
+        EXPECT_GT(dz, 0.) << "the scout is still in front " << j.dump();
+    }
+    EXPECT_LT(steps[7]["pos:Scout0"][2].get<double>(), 2.) << "he came all the way";
 }
 
 } // namespace
