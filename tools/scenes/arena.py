@@ -365,17 +365,19 @@ def _spawners(scene):
 
 
 # The plane's controls, keyboard first, then the pad, as the standard input table binds them.
+# The plane's controls: what each does, and the control in force (filled for the device used last where the
+# input table names the action).
 FLIGHT_HELP = [
-    ("FLYING", "keys / pad"),
-    ("Pitch and roll", "W S A D / left stick"),
-    ("Yaw", "Q E / shoulders"),
-    ("Throttle", "Left Shift / Y"),
-    ("Brake", "Left Ctrl / A"),
-    ("Weapon bay", "B / X"),
-    ("Fire (bay open)", "left button / RT"),
-    ("Landing gear", "G / d-pad down"),
-    ("Look around", "J L I K / right stick"),
-    ("Back to the ground", "H / pad B"),
+    ("FLYING", "", ""),
+    ("Pitch and roll", "W S A D / left stick", "{walk}"),
+    ("Yaw", "Q E / shoulders", "{turnLeft} / {turnRight}"),
+    ("Throttle", "Left Shift / Y", "{throttle}"),
+    ("Brake", "Left Ctrl / A", "{brake}"),
+    ("Weapon bay", "B / X", "{weaponBay}"),
+    ("Fire (bay open)", "left button / RT", "{fire}"),
+    ("Landing gear", "G / d-pad down", "G / d-pad down"),
+    ("Look around", "J L I K / right stick", "J L I K / right stick"),
+    ("Back to the ground", "H / pad B", "H / pad B"),
 ]
 
 SIGHTS = [("IRON SIGHT", 45.0), ("RED DOT", 32.0), ("SCOPE 4x", 16.0)]
@@ -475,10 +477,11 @@ def _screen(scene):
         ui_rect((1, 0), (1, 0), (-430, 100), (-20, 300)), panel((0.05, 0.07, 0.1, 0.7))])
     scene.obj("flightHelp", "FlightHelp", parent="flightHelpPanel", components=[
         ui_rect((0, 0), (1, 1), (14, 8), (-14, -8)),
-        text("\n".join(a for a, _ in FLIGHT_HELP), 17, "UpperLeft", (0.85, 0.9, 0.95, 1))])
+        text("\n".join(a for a, _, _ in FLIGHT_HELP), 17, "UpperLeft", (0.85, 0.9, 0.95, 1))])
     scene.obj("flightHelpKeys", "FlightHelpKeys", parent="flightHelpPanel", components=[
         ui_rect((0, 0), (1, 1), (14, 8), (-14, -8)),
-        text("\n".join(b for _, b in FLIGHT_HELP), 17, "UpperRight", (1, 0.9, 0.6, 1))])
+        text("\n".join(b for _, b, _ in FLIGHT_HELP), 17, "UpperRight", (1, 0.9, 0.6, 1)),
+        {"type": "ControlPrompts", "format": "\n".join(c for _, _, c in FLIGHT_HELP)}])
 
     # The start card: what the round asks, the controls, and the play button.
     scene.obj("startPanel", "StartPanel", parent="canvas", active=False, components=[
