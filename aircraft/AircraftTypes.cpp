@@ -1,5 +1,7 @@
 #include "AircraftTypes.h"
 
+#include "FlightHud.h"
+#include "PlaneGuns.h"
 #include "PlaneHangar.h"
 #include "PlanePart.h"
 #include "Plane_AI.h"
@@ -18,6 +20,8 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<PlayerController1>("PlayerController1");
     registry.add<PlanePart>("PlanePart");
     registry.add<PlaneHangar>("PlaneHangar");
+    registry.add<FlightHud>("FlightHud");
+    registry.add<PlaneGuns>("PlaneGuns");
 }
 
 } // namespace aircraft

@@ -3,6 +3,8 @@
 #include "engine/Input.h"
 #include "physics/Physics.h"
 
+#include <cmath>
+
 namespace aircraft {
 
 namespace {
@@ -20,6 +22,14 @@ constexpr const char* kCannonBool = "RERIVE CANNON BOOL";
 // The animator of a cannon: on it or on an object above it.
 engine::Animator* cannonAnimator(engine::GameObject* cannon) {
     return cannon ? cannon->getComponentInParent<engine::Animator>() : nullptr;
+}
+
+// The plane's steps are sized for a frame of a 60-frame second: this is how many such frames the frame time
+// makes, so that a second of play flies the same at any frame rate. A frame within a thousandth of 1/60 s counts
+// as exactly one, so that runs at 60 frames a second fly as they always have, digit for digit.
+float referenceFrames(float frameTime) {
+    const float k = frameTime * 60.f;
+    return std::fabs(k - 1.f) < 1e-3f ? 1.f : k;
 }
 
 } // namespace
@@ -85,10 +95,11 @@ void RERIVE_PLANE_SCRIPT::setCannons(bool open) {
 void RERIVE_PLANE_SCRIPT::xboxOneControllerUpdate() {
     const engine::Input& in = engine().input();
     const float f = engine().time().deltaTime;
+    const float k = referenceFrames(f);
     engine::Transform& t = transform();
 
     // The rates of the last frame: roll about x, yaw about y, pitch about z.
-    t.rotate({roll_speed, yaw_speed, pitch_speed});
+    t.rotate(glm::vec3(roll_speed, yaw_speed, pitch_speed) * k);
 
     horizontalaxis_pos = in.getAxis(kRollAxis);
     verticalaxis_pos = in.getAxis(kPitchAxis);
@@ -116,7 +127,7 @@ void RERIVE_PLANE_SCRIPT::xboxOneControllerUpdate() {
         xbutton_ready = false;
     }
     if (!bayHeld) xbutton_ready = true;
-    delaytime_forcannonweapondoor -= 0.1f;
+    delaytime_forcannonweapondoor -= 0.1f * k;
     if (bayHeld && xbutton_current == 1) {
         setCannons(true);
         delaytime_forcannonweapondoor = 0.5f;
@@ -138,16 +149,16 @@ void RERIVE_PLANE_SCRIPT::xboxOneControllerUpdate() {
     // Exhaust flame.
     const bool throttle = in.getButton(kThrottleButton);
     if (throttle) {
-        if (exaustfloat < 2.f) exaustfloat += 0.1f;
+        if (exaustfloat < 2.f) exaustfloat += 0.1f * k;
     } else if (exaustfloat > 0.1f) {
-        exaustfloat -= 0.2f;
+        exaustfloat -= 0.2f * k;
     }
     if (exaustfloat > 1.3f) setPlaneBool(kExhaustBool, true);
     else if (exaustfloat < 1.3f) setPlaneBool(kExhaustBool, false);
 
     // Motion, then the envelope: the clamped speed is the one the next frame moves by.
     forward_speed += forward_constant * f;
-    t.translate({forward_speed, 0.f, 0.f});
+    t.translate({forward_speed * k, 0.f, 0.f});
     if (forward_speed < kFlyingSpeed) is_flying = true;
     else if (is_flying && forward_speed > kFlyingSpeed) forward_speed = kFlyingSpeed;
     if (forward_speed < max_speed) forward_speed = max_speed;
@@ -156,22 +167,22 @@ void RERIVE_PLANE_SCRIPT::xboxOneControllerUpdate() {
     // Throttle: the acceleration builds up for as long as a button is held, and drops to nothing with both let go.
     const bool brake = in.getButton(kBrakeButton);
     if (brake) {
-        forward_constant += 0.0005f;
+        forward_constant += 0.0005f * k;
         is_accelerating = false;
     }
     if (throttle && forward_speed > max_speed) {
-        forward_constant -= 0.001f;
+        forward_constant -= 0.001f * k;
         is_accelerating = true;
     }
     if (!brake && !throttle) {
         forward_constant = 0.f;
         is_accelerating = false;
-        if (forward_speed < 0.f) forward_speed += 0.0001f;
+        if (forward_speed < 0.f) forward_speed += 0.0001f * k;
     }
 
     // Landing gear: a press after a release and the 50-frame lockout toggles it; the first press raises it.
     dpad_down_current = in.getAxis(kGearAxis);
-    if (dpad_down_delaytime > 0.f) dpad_down_delaytime -= 0.02f;
+    if (dpad_down_delaytime > 0.f) dpad_down_delaytime -= 0.02f * k;
     if (dpad_down_delaytime <= 0.f && dpad_down_current == 0.f) dpad_down_ready = true;
     if (dpad_down_current == -1.f && dpad_down_ready) {
         setPlaneBool(kWheelsBool, dpad_down_select != 0);

@@ -47,6 +47,13 @@ public:
     // the gear and the weapon bay keep their values.
     void reset_plane();
 
+    // What a display reads: units a frame (a 60-frame second's; negative is forwards), the exhaust level 0..2,
+    // whether it has taken off, and whether the weapon bay is asked open.
+    float forwardSpeed() const { return forward_speed; }
+    float exhaust() const { return exaustfloat; }
+    bool flying() const { return is_flying; }
+    bool bayOpen() const { return xbutton_current == 1; }
+
     static void describe(engine::TypeBuilder<RERIVE_PLANE_SCRIPT>& t);
 
 private:

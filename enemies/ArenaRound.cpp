@@ -7,7 +7,10 @@
 #include "engine/Engine.h"
 #include "engine/Store.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace enemies {
 
@@ -18,6 +21,11 @@ constexpr int kLevelsPerGroup = 10;
 void ArenaRound::awake() {
     engine::Engine& e = engine();
     levelIndex = levelplay::GlobalScripts::CurrLevelIndex;
+    if (!levels.empty() && (levelIndex < 0 || levelIndex >= static_cast<int>(levels.size()))) {
+        const int played = std::clamp(levelIndex, 0, static_cast<int>(levels.size()) - 1);
+        logError("level index {} is not one of the arena's 0 to {}; playing {}", levelIndex, levels.size() - 1, played);
+        levelIndex = played;
+    }
     freeBattle = e.store().getInt(levelplay::keys::Mode) == 2;
     environment = e.store().getInt(levelplay::keys::Enviroment);
     if (!skies.empty()) {
@@ -25,7 +33,7 @@ void ArenaRound::awake() {
         if (skies[static_cast<size_t>(k)]) e.activeScene()->sky = skies[static_cast<size_t>(k)];
     }
     if (levels.empty()) return;
-    const ArenaLevel& level = levels[static_cast<size_t>(std::clamp(levelIndex, 0, static_cast<int>(levels.size()) - 1))];
+    const ArenaLevel& level = levels[static_cast<size_t>(levelIndex)];
     for (auto& s : spawners)
         if (EnemySpawner1* spawner = s.get()) {
             spawner->MaxObject = level.MaxEnemies;
@@ -91,6 +99,26 @@ void ArenaRound::NextRound() {
     e.loadScene(e.activeSceneName());
 }
 
+std::optional<engine::FieldProblem> ArenaRound::check(const ArenaRound& r) {
+    for (size_t k = 0; k < r.levels.size(); ++k) {
+        const ArenaLevel& l = r.levels[k];
+        auto problem = [&](const char* field, std::string reason) {
+            return engine::FieldProblem{fmt::format("levels/{}/{}", k, field), std::move(reason)};
+        };
+        if (l.MaxEnemies < 0 || l.MaxEnemies > ArenaLevel::kMostEnemies)
+            return problem("MaxEnemies", fmt::format("must be from 0 to {} (got {})", ArenaLevel::kMostEnemies, l.MaxEnemies));
+        if (!std::isfinite(l.SpawnSeconds) || l.SpawnSeconds < ArenaLevel::kLeastSpawnSeconds ||
+            l.SpawnSeconds > EnemySpawner1::kMostSpawnSeconds)
+            return problem("SpawnSeconds", fmt::format("must be from {} to {} seconds (got {})", ArenaLevel::kLeastSpawnSeconds,
+                                                       EnemySpawner1::kMostSpawnSeconds, l.SpawnSeconds));
+        if (l.EnemyHitPoints < 1 || l.EnemyHitPoints > ArenaLevel::kMostHitPoints)
+            return problem("EnemyHitPoints",
+                           fmt::format("must be from 1 to {} (got {})", ArenaLevel::kMostHitPoints, l.EnemyHitPoints));
+        if (l.Sentries < 0) return problem("Sentries", fmt::format("must not be negative (got {})", l.Sentries));
+    }
+    return std::nullopt;
+}
+
 void ArenaRound::describe(engine::TypeBuilder<ArenaRound>& t) {
     t.field("levels", &ArenaRound::levels)
         .field("skies", &ArenaRound::skies)
@@ -111,6 +139,7 @@ void ArenaRound::describe(engine::TypeBuilder<ArenaRound>& t) {
         .state("killTarget", &ArenaRound::killTarget)
         .op("Leave", &ArenaRound::Leave)
         .op("NextRound", &ArenaRound::NextRound);
+    t.validate(&ArenaRound::check);
 }
 
 } // namespace enemies

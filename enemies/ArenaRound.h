@@ -11,6 +11,7 @@
 #include "engine/Ui.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct ArenaLevel {
     int Sentries = 0;
     // The enemy plane flies.
     bool Plane = false;
+
+    // What a round can play: past these a spawner keeps a crowd no frame can carry.
+    static constexpr int kMostEnemies = 64;
+    static constexpr float kLeastSpawnSeconds = 0.1f;
+    static constexpr int kMostHitPoints = 1000000;
 
     static void describe(engine::StructBuilder<ArenaLevel>& s) {
         s.field("MaxEnemies", &ArenaLevel::MaxEnemies)
@@ -84,6 +90,7 @@ public:
     void awake() override;
     void start() override;
 
+    static std::optional<engine::FieldProblem> check(const ArenaRound& r);
     static void describe(engine::TypeBuilder<ArenaRound>& t);
 };
 

@@ -1,6 +1,8 @@
 #include "EnemiesTypes.h"
 
 #include "ArenaRound.h"
+#include "BodyFall.h"
+#include "CombatFeedback.h"
 #include "DestroyObject.h"
 #include "EdgeClimbTriggerActivate.h"
 #include "Enemy.h"
@@ -26,6 +28,8 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<TerrainRand>("TerrainRand");
     registry.add<Terrain>("Terrain");
     registry.add<ArenaRound>("ArenaRound");
+    registry.add<CombatFeedback>("CombatFeedback");
+    registry.add<BodyFall>("BodyFall");
 }
 
 } // namespace enemies

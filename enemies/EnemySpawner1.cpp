@@ -4,6 +4,10 @@
 #include "engine/TypeRegistry.h"
 #include "physics/PhysicsWorld.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+
 namespace enemies {
 
 void EnemySpawner1::start() {
@@ -51,6 +55,22 @@ void EnemySpawner1::update() {
     indexSpawn = e.random().range(0, static_cast<int>(Objectman.size()));
 }
 
+std::optional<engine::FieldProblem> EnemySpawner1::check(const EnemySpawner1& s) {
+    if (!std::isfinite(s.TimeSpawn) || s.TimeSpawn < 0.f || s.TimeSpawn > kMostSpawnSeconds)
+        return engine::FieldProblem{"TimeSpawn", fmt::format("must be from 0 to {} seconds", kMostSpawnSeconds)};
+    if (s.MaxObject < 0 || s.MaxObject > kMostCopies)
+        return engine::FieldProblem{"MaxObject", fmt::format("must be from 0 to {}", kMostCopies)};
+    // The x scale is the reach, x and z the spawn area, whose half-sizes are whole numbers.
+    const glm::vec3 scale = s.gameObject().transform().localScale;
+    for (float v : {scale.x, scale.z})
+        if (!std::isfinite(v) || std::fabs(v) > kMostScale)
+            return engine::FieldProblem{
+                "scale", fmt::format("the spawner's x and z scales (its reach and spawn area) must be finite and at "
+                                     "most {} either way (got {}, {})",
+                                     kMostScale, scale.x, scale.z)};
+    return std::nullopt;
+}
+
 void EnemySpawner1::describe(engine::TypeBuilder<EnemySpawner1>& t) {
     t.field("Objectman", &EnemySpawner1::Objectman)
         .field("TimeSpawn", &EnemySpawner1::TimeSpawn)
@@ -63,6 +83,7 @@ void EnemySpawner1::describe(engine::TypeBuilder<EnemySpawner1>& t) {
         .state("OnActive", &EnemySpawner1::OnActive)
         .state("ObjectsNumber", &EnemySpawner1::ObjectsNumber)
         .op("ObjectExistCheck", &EnemySpawner1::ObjectExistCheck);
+    t.validate(&EnemySpawner1::check);
 }
 
 } // namespace enemies

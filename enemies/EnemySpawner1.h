@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ public:
 
     void start() override;
     void update() override;
+
+    // What a scene may ask of a spawner: past these the game cannot play (a copy a frame, a spawn area whose
+    // half-size does not fit a whole number).
+    static constexpr float kMostSpawnSeconds = 86400.f;
+    static constexpr int kMostCopies = 1000;
+    static constexpr float kMostScale = 100000.f;
+    static std::optional<engine::FieldProblem> check(const EnemySpawner1& s);
 
     static void describe(engine::TypeBuilder<EnemySpawner1>& t);
 };

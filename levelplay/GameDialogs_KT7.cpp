@@ -13,6 +13,8 @@
 #include "kits/rifle/Rifle.h"
 #include "services/CustomAnalytics.h"
 
+#include <algorithm>
+
 namespace levelplay {
 
 namespace {
@@ -141,7 +143,15 @@ void GameDialogs_KT7::Btn_Restart() {
 
 void GameDialogs_KT7::Btn_Next() {
     engine::Store& store = engine().store();
-    const int c = store.getInt(keys::CurrentLevel);
+    int c = store.getInt(keys::CurrentLevel);
+    // A stored level the range does not have is bad data: said once, and played as the nearest real one.
+    if (c < 0 || c > kLevelCount) {
+        const int nearest = c < 0 ? 0 : kLevelCount;
+        logError("stored CurrentLevel {} is not a level (1 to {}); taken as {}", c, kLevelCount, nearest);
+        c = nearest;
+    }
+    if (GlobalScripts::CurrLevelIndex < 0 || GlobalScripts::CurrLevelIndex >= kLevelCount)
+        GlobalScripts::CurrLevelIndex = std::clamp(GlobalScripts::CurrLevelIndex, 0, kLevelCount - 1);
     ++GlobalScripts::CurrLevelIndex;
     store.setInt(keys::CurrentLevel, c + 1);
     if (GlobalScripts::CurrLevelIndex >= kMostOpenLevels) {

@@ -35,8 +35,26 @@ void GameUI::start() {
     if (aircombat::WeaponController* w = weapon.get()) engine().log().info(std::to_string(w->currentWeapon));
 }
 
+bool GameUI::dialogUp() const {
+    for (const auto& d : dialogs)
+        if (const engine::GameObject* g = d.get(); g && g->activeInHierarchy()) return true;
+    return false;
+}
+
+void GameUI::ToggleMenu() {
+    // Escape over the settings dialog is the dialog's: it closes that, not the menu beneath.
+    if (SettingsScreen::holdsKeys(engine())) return;
+    if (Mode == 2) resume();
+    else if (Mode == 0 && !dialogUp()) Mode = 2;
+}
+
 void GameUI::onGUI() {
     if (aircombat::HudSkin* s = skin.get()) applySkin(*s);
+    if (engine::GameObject* panel = menuPanel.get(); panel && panel->activeSelf() != (Mode == 2)) panel->setActive(Mode == 2);
+    if (engine::GameObject* c = crosshair.get()) {
+        const bool shown = Mode == 0 && !dialogUp();
+        if (c->activeSelf() != shown) c->setActive(shown);
+    }
     switch (Mode) {
     case 0:
         playing();
@@ -115,6 +133,13 @@ void GameUI::paused() {
     if (aircombat::PlayerController* player = play.get()) player->active = false;
     // With time standing still the device layer lets the cursor go.
     e.time().timeScale = 0.f;
+    // No pause dialog opens under the menu.
+    if (engine::GameObject* b = pauseButton.get(); b && !menuHidPauseButton_) {
+        pauseButtonWasUp_ = b->activeSelf();
+        menuHidPauseButton_ = true;
+        b->setActive(false);
+    }
+    if (menuPanel) return;
     engine::Gui& gui = e.gui();
     const int w = gui.screenWidth(), h = gui.screenHeight();
     const int halfW = w / 2, halfH = h / 2;
@@ -127,23 +152,37 @@ void GameUI::paused() {
     gui.label(at(0, halfH + 10, w, 30), "Pause", labelStyle);
     if (engine::Texture* logo = Logo.get())
         gui.texture(at(halfW - logo->width / 2, halfH - 150, logo->width, logo->height), Logo);
-    if (gui.button(at(halfW - 150, halfH + 50, 300, 40), "Resume", buttonStyle)) {
-        Mode = 0;
-        e.time().timeScale = 1.f;
-    }
-    if (gui.button(at(halfW - 150, halfH + 100, 300, 40), "Main menu", buttonStyle)) {
-        e.time().timeScale = 1.f;
-        Mode = 0;
-        e.loadScene(mainMenuScene);
-    }
-    if (gui.button(at(halfW - 150, halfH + 150, 300, 40), "Settings", buttonStyle)) {
-        if (SettingsScreen* settings = e.findObjectOfType<SettingsScreen>()) settings->Open();
-        else logError("no settings dialog in the scene");
-    }
+    if (gui.button(at(halfW - 150, halfH + 50, 300, 40), "Resume", buttonStyle)) resume();
+    if (gui.button(at(halfW - 150, halfH + 100, 300, 40), "Main menu", buttonStyle)) MainMenu();
+    if (gui.button(at(halfW - 150, halfH + 150, 300, 40), "Settings", buttonStyle)) OpenSettings();
+}
+
+void GameUI::OpenSettings() {
+    if (SettingsScreen* settings = engine().findObjectOfType<SettingsScreen>()) settings->Open();
+    else logError("no settings dialog in the scene");
+}
+
+void GameUI::Resume() {
+    if (Mode == 2) resume();
+}
+
+void GameUI::MainMenu() {
+    engine().time().timeScale = 1.f;
+    Mode = 0;
+    engine().loadScene(mainMenuScene);
+}
+
+void GameUI::resume() {
+    Mode = 0;
+    if (engine::GameObject* panel = menuPanel.get()) panel->setActive(false);
+    if (engine::GameObject* b = pauseButton.get(); b && menuHidPauseButton_) b->setActive(pauseButtonWasUp_);
+    menuHidPauseButton_ = false;
+    // A dialog that stops time keeps it stopped: the menu gives back only what it took.
+    if (!dialogUp()) engine().time().timeScale = 1.f;
 }
 
 void GameUI::death() {
-    if (GameDialogs_KT7* dialogs = GameDialogs_KT7::instance.get()) dialogs->Dia_Failed();
+    if (GameDialogs_KT7* d = GameDialogs_KT7::instance.get()) d->Dia_Failed();
     else logError("no dialogs to show the failure");
 }
 
@@ -161,12 +200,20 @@ void GameUI::describe(engine::TypeBuilder<GameUI>& t) {
         .field("mainMenuScene", &GameUI::mainMenuScene)
         .field("weaponicon", &GameUI::weaponicon)
         .field("weaponiconpos", &GameUI::weaponiconpos)
+        .field("dialogs", &GameUI::dialogs)
+        .field("crosshair", &GameUI::crosshair)
+        .field("pauseButton", &GameUI::pauseButton)
+        .field("menuPanel", &GameUI::menuPanel)
         .state("game", &GameUI::game)
         .state("play", &GameUI::play)
         .state("weapon", &GameUI::weapon)
         .state("i", &GameUI::i)
         .op("death", &GameUI::death)
-        .op("SetMode", &GameUI::SetMode);
+        .op("SetMode", &GameUI::SetMode)
+        .op("ToggleMenu", &GameUI::ToggleMenu)
+        .op("Resume", &GameUI::Resume)
+        .op("MainMenu", &GameUI::MainMenu)
+        .op("OpenSettings", &GameUI::OpenSettings);
 }
 
 } // namespace levelplay

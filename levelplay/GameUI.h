@@ -32,6 +32,16 @@ public:
     std::shared_ptr<engine::AudioClip> buttonsound;
     // Where the pause menu's "Main menu" goes.
     std::string mainMenuScene = "MainMenu_KT7";
+    // Panels that stop time while they are up (the start card, the pause and result dialogs): the pause menu
+    // does not open over them, and its Resume leaves time standing while one of them is up. Optional.
+    std::vector<engine::Ref<engine::GameObject>> dialogs;
+    // Shown only while the round runs with no dialog or menu over it. Optional.
+    engine::Ref<engine::GameObject> crosshair;
+    // Hidden while the pause menu is up, so that no second pause opens under it. Optional.
+    engine::Ref<engine::GameObject> pauseButton;
+    // The pause menu as a panel of the scene's interface, shown while Mode is 2, whose buttons call Resume and
+    // MainMenu: the menu then looks like the scene's other dialogs. Unset: the menu is drawn in the GUI pass.
+    engine::Ref<engine::GameObject> menuPanel;
 
     // Run-time state.
     engine::Ref<GameManager> game;
@@ -50,12 +60,25 @@ public:
     void death();
     // Puts the display in a mode (a scene binding opens the pause menu with 2).
     void SetMode(int mode) { Mode = mode; }
+    // Opens the pause menu, or closes it as its Resume does; nothing while a dialog of `dialogs` is up.
+    void ToggleMenu();
+    // The pause menu's buttons.
+    void Resume();
+    void MainMenu();
+    // Opens the settings dialog over the menu.
+    void OpenSettings();
+    // A panel of `dialogs` is up.
+    bool dialogUp() const;
 
     static void describe(engine::TypeBuilder<GameUI>& t);
 
 private:
     void playing();
     void paused();
+    void resume();
+    // The pause button's activity before the menu hid it.
+    bool pauseButtonWasUp_ = false;
+    bool menuHidPauseButton_ = false;
 };
 
 } // namespace levelplay

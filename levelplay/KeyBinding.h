@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "engine/TypeRegistry.h"
 #include "engine/Ui.h"
 
@@ -18,6 +20,8 @@ public:
     std::string button;
     // Only while time runs (not while paused or under a dialog); default on.
     bool whileRunning = true;
+    // Only while this object is active in the scene (the on-foot player, say); unset or removed: always.
+    engine::Ref<engine::GameObject> whileActive;
     std::vector<engine::Binding> onPress;
 
     void update() override;

@@ -20,7 +20,7 @@ bool Camera::isMain() const { return gameObject().tag == "MainCamera"; }
 
 glm::mat4 Camera::view() const {
     const Transform& t = transform();
-    return glm::translate(glm::mat4_cast(glm::conjugate(t.rotation())), -t.position());
+    return glm::translate(glm::mat4_cast(glm::conjugate(t.rotation() * shake)), -t.position());
 }
 
 glm::mat4 Camera::projection(float aspect) const {

@@ -4,6 +4,7 @@
 #include "Ray.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace engine {
 
@@ -25,6 +26,9 @@ public:
     float depth = 0.f;
     // A disabled camera draws nothing and is never the main camera (default on).
     bool enabled = true;
+    // The view is drawn turned by this, relative to the object (a recoil kick or a shake): it moves the picture,
+    // never the object or the rays cast from it. Default none.
+    glm::quat shake{1.f, 0.f, 0.f, 0.f};
 
     // Tagged "MainCamera".
     bool isMain() const;

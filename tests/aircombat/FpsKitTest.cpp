@@ -75,6 +75,25 @@ TEST_F(FpsKit, TheGunHitsWhatTheViewLooksAtFirstAndCreditsItsOwner) {
     EXPECT_EQ(tally(), 2) << "the gun's own death hook runs its bindings";
 }
 
+// A soldier pressed against the player (the view inside his body) is hit, not what stands behind him; a wall
+// close ahead of a view that is inside nothing is hit as before.
+TEST_F(FpsKit, AShotFromInsideASoldiersBodyHitsHim) {
+    loadRange();
+    auto& gun = component<fps::FpsWeapon>("Gun");
+    object("Soldier").transform().setPosition({0, 0.9f, 0.2f});
+    frames(1);
+    ASSERT_TRUE(gun.fire());
+    EXPECT_EQ(gun.lastHit.get(), &object("Soldier"));
+    EXPECT_EQ(component<aircombat::DamageReceiver>("Soldier").hitPoints, 20);
+    EXPECT_EQ(gun.targetHits, 1);
+    object("Soldier").transform().setPosition({0, 0, 40});
+    object("Wall").transform().setPosition({0, 1, 1.2f});
+    frames(6);
+    ASSERT_TRUE(gun.fire());
+    EXPECT_EQ(gun.lastHit.get(), &object("Wall"));
+    EXPECT_EQ(gun.targetHits, 1) << "a wall has no hit points";
+}
+
 TEST_F(FpsKit, ASoldierShootsOnlyAPlayerInTheOpenAndTheDeadPlayerLogsThenFailsOneSecondLater) {
     loadRange();
     frames(100);

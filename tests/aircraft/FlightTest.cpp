@@ -42,6 +42,37 @@ TEST_F(PlaneTest, ThrottleFromRestFliesFromFrame99AndHoldsTheTopSpeed) {
     EXPECT_TRUE(flag("is_accelerating"));
 }
 
+// The throttle, the turns and the speed give per second of play at any frame rate what they give at 60.
+TEST_F(PlaneTest, ASecondOfPlayFliesAndTurnsTheSameAtAnyFrameRate) {
+    auto fly = [&](int fps) {
+        load();
+        const glm::vec3 from = position();
+        const float dt = 1.f / static_cast<float>(fps);
+        feed->gamepadButton(GamepadButton::North, true);
+        for (int k = 0; k < 3 * fps; ++k) {
+            feed->flush();
+            e->frame(dt);
+        }
+        feed->gamepadButton(GamepadButton::North, false);
+        feed->gamepadButton(GamepadButton::RightShoulder, true);
+        for (int k = 0; k < fps; ++k) {
+            feed->flush();
+            e->frame(dt);
+        }
+        feed->gamepadButton(GamepadButton::RightShoulder, false);
+        const engine::Transform& t = object("RERIVE PLANE").transform();
+        return std::pair{glm::distance(position(), from), engine::toEuler(t.localRotation).y};
+    };
+    const auto [distance60, yaw60] = fly(60);
+    EXPECT_GT(distance60, 20.f);
+    EXPECT_NEAR(yaw60, 12.f, 0.3f) << "0.2 degrees a frame for a second";
+    for (int fps : {30, 144}) {
+        const auto [distance, yaw] = fly(fps);
+        EXPECT_NEAR(distance, distance60, distance60 * 0.03f) << fps;
+        EXPECT_NEAR(yaw, yaw60, 0.3f) << fps;
+    }
+}
+
 TEST_F(PlaneTest, LettingGoCreepsBackToTheFlyingSpeedAndTheBrakeCannotGoBelowIt) {
     load();
     feed->gamepadButton(GamepadButton::North, true);

@@ -1,19 +1,24 @@
 #include "app/GameTypes.h"
 
 #include "backend/headless/ScriptRunner.h"
+#include "aircraft/PlaneHangar.h"
 #include "enemies/ArenaRound.h"
+#include "kits/aircombat/DamageReceiver.h"
 #include "enemies/EnemySpawner1.h"
 #include "engine/Engine.h"
 #include "engine/EngineTypes.h"
 #include "engine/Store.h"
 #include "kits/rifle/Rifle.h"
+#include "levelplay/GameManager_KT7.h"
 #include "levelplay/GameUI.h"
 #include "levelplay/GlobalScripts.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -51,6 +56,13 @@ protected:
         ASSERT_TRUE(e->enterSceneNow("GamePlay")) << log.captured().back();
         e->frame(1.f / 60);
     }
+    // The round in play, as after PLAY once the start card is up.
+    void playRound() {
+        for (int k = 0; k < 600 && !named("StartPanel").activeSelf(); ++k) e->frame(1.f / 60);
+        levelplay::GameManager_KT7::instance->StartTheGamePlay();
+        levelplay::GameManager_KT7::instance->HideAttempts();
+        for (int k = 0; k < 3; ++k) e->frame(1.f / 60);
+    }
     enemies::ArenaRound& round() { return *e->findObjectOfType<enemies::ArenaRound>(); }
     // Active objects named the prefix and a number, or the prefix alone.
     int activeNamed(const std::string& prefix) {
@@ -61,6 +73,11 @@ protected:
             n += name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
         }
         return n;
+    }
+    engine::GameObject& named(const std::string& name) {
+        for (auto& go : e->activeScene()->objects())
+            if (go->name == name) return *go;
+        throw std::runtime_error("no " + name);
     }
     std::string textOf(const std::string& name) {
         for (auto& go : e->activeScene()->objects())
@@ -108,6 +125,56 @@ TEST_F(ArenaTest, TheLevelIndexSetsTheRoundAndTheEnvironmentItsSkyAndLeavingRetu
     }
 }
 
+// Damage taken shows the band at the edge it came from, in the player's own turn, for a while.
+TEST_F(ArenaTest, DamageShowsTheEdgeItCameFrom) {
+    enterArena(0, 0, 0);
+    playRound();
+    ASSERT_EQ(e->time().timeScale, 1.f);
+    engine::GameObject* player = e->find("Player");
+    engine::GameObject* attacker = e->find("Scout0");
+    ASSERT_TRUE(player && attacker);
+    auto* health = player->getComponent<aircombat::DamageReceiver>();
+    const glm::vec3 at = player->transform().position();
+    const glm::vec3 right = player->transform().rotation() * glm::vec3(1, 0, 0);
+    const glm::vec3 ahead = player->transform().rotation() * glm::vec3(0, 0, 1);
+    const struct {
+        glm::vec3 from;
+        const char* shown;
+    } cases[] = {{right * 5.f, "HurtRight"}, {-ahead * 5.f, "HurtBehind"}, {-right * 5.f + ahead, "HurtLeft"},
+                 {ahead * 9.f, "HurtAhead"}};
+    for (const auto& c : cases) {
+        attacker->transform().setPosition(at + c.from);
+        health->applyDamage(1, attacker);
+        e->frame(1.f / 60);
+        for (const char* edge : {"HurtAhead", "HurtRight", "HurtBehind", "HurtLeft"})
+            EXPECT_EQ(named(edge).activeSelf(), std::string(edge) == c.shown) << c.shown << " " << edge;
+        for (int k = 0; k < 90; ++k) e->frame(1.f / 60);
+        EXPECT_FALSE(named(c.shown).activeSelf()) << "gone after a while";
+    }
+}
+
+// Losing the window's focus pauses the round on foot and in the air, as it pauses the range.
+TEST_F(ArenaTest, LosingFocusPausesTheRoundOnFootAndInTheAir) {
+    enterArena(10, 2, 3);
+    playRound();
+    e->focusChanged(false);
+    EXPECT_EQ(e->time().timeScale, 0.f);
+    EXPECT_TRUE(named("PausedPanel").activeSelf());
+    levelplay::GameManager_KT7::instance->OnTapResume();
+    e->focusChanged(true);
+    named("HangarTrigger").getComponent<aircraft::PlaneHangar>()->Board();
+    for (int k = 0; k < 30; ++k) e->frame(1.f / 60);
+    ASSERT_EQ(e->time().timeScale, 1.f);
+    engine::GameObject* plane = e->find("RERIVE PLANE");
+    ASSERT_TRUE(plane);
+    e->focusChanged(false);
+    EXPECT_EQ(e->time().timeScale, 0.f);
+    EXPECT_TRUE(named("PausedPanel").activeSelf());
+    const glm::vec3 at = plane->transform().position();
+    for (int k = 0; k < 30; ++k) e->frame(1.f / 60);
+    EXPECT_EQ(plane->transform().position(), at) << "the plane stands still under the pause";
+}
+
 TEST_F(ArenaTest, TheNextRoundUnlocksTheNextLevelOfTheGroupAndStopsAtItsEnd) {
     enterArena(23, 0, 0);
     round().NextRound();
@@ -128,12 +195,18 @@ TEST_F(ArenaTest, TheNextRoundUnlocksTheNextLevelOfTheGroupAndStopsAtItsEnd) {
     EXPECT_FALSE(e->store().hasKey("Tank2"));
 }
 
-// A script of data/scripts/ played headless (screenshots skipped): its probe lines by step number.
-std::map<int, Json> playScript(const std::string& file) {
+// A script played headless (screenshots skipped): its probe lines by step number. A file name is one of
+// data/scripts/; a script object is written to a file first.
+std::map<int, Json> playScript(const Json& script) {
     levelplay::GlobalScripts::reset();
     fs::path dir = fs::temp_directory_path() / ("arena-script-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    fs::path file = fs::path(SR_DATA_DIR) / "scripts" / (script.is_string() ? script.get<std::string>() : "");
+    if (!script.is_string()) {
+        file = dir / "script.json";
+        std::ofstream(file) << script.dump();
+    }
     headless::ScriptOptions options;
     options.scenesDir = SR_DATA_DIR;
     options.dataDir = dir;
@@ -143,7 +216,7 @@ std::map<int, Json> playScript(const std::string& file) {
                                    [](const Json&, engine::Engine&) { return Json(); }};
     levelplay::registerGlobals(options.globals);
     std::ostringstream out, err;
-    const int code = headless::runScript(fs::path(SR_DATA_DIR) / "scripts" / file, options, out, err);
+    const int code = headless::runScript(file, options, out, err);
     fs::remove_all(dir);
     levelplay::GlobalScripts::reset();
     std::map<int, Json> steps;
@@ -206,6 +279,161 @@ TEST(ArenaScript, TheTourKillsThenWalksIntoTheHangarAndFliesThePlane) {
     EXPECT_NEAR(from[1].get<double>(), 55, 1);
     EXPECT_LT(to[0].get<double>(), from[0].get<double>() - 50) << to.dump();
     EXPECT_GT(to[1].get<double>(), 20) << "still in the air";
+}
+
+// Free battle, then PLAY, by mouse clicks: the steps of a round in play, followed by `then`.
+Json inRound(std::vector<Json> then) {
+    Json steps = Json::array({Json{{"frames", 1}}, Json{{"mouse", "click"}, {"x", 640}, {"y", 340}},
+                              Json{{"until", "scene"}, {"equals", "GamePlay"}, {"timeout", 15}}, Json{{"frames", 3}},
+                              Json{{"mouse", "click"}, {"x", 640}, {"y", 231}}, Json{{"frames", 10}}});
+    for (Json& step : then) steps.push_back(std::move(step));
+    return Json{{"seed", 3}, {"scene", "MissionSelection"}, {"steps", steps}};
+}
+
+Json probe(std::vector<std::string> keys) { return Json{{"probe", keys}}; }
+Json frames(int n) { return Json{{"frames", n}}; }
+Json click(int x, int y) { return Json{{"mouse", "click"}, {"x", x}, {"y", y}}; }
+Json key(const std::string& k) { return Json{{"key", k}}; }
+
+// Where the player clicks at 1280 x 720 (origin bottom-left): the MENU and pause buttons, the menu's Resume and
+// the pause dialog's RESUME.
+constexpr int kMenuX = 84, kMenuY = 595, kPauseX = 1215, kPauseY = 590, kMenuResumeX = 640, kMenuResumeY = 290;
+constexpr int kDialogResumeX = 840, kDialogResumeY = 235;
+
+// Nothing moves while a dialog that stops time is up, whichever way the player stacks the menu and the pause.
+TEST(ArenaScript, TimeStandsUnderEveryDialogHoweverTheMenuAndThePauseAreStacked) {
+    const std::vector<std::string> keys{"timeScale", "field:GameUI.Mode", "active:PausedPanel", "pos:Scout0",
+                                        "active:Crosshair"};
+    // The menu, then the pause button (hidden under the menu: the click reaches nothing), then Resume.
+    std::map<int, Json> a = playScript(inRound({click(kMenuX, kMenuY), frames(2), probe(keys), click(kPauseX, kPauseY),
+                                                frames(30), probe(keys), click(kMenuResumeX, kMenuResumeY), frames(3),
+                                                probe(keys)}));
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a[8]["field:GameUI.Mode"], 2);
+    EXPECT_EQ(a[8]["active:Crosshair"], false) << "no crosshair over the menu";
+    EXPECT_EQ(a[11]["active:PausedPanel"], false);
+    EXPECT_EQ(a[11]["pos:Scout0"], a[8]["pos:Scout0"]);
+    EXPECT_EQ(a[14]["timeScale"], 1.0);
+    EXPECT_EQ(a[14]["active:PausedPanel"], false);
+    EXPECT_EQ(a[14]["active:Crosshair"], true);
+
+    // The pause dialog, then Escape: the menu does not open over it and time keeps standing; its RESUME runs on.
+    std::map<int, Json> b = playScript(inRound({key("P"), frames(2), probe(keys), key("Escape"), frames(30),
+                                                probe(keys), click(kDialogResumeX, kDialogResumeY), frames(2),
+                                                probe(keys)}));
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b[8]["active:PausedPanel"], true);
+    EXPECT_EQ(b[8]["active:Crosshair"], false) << "no crosshair over the pause dialog";
+    EXPECT_EQ(b[11]["field:GameUI.Mode"], 0);
+    EXPECT_EQ(b[11]["timeScale"], 0.0);
+    EXPECT_EQ(b[11]["pos:Scout0"], b[8]["pos:Scout0"]);
+    EXPECT_EQ(b[14]["timeScale"], 1.0);
+    EXPECT_EQ(b[14]["active:PausedPanel"], false);
+
+    // Escape opens the menu and a second Escape closes it.
+    std::map<int, Json> c = playScript(inRound({key("Escape"), frames(2), probe(keys), key("Escape"), frames(2),
+                                                probe(keys)}));
+    ASSERT_FALSE(c.empty());
+    EXPECT_EQ(c[8]["field:GameUI.Mode"], 2);
+    EXPECT_EQ(c[8]["timeScale"], 0.0);
+    EXPECT_EQ(c[11]["field:GameUI.Mode"], 0);
+    EXPECT_EQ(c[11]["timeScale"], 1.0);
+}
+
+// In the plane the throttle, the weapon bay and the yaw keys and buttons fly it and step no hidden carousel.
+TEST(ArenaScript, FlyingLeavesTheGunAndSightCarouselsAlone) {
+    const std::vector<std::string> keys{"field:weapontoggler1.i", "field:weapontoggler.i",
+                                        "field:WeaponController.currentWeapon", "field:RERIVE_PLANE_SCRIPT.xbutton_current"};
+    std::map<int, Json> steps = playScript(inRound(
+        {Json{{"call", "PlaneHangar.Board"}}, frames(3), key("Left Shift"), key("B"), key("Q"), key("E"),
+         Json{{"hold", "xbox y button"}, {"frames", 5}}, Json{{"hold", "xbox x button"}, {"frames", 5}}, frames(2),
+         probe(keys)}));
+    ASSERT_FALSE(steps.empty());
+    const Json& j = steps[15];
+    EXPECT_EQ(j["field:weapontoggler1.i"], 0) << j.dump();
+    EXPECT_EQ(j["field:weapontoggler.i"], 0);
+    EXPECT_EQ(j["field:WeaponController.currentWeapon"], 0);
+    EXPECT_NE(j["field:RERIVE_PLANE_SCRIPT.xbutton_current"], nullptr) << "the plane heard them";
+}
+
+// The arena answers a shot: the flash and the streak, the kick, the hit marker and its sound, then the body's
+// fall; aiming shows the chosen sight.
+TEST(ArenaScript, AShotFlashesKicksAndMarksItsHitAndTheBodyFalls) {
+    const std::vector<std::string> shot{"count:name=MuzzleFlash", "count:name=TracerStreak", "active:HitMarker",
+                                        "field:CombatFeedback.kick", "audio"};
+    const std::vector<std::string> sight{"active:RedDot", "active:ScopePicture", "active:CrosshairLines",
+                                         "field:CombatFeedback.aimBlend"};
+    auto aim = [](const char* upDown) { return Json{{"mouse", upDown}, {"x", 640}, {"y", 360}, {"button", "right"}}; };
+    std::map<int, Json> steps = playScript(inRound(
+        {frames(20), Json{{"hold", "Fire1"}, {"frames", 1}}, frames(1), probe(shot), frames(40),
+         probe({"count:name=DeadSoldier", "euler:DeadSoldier", "active:HitMarker", "field:CombatFeedback.kick"}),
+         key("E"), aim("down"), frames(20), probe(sight), aim("up"), key("E"), aim("down"), frames(20), probe(sight),
+         aim("up"), frames(20), probe(sight)}));
+    ASSERT_FALSE(steps.empty());
+    const Json& fired = steps[9];
+    EXPECT_EQ(fired["count:name=MuzzleFlash"], 1) << fired.dump();
+    EXPECT_EQ(fired["count:name=TracerStreak"], 1);
+    EXPECT_EQ(fired["active:HitMarker"], true);
+    EXPECT_GT(fired["field:CombatFeedback.kick"].get<double>(), 0.5);
+    EXPECT_NE(fired["audio"].dump().find("HitTick"), std::string::npos);
+    const Json& after = steps[11];
+    EXPECT_EQ(after["count:name=DeadSoldier"], 1);
+    EXPECT_NEAR(after["euler:DeadSoldier"][0].get<double>(), 276, 1) << "lying on its back";
+    EXPECT_EQ(after["active:HitMarker"], false);
+    EXPECT_EQ(after["field:CombatFeedback.kick"], 0.0);
+    EXPECT_EQ(steps[15]["active:RedDot"], true);
+    EXPECT_EQ(steps[15]["active:CrosshairLines"], false);
+    EXPECT_EQ(steps[15]["field:CombatFeedback.aimBlend"], 1.0);
+    EXPECT_EQ(steps[20]["active:ScopePicture"], true);
+    EXPECT_EQ(steps[20]["active:RedDot"], false);
+    EXPECT_EQ(steps[23]["active:ScopePicture"], false);
+    EXPECT_EQ(steps[23]["active:CrosshairLines"], true);
+}
+
+// In the air: the flight display reads the plane, the cannons fire with the bay open, and H lands the player by
+// the hangar, on foot again and not boarding at once.
+TEST(ArenaScript, ThePlaneShowsItsFlightFiresItsCannonsAndLandsBackOnFoot) {
+    const std::vector<std::string> air{"active:FlightHud", "text:FlightSpeed", "text:FlightThrust", "text:FlightEnemy",
+                                       "field:FlightHud.speedKmh", "text:FlightAmmo"};
+    std::map<int, Json> steps = playScript(inRound(
+        {Json{{"call", "PlaneHangar.Board"}}, frames(3), probe(air), Json{{"hold", "xbox y button"}, {"frames", 240}},
+         frames(240), probe(air), key("B"), Json{{"hold", "Fire1"}, {"frames", 30}}, frames(30),
+         probe({"field:Launcher@PlaneCannons.shotsFired", "text:FlightAmmo"}), key("H"), frames(30),
+         probe({"active:Player", "active:FlightHud", "active:PlayHud", "count:name=RERIVE PLANE", "pos:Player",
+                "field:PlaneHangar.boarded"})}));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps[8]["active:FlightHud"], true);
+    EXPECT_EQ(steps[8]["text:FlightSpeed"], "SPEED 0 km/h");
+    EXPECT_GT(steps[11]["field:FlightHud.speedKmh"].get<double>(), 50);
+    EXPECT_EQ(steps[11]["text:FlightThrust"], "THRUST 100%");
+    EXPECT_EQ(steps[11]["text:FlightAmmo"], "CANNONS STOWED");
+    EXPECT_EQ(steps[11]["text:FlightEnemy"].get<std::string>().rfind("ENEMY ", 0), 0u) << steps[11].dump();
+    EXPECT_GE(steps[15]["field:Launcher@PlaneCannons.shotsFired"].get<int>(), 4);
+    EXPECT_EQ(steps[15]["text:FlightAmmo"].get<std::string>().rfind("CANNONS 1", 0), 0u) << steps[15].dump();
+    const Json& landed = steps[18];
+    EXPECT_EQ(landed["active:Player"], true);
+    EXPECT_EQ(landed["active:PlayHud"], true);
+    EXPECT_EQ(landed["active:FlightHud"], false);
+    EXPECT_EQ(landed["count:name=RERIVE PLANE"], 0);
+    EXPECT_EQ(landed["field:PlaneHangar.boarded"], false) << "outside the hangar: no boarding at once";
+    EXPECT_NEAR(landed["pos:Player"][0].get<double>(), -33, 1);
+}
+
+// A soldier running at the player stops at arm's length, and the player cannot walk through him.
+TEST(ArenaScript, SoldiersAndThePlayerCollide) {
+    const std::vector<std::string> where{"pos:Scout0", "pos:Player"};
+    std::map<int, Json> steps = playScript(inRound(
+        {frames(600), probe(where), Json{{"axis", "Vertical"}, {"value", 1}}, frames(120),
+         Json{{"axis", "Vertical"}, {"value", 0}}, probe(where)}));
+    ASSERT_FALSE(steps.empty());
+    for (int step : {7, 11}) {
+        const Json& j = steps[step];
+        const double dx = j["pos:Scout0"][0].get<double>() - j["pos:Player"][0].get<double>();
+        const double dz = j["pos:Scout0"][2].get<double>() - j["pos:Player"][2].get<double>();
+        EXPECT_GT(std::hypot(dx, dz), 0.7) << j.dump();
+        EXPECT_GT(dz, 0.) << "the scout is still in front " << j.dump();
+    }
+    EXPECT_LT(steps[7]["pos:Scout0"][2].get<double>(), 2.) << "he came all the way";
 }
 
 } // namespace

@@ -150,5 +150,30 @@ TEST_F(SpawnerTest, Spawner1PutsCopiesOneUnitAboveTheSurfaceBelowTwiceItsHeightP
     }
 }
 
+// Settings past what a round can play refuse the scene with one line naming the object, the field and the value.
+TEST_F(SpawnerTest, ValuesNoRoundCanPlayRefuseTheScene) {
+    struct Case {
+        std::string object, expected;
+    };
+    const std::string round = R"({"name": "Round", "components": [{"type": "ArenaRound", "levels": [{}, )";
+    for (const Case& c : {
+             Case{enemySpawner("", {1e20f, 1, 10}), "scale"},
+             Case{enemySpawner("", {10, 1, -1e20f}), "scale"},
+             Case{enemySpawner(R"(, "TimeSpawn": -1)"), "TimeSpawn"},
+             Case{enemySpawner(R"(, "MaxObject": 1000000000)"), "MaxObject"},
+             Case{round + R"({"MaxEnemies": 1000000000, "SpawnSeconds": 0}]}]})", "levels/1/MaxEnemies"},
+             Case{round + R"({"SpawnSeconds": 0}]}]})", "levels/1/SpawnSeconds"},
+             Case{round + R"({"EnemyHitPoints": 0}]}]})", "levels/1/EnemyHitPoints"},
+             Case{round + R"({"Sentries": -2}]}]})", "levels/1/Sentries"},
+         }) {
+        engine::Json doc{{"objects", engine::Json::array({engine::Json::parse(c.object)})}, {"templates", Json::parse(kCopy)}};
+        doc["objects"][0]["id"] = "object";
+        std::string error;
+        EXPECT_FALSE(engine::loadSceneJson(*e, doc, "test.json", error)) << c.object;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
 } // namespace
 } // namespace combat_test

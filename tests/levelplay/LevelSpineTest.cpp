@@ -7,7 +7,9 @@
 #include "levelplay/TimeController.h"
 #include "range/SoundsClinkshot.h"
 
+#include <algorithm>
 #include <fstream>
+#include <limits>
 #include <map>
 
 namespace levelplay_test {
@@ -187,17 +189,23 @@ TEST_F(LevelSpineTest, NextAfterLevelTwentyFourLeadsBackToTheLevelSelection) {
     std::ofstream(dir / "Mission_KT7.json") << R"({"objects": []})";
     std::ofstream(dir / "GamePlay_KT7.json") << R"({"objects": []})";
     e.setBuildList({"GamePlay_KT7", "Mission_KT7"}, dir);
-    enterSpine();
-    e.store().setInt(keys::CurrentLevel, 24);
-    e.store().setInt(keys::LevelOpen, 24);
-    GlobalScripts::CurrLevelIndex = 23;
-    dialogs->Btn_Next();
-    EXPECT_EQ(e.store().getInt(keys::CurrentLevel), 23);
-    EXPECT_EQ(e.store().getInt(keys::LevelOpen), 24);
-    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 14);
-    EXPECT_TRUE(logged("Next Press"));
-    e.frame(0.02f);
-    EXPECT_EQ(e.activeSceneName(), "Mission_KT7");
+    // A stored level past the last (a damaged store) is said once and played as the last.
+    for (int stored : {24, std::numeric_limits<int>::max()}) {
+        enterSpine();
+        e.store().setInt(keys::CurrentLevel, stored);
+        e.store().setInt(keys::LevelOpen, 24);
+        GlobalScripts::CurrLevelIndex = 23;
+        dialogs->Btn_Next();
+        EXPECT_EQ(e.store().getInt(keys::CurrentLevel), 23) << stored;
+        EXPECT_EQ(e.store().getInt(keys::LevelOpen), 24);
+        EXPECT_EQ(GlobalScripts::CurrLevelIndex, 14);
+        EXPECT_TRUE(logged("Next Press"));
+        const bool said = std::any_of(log.captured().begin(), log.captured().end(),
+                                      [](const std::string& l) { return l.find("is not a level") != std::string::npos; });
+        EXPECT_EQ(said, stored != 24) << stored;
+        e.frame(0.02f);
+        EXPECT_EQ(e.activeSceneName(), "Mission_KT7");
+    }
 }
 
 TEST_F(LevelSpineTest, TheRatingCadenceOffersOnTheThirdCallUnlessRatedOrPostponedTwice) {

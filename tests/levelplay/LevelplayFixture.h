@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ambient/AmbientTypes.h"
 #include "app/KitVerbs.h"
 #include "backend/headless/ScriptRunner.h"
 #include "controls/ControlsTypes.h"
@@ -45,6 +46,7 @@ inline void registerAll(engine::TypeRegistry& reg) {
     range::registerTypes(reg);
     touch::registerTypes(reg);
     controls::registerTypes(reg);
+    ambient::registerTypes(reg);
 }
 
 inline void prepare(engine::Engine& e) {

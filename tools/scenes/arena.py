@@ -10,6 +10,7 @@ settings stay in step.
 import json
 import os
 
+from . import decorations
 from .builder import Scene, call, row, text, ui_rect
 
 FILE = "GamePlay.json"
@@ -60,6 +61,10 @@ def build():
     scene = Scene()
     _ground(scene)
     _cover(scene)
+    # Something turning at the field's edges: two windmills and a sign by the hangar.
+    decorations.place(scene, decorations.windmill("windmillWest", (-70, 0, 60), facing=90))
+    decorations.place(scene, decorations.windmill("windmillEast", (72, 0, 130), facing=-90))
+    decorations.place(scene, decorations.turning_sign("hangarSign", (-33, 0, -8)))
     sentries = _towers(scene)
     hangar_trigger = _hangar(scene)
     _player(scene)
@@ -169,7 +174,8 @@ def _towers(scene):
         scene.obj(f"{s}_gun", "SentryGun", parent=f"{s}_eye", position=(0.2, -0.25, 0.3), components=[
             mesh("Rifle", "Gunmetal"), {"type": "AudioSource", "playOnAwake": False, "volume": 0.5},
             {"type": "FpsWeapon", "infinite": True, "fireInterval": 1.2, "damage": 6, "range": 60, "spread": 0.5,
-             "fireSound": "Gunshot", "impactEffect": "@impact"}])
+             "fireSound": "Gunshot", "impactEffect": "@impact", "muzzle": f"@{s}_muzzle", **SHOT_LIGHT}])
+        scene.obj(f"{s}_muzzle", "Muzzle", parent=f"{s}_gun", position=(0, 0.02, 0.78), components=[])
     return sentries
 
 
@@ -188,17 +194,21 @@ def _hangar(scene):
 
 
 GUNS = [
-    # id, name, mesh scale, material, launcher settings
-    ("gunRifle", "Rifle", (1, 1, 1), "Gunmetal",
+    # id, name, mesh, materials, muzzle (along the barrel, from the grip), recoil (degrees), launcher settings
+    ("gunRifle", "Rifle", "Rifle", ["WoodDark", "Gunmetal"], 0.78, 2.6,
      {"ammo": 8, "magazineSize": 8, "fireInterval": 0.55, "reloadTime": 2.2, "damage": 60, "range": 300, "spread": 0.15}),
-    ("gunCarbine", "Carbine", (1.1, 1.1, 0.7), "Gunmetal",
+    ("gunCarbine", "Carbine", "Carbine", ["Gunmetal", "Metal"], 0.57, 0.8,
      {"ammo": 30, "magazineSize": 30, "fireInterval": 0.1, "reloadTime": 2.5, "damage": 20, "range": 200, "spread": 1.2}),
-    ("gunShotgun", "Shotgun", (1.4, 1.4, 0.8), "WoodDark",
+    ("gunShotgun", "Shotgun", "Shotgun", ["WoodDark", "Gunmetal"], 0.73, 4.0,
      {"ammo": 6, "magazineSize": 6, "fireInterval": 0.9, "reloadTime": 3.0, "damage": 14, "range": 60, "spread": 4.0,
       "pellets": 8, "hitForce": 2}),
-    ("gunPistol", "Pistol", (1.0, 1.0, 0.35), "Metal",
+    ("gunPistol", "Pistol", "Pistol", ["Gunmetal", "Metal"], 0.17, 1.6,
      {"infinite": True, "fireInterval": 0.3, "damage": 22, "range": 120, "spread": 0.6}),
 ]
+# Where the gun in hand sits at rest (clear of the carousels, lower right) and while aiming (at the middle).
+GUN_REST = (0.27, -0.2, 0.36)
+GUN_AIM = (0.0, -0.078, 0.7)
+SHOT_LIGHT = {"muzzleFlash": "@muzzleFlash", "tracer": "@tracerStreak"}
 
 
 def _player(scene):
@@ -216,11 +226,13 @@ def _player(scene):
     scene.obj("view", "PlayerCamera", tag="MainCamera", parent="player", position=(0, 0.6, 0), components=[
         {"type": "Camera", "fieldOfView": 65, "farClip": 1200},
         {"type": "AudioSource", "playOnAwake": False}])
-    for gid, name, scale, material, settings in GUNS:
-        scene.obj(gid, name, parent="view", position=(0.17, -0.19, 0.34), scale=tuple(0.75 * v for v in scale), components=[
-            mesh("Rifle", material), {"type": "AudioSource", "playOnAwake": False, "volume": 0.7},
+    for gid, name, mesh_name, materials, muzzle, recoil, settings in GUNS:
+        scene.obj(gid, name, parent="view", position=GUN_REST, scale=(0.75, 0.75, 0.75), components=[
+            mesh(mesh_name, materials[0], materials), {"type": "AudioSource", "playOnAwake": False, "volume": 0.7},
             {"type": "FpsWeapon", "fireSound": "Gunshot", "impactEffect": "@impact", "aimFrom": "@view",
+             "muzzle": f"@{gid}Muzzle", "recoil": recoil, **SHOT_LIGHT,
              "onFinalDie": [call("@gameDialogs:GameDialogs_KT7", "Dia_Failed")], **settings}])
+        scene.obj(f"{gid}Muzzle", "Muzzle", parent=gid, position=(0, 0.02, muzzle), components=[])
 
     # Two scouts come running at the player from straight ahead: the first targets of a round (they decide for
     # themselves after 15 seconds).
@@ -255,7 +267,10 @@ def _templates(scene):
     scene.obj("enemyBody", "DeadSoldier", template=True, components=[
         mesh("Enemy", "Uniform"),
         {"type": "Animation", "clips": [{"name": "died", "length": 1.2}], "clip": "died"},
-        {"type": "DestroyObject"}])
+        {"type": "DestroyObject"}, {"type": "BodyFall"}])
+    # A shot's light: the flash at the muzzle and the streak along its line.
+    scene.obj("muzzleFlash", "MuzzleFlash", template=True, scale=(0.07, 0.07, 0.16), components=[mesh("Sphere", "Tracer")])
+    scene.obj("tracerStreak", "TracerStreak", template=True, scale=(0.012, 0.012, 1), components=[mesh("Cube", "Tracer")])
     scene.obj("impact", "Impact", template=True, components=[
         {"type": "ParticleSystem", "emissionRate": 80, "duration": 0.1, "loop": False, "lifetime": 0.45,
          "startSpeed": 2.5, "startSize": 0.12, "startColor": [0.75, 0.7, 0.6, 0.9], "gravityModifier": 0.6,
@@ -293,15 +308,32 @@ def _player_plane(scene, hangar_trigger):
             return "@" + renamed.get(ref, ref) + sep + comp
         return v
 
+    plane_id = renamed.get("plane", "plane")
     for o in copied:
         o = rename(o)
         o["id"] = renamed.get(o["id"], o["id"])
         if "parent" in o:
             o["parent"] = renamed.get(o["parent"], o["parent"])
+        if o["id"] == plane_id:
+            # In the arena the plane fights: cannons that fire while the bay is open, credited to the player.
+            o["components"] += [{"type": "CombatPlayer"}, {"type": "WeaponController"}, {"type": "PlaneGuns"}]
         scene.templates.append(o)
+    scene.templates.append({"id": "planeGun", "name": "PlaneCannons", "parent": plane_id,
+                            "transform": {"position": [-5, -0.3, 0], "rotation": [0, -90, 0]},
+                            "components": [{"type": "AudioSource", "playOnAwake": False, "volume": 0.4},
+                                           {"type": "Launcher", "ammo": 200, "magazineSize": 200, "reloadTime": 4,
+                                            "fireInterval": 0.09, "damage": 12, "projectile": "@tracerShot"}]})
+    # Navigation lights, to be seen at night: red on the left wing, green on the right, white at the tail (its
+    # nose is its -x, its right its +z).
+    for k, (pos, material) in enumerate([((0.5, 0, -4.4), "NavRed"), ((0.5, 0, 4.4), "NavGreen"),
+                                         ((4.2, 0.9, 0), "NavWhite")]):
+        scene.templates.append({"id": f"planeNav{k}", "name": "NavigationLight", "parent": plane_id,
+                                "transform": {"position": list(pos), "scale": [0.35, 0.35, 0.35]},
+                                "components": [mesh("Sphere", material)]})
+    scene.obj("hangarExit", "HangarExit", position=(-33, 1.0, 4), components=[])
     hangar_trigger["components"].append(
-        {"type": "PlaneHangar", "plane": "@" + renamed.get("plane", "plane"), "cameraRig": "@" + renamed.get("rig", "rig"),
-         "onFoot": ["@player", "@hud"]})
+        {"type": "PlaneHangar", "plane": "@" + plane_id, "cameraRig": "@" + renamed.get("rig", "rig"),
+         "onFoot": ["@player", "@hud"], "inFlight": ["@flightHud"], "landingSpot": "@hangarExit"})
 
 
 def _enemy_plane(scene):
@@ -314,7 +346,10 @@ def _enemy_plane(scene):
         {"type": "WeaponController"},
         {"type": "AIPilot", "speed": 34, "turnRate": 50, "patrolCentre": [0, 0, 70], "patrolRadius": 110,
          "patrolHeight": 50, "minHeight": 16, "attackRange": 130, "fireCone": 4, "breakOffTime": 7}])
-    scene.obj("planeGun", "PlaneGun", parent="enemyPlane", position=(0, -0.2, 4.2), components=[
+    for k, (pos, material) in enumerate([((-4.4, 0, 0), "NavRed"), ((4.4, 0, 0), "NavGreen"), ((0, 0.9, -4), "NavWhite")]):
+        scene.obj(f"enemyNav{k}", "NavigationLight", parent="enemyPlane", position=pos, scale=(0.35, 0.35, 0.35),
+                  components=[mesh("Sphere", material)])
+    scene.obj("enemyGun", "PlaneGun", parent="enemyPlane", position=(0, -0.2, 4.2), components=[
         {"type": "AudioSource", "playOnAwake": False, "volume": 0.4},
         {"type": "Launcher", "infinite": True, "fireInterval": 0.3, "damage": 5, "projectile": "@tracerShot"}])
 
@@ -328,6 +363,22 @@ def _spawners(scene):
             {"type": "EnemySpawner1", "Objectman": ["@enemy", "@runner"] if k % 2 else ["@enemy"],
              "TimeSpawn": 4, "MaxObject": 4}])
 
+
+# The plane's controls, keyboard first, then the pad, as the standard input table binds them.
+# The plane's controls: what each does, and the control in force (filled for the device used last where the
+# input table names the action).
+FLIGHT_HELP = [
+    ("FLYING", "", ""),
+    ("Pitch and roll", "W S A D / left stick", "{walk}"),
+    ("Yaw", "Q E / shoulders", "{turnLeft} / {turnRight}"),
+    ("Throttle", "Left Shift / Y", "{throttle}"),
+    ("Brake", "Left Ctrl / A", "{brake}"),
+    ("Weapon bay", "B / X", "{weaponBay}"),
+    ("Fire (bay open)", "left button / RT", "{fire}"),
+    ("Landing gear", "G / d-pad down", "G / d-pad down"),
+    ("Look around", "J L I K / right stick", "J L I K / right stick"),
+    ("Back to the ground", "H / pad B", "H / pad B"),
+]
 
 SIGHTS = [("IRON SIGHT", 45.0), ("RED DOT", 32.0), ("SCOPE 4x", 16.0)]
 
@@ -345,7 +396,7 @@ def _carousel(scene, id_, kind, caption, icons, x_min, x_max, choose):
     for k, label in enumerate(icons):
         scene.obj(f"{id_}Icon{k}", f"{caption.title()}Icon{k}", parent=id_, active=(k == 0), components=[
             ui_rect((0, 0), (1, 1), (52, 4), (-52, -4)), panel((0.2, 0.3, 0.25, 0.9)),
-            {"type": "IconChoice", "onShown": [choose(k)]}])
+            {"type": "IconChoice", "onShown": choose(k) if isinstance(choose(k), list) else [choose(k)]}])
         scene.obj(f"{id_}Icon{k}Label", f"{label.title()}Label", parent=f"{id_}Icon{k}",
                   components=[ui_rect((0, 0), (1, 1)), text(label, 22)])
 
@@ -353,9 +404,16 @@ def _carousel(scene, id_, kind, caption, icons, x_min, x_max, choose):
 def _screen(scene):
     scene.obj("canvas", "Canvas", components=[{"type": "UiCanvas"}, {"type": "AudioSource", "playOnAwake": False, "volume": 0.5}])
     scene.obj("hud", "PlayHud", parent="canvas", components=[ui_rect((0, 0), (1, 1))])
-    # Crosshair.
+    # Crosshair: the heads-up display hides it under the menu and every dialog.
+    # The sights seen while aiming: the scope's picture over the whole screen, a red dot at the middle.
+    scene.obj("scope", "ScopePicture", parent="hud", active=False, components=[
+        ui_rect((0, 0), (1, 1)), {"type": "UiImage", "texture": "ScopeOverlay"}])
+    scene.obj("redDot", "RedDot", parent="hud", active=False, components=[
+        ui_rect((0.5, 0.5), (0.5, 0.5), (-3, -3), (3, 3)), {"type": "UiImage", "color": [1, 0.1, 0.1, 1]}])
+    scene.obj("crosshair", "Crosshair", parent="hud", components=[ui_rect((0, 0), (1, 1))])
+    scene.obj("crossLines", "CrosshairLines", parent="crosshair", components=[ui_rect((0, 0), (1, 1))])
     for k, (omin, omax) in enumerate([((-14, -1), (-5, 1)), ((5, -1), (14, 1)), ((-1, -14), (1, -5)), ((-1, 5), (1, 14))]):
-        scene.obj(f"cross{k}", f"Crosshair{k}", parent="hud", components=[
+        scene.obj(f"cross{k}", f"Crosshair{k}", parent="crossLines", components=[
             ui_rect((0.5, 0.5), (0.5, 0.5), omin, omax), {"type": "UiImage", "color": [1, 1, 1, 0.85]}])
     scene.obj("killsCaption", "KillsCaption", parent="hud", components=[
         ui_rect((0, 1), (0, 1), (24, -44), (224, -20)), text("KILLS", 18, "MiddleLeft", (0.8, 0.85, 0.9, 1))])
@@ -373,6 +431,17 @@ def _screen(scene):
         ui_rect((0.5, 0.5), (0.5, 0.5), (-200, -90), (200, -56)), text("", 26, "MiddleCenter", (1, 0.85, 0.4, 1))])
     scene.obj("cam1", "ObjectiveMarker", parent="hud", components=[
         ui_rect((0.5, 0.5), (0.5, 0.5), (-2, -2), (2, 2)), {"type": "UiImage", "color": [1, 0.2, 0.2, 0.9]}])
+    # A hit: four ticks around the crosshair. Hurt: a red band at the edge the damage came from.
+    scene.obj("hitMarker", "HitMarker", parent="crosshair", active=False, components=[ui_rect((0, 0), (1, 1))])
+    for k, (dx, dy) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
+        scene.obj(f"hitTick{k}", f"HitTick{k}", parent="hitMarker", components=[
+            ui_rect((0.5, 0.5), (0.5, 0.5), (dx * 13 - 3, dy * 13 - 3), (dx * 13 + 3, dy * 13 + 3)),
+            {"type": "UiImage", "color": [1, 0.25, 0.2, 1]}])
+    for k, (name, amin, amax, omin, omax) in enumerate([
+            ("Ahead", (0.3, 1), (0.7, 1), (0, -12), (0, 0)), ("Right", (1, 0.3), (1, 0.7), (-12, 0), (0, 0)),
+            ("Behind", (0.3, 0), (0.7, 0), (0, 0), (0, 12)), ("Left", (0, 0.3), (0, 0.7), (0, 0), (12, 0))]):
+        scene.obj(f"hurt{k}", f"Hurt{name}", parent="hud", active=False, components=[
+            ui_rect(amin, amax, omin, omax), {"type": "UiImage", "color": [0.9, 0.05, 0.05, 0.7]}])
     scene.obj("fade", "FadeImage", parent="canvas", active=False, components=[
         ui_rect((0, 0), (1, 1)), {"type": "UiImage", "color": [0, 0, 0, 0]}])
 
@@ -382,7 +451,8 @@ def _screen(scene):
     _carousel(scene, "guns", "weapontoggler1", "GUN", [g[1].upper() for g in GUNS], -300, 0,
               lambda k: call("@player:WeaponController", "SelectWeapon", k))
     _carousel(scene, "sights", "weapontoggler", "SIGHT", [s[0] for s in SIGHTS], 20, 320,
-              lambda k: call("@player:FpsPlayer", "SetAimFieldOfView", SIGHTS[k][1]))
+              lambda k: [call("@player:FpsPlayer", "SetAimFieldOfView", SIGHTS[k][1]),
+                         call("@feedback:CombatFeedback", "SetSight", k)])
     # The pause and menu buttons show only while the round runs (the level controller and the dialogs switch them):
     # behind the start card either would let the round run on behind it.
     scene.obj("playButtons", "PlayButtons", parent="canvas", components=[ui_rect((0, 0), (1, 1))])
@@ -390,6 +460,28 @@ def _screen(scene):
                  ui_rect((0, 1), (0, 1), (24, -150), (144, -100)), size=22)
     scene.button("pauseButton", "II", "playButtons", [call("@gameManager:GameManager_KT7", "OnTapPause")],
                  ui_rect((1, 1), (1, 1), (-100, -160), (-30, -100)))
+
+    # The flight display, on while flying: speed, height, thrust, rounds, the enemy's bearing, and the controls.
+    scene.obj("flightHud", "FlightHud", parent="canvas", active=False, components=[
+        ui_rect((0, 0), (1, 1)),
+        {"type": "FlightHud", "speedText": "@flightSpeed:UiText", "altitudeText": "@flightAltitude:UiText",
+         "throttleText": "@flightThrust:UiText", "ammoText": "@flightAmmo:UiText", "enemyText": "@flightEnemy:UiText",
+         "enemy": "@enemyPlane"}])
+    for k, (fid, name) in enumerate([("flightSpeed", "FlightSpeed"), ("flightAltitude", "FlightAltitude"),
+                                     ("flightThrust", "FlightThrust"), ("flightAmmo", "FlightAmmo")]):
+        scene.obj(fid, name, parent="flightHud", components=[
+            ui_rect((0, 0), (0, 0), (24, 126 - 34 * k), (524, 158 - 34 * k)), text("", 26, "MiddleLeft")])
+    scene.obj("flightEnemy", "FlightEnemy", parent="flightHud", components=[
+        ui_rect((0.5, 1), (0.5, 1), (-300, -58), (300, -20)), text("", 26, "MiddleCenter", (1, 0.6, 0.5, 1))])
+    scene.obj("flightHelpPanel", "FlightHelpPanel", parent="flightHud", components=[
+        ui_rect((1, 0), (1, 0), (-430, 100), (-20, 300)), panel((0.05, 0.07, 0.1, 0.7))])
+    scene.obj("flightHelp", "FlightHelp", parent="flightHelpPanel", components=[
+        ui_rect((0, 0), (1, 1), (14, 8), (-14, -8)),
+        text("\n".join(a for a, _, _ in FLIGHT_HELP), 17, "UpperLeft", (0.85, 0.9, 0.95, 1))])
+    scene.obj("flightHelpKeys", "FlightHelpKeys", parent="flightHelpPanel", components=[
+        ui_rect((0, 0), (1, 1), (14, 8), (-14, -8)),
+        text("\n".join(b for _, b, _ in FLIGHT_HELP), 17, "UpperRight", (1, 0.9, 0.6, 1)),
+        {"type": "ControlPrompts", "format": "\n".join(c for _, _, c in FLIGHT_HELP)}])
 
     # The start card: what the round asks, the controls, and the play button.
     scene.obj("startPanel", "StartPanel", parent="canvas", active=False, components=[
@@ -435,6 +527,18 @@ def _dialogs(scene):
             scene.button(bid, label, pid, [binding], row(i, len(buttons)), [{"type": kind}])
     # Opened by the menu's Settings button (GameUI), over the menu.
     scene.obj("settingsScreen", "SettingsScreen", components=[{"type": "SettingsScreen"}])
+    # The heads-up display's pause menu (Escape, MENU), dressed as the dialogs are: its title, the logo, and its
+    # buttons, Resume where the menu has always had it, and Settings, which opens the settings dialog over it.
+    ui = "@gameUI:GameUI"
+    scene.dialog("menuPanel", "MenuPanel", "Pause", (0.08, 0.1, 0.18, 0.92))
+    scene.obj("menuLogo", "MenuLogo", parent="menuPanel", components=[
+        ui_rect((0.5, 0.5), (0.5, 0.5), (-24, 8), (24, 104)), {"type": "UiImage", "texture": "BottleIcon"}])
+    scene.button("menuResume", "Resume", "menuPanel", [call(ui, "Resume")],
+                 ui_rect((0.5, 0.5), (0.5, 0.5), (-150, -95), (150, -45)))
+    scene.button("menuMain", "Main menu", "menuPanel", [call(ui, "MainMenu")],
+                 ui_rect((0.5, 0.5), (0.5, 0.5), (-150, -165), (150, -115)))
+    scene.button("menuSettings", "Settings", "menuPanel", [call(ui, "OpenSettings")],
+                 ui_rect((0.5, 0.5), (0.5, 0.5), (-150, -235), (150, -185)))
 
 
 def _spine(scene, sentries):
@@ -458,7 +562,9 @@ def _spine(scene, sentries):
         {"type": "HudSkin", "labelFontSize": 30, "buttonFontSize": 22},
         {"type": "GameUI", "skin": "@gameUI:HudSkin", "killedtext": "@killedText:UiText", "healthtext": "@healthText:UiText",
          "Reloadingtext": "@reloadingText:UiText", "ammotext": "@ammoText:UiText", "Logo": "BottleIcon",
-         "weaponicons": [f"@gunsIcon{k}" for k in range(4)], "buttonsound": "Click"}])
+         "weaponicons": [f"@gunsIcon{k}" for k in range(4)], "buttonsound": "Click",
+         "dialogs": ["@startPanel"] + [f"@{d[0]}" for d in DIALOGS], "crosshair": "@crosshair",
+         "pauseButton": "@playButtons", "menuPanel": "@menuPanel"}])
     scene.obj("round", "ArenaRound", components=[
         {"type": "ArenaRound",
          "levels": [{k: v for k, v in lvl.items() if k != "kills"} for lvl in LEVELS],
@@ -471,11 +577,20 @@ def _spine(scene, sentries):
          "objectiveText": "@objectiveText:UiText",
          "goalText": "@startGoal:UiText",
          "titleText": "@startTitle:UiText"}])
+    # The carousels' keys and buttons are the plane's yaw, throttle and weapon bay too: on foot only.
+    scene.obj("feedback", "CombatFeedback", components=[
+        {"type": "AudioSource", "playOnAwake": False, "volume": 0.6},
+        {"type": "CombatFeedback", "player": "@player", "hitMarker": "@hitMarker", "hitSound": "HitTick",
+         "damageMarkers": [f"@hurt{k}" for k in range(4)], "crosshair": "@crossLines", "redDot": "@redDot",
+         "scope": "@scope", "aimPosition": list(GUN_AIM)}])
     scene.obj("shortcuts", "Shortcuts", components=[
-        {"type": "KeyBinding", "button": "Next Gun",
+        {"type": "KeyBinding", "button": "Next Gun", "whileActive": "@player",
          "onPress": [call("@guns:weapontoggler1", "arrowforward")]},
-        {"type": "KeyBinding", "button": "Next Sight",
+        {"type": "KeyBinding", "button": "Next Sight", "whileActive": "@player",
          "onPress": [call("@sights:weapontoggler", "arrowforward")]},
-        {"type": "KeyBinding", "key": "Escape", "onPress": [call("@gameUI:GameUI", "SetMode", 2)]},
+        {"type": "KeyBinding", "key": "H", "button": "xbox b button", "whileActive": "@flightHud",
+         "onPress": [call("@hangarTrigger:PlaneHangar", "Land")]},
+        {"type": "KeyBinding", "key": "Escape", "whileRunning": False,
+         "onPress": [call("@gameUI:GameUI", "ToggleMenu")]},
         {"type": "ButtonShortcut", "buttonName": "Submit",
-         "buttons": ["@playButton:UiButton", "@pauseResume:UiButton", "@successNext:UiButton", "@failRestart:UiButton"]}])
+         "buttons": ["@playButton:UiButton", "@pauseResume:UiButton", "@menuResume:UiButton", "@successNext:UiButton", "@failRestart:UiButton"]}])

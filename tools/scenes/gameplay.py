@@ -1,6 +1,7 @@
 """The sniper range scene, data/GamePlay_KT7.json: the fixed parts (player, rifle, cameras, sound, HUD, dialogs,
 the level spine, the touch, mouse and gamepad controls) around what levels.py says of each level and environment.
 """
+from . import decorations
 from . import levels as L
 from .builder import Scene, call, row, text, ui_rect
 
@@ -126,6 +127,16 @@ def _marker(s, root, number, x):
               {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [0.6, 2, 2]}])
 
 
+# What moves in each place, well behind the bottles: each entry makes its parts from the environment's id.
+DECORATIONS = {
+    "DesertRange": [lambda r: decorations.windmill(r + "_windmill", (17, 0, 46), material="WeatheredWood")],
+    "ForestClearing": [lambda r: decorations.windmill(r + "_windmill", (-18, 0, 48), material="Wood")],
+    "SnowyField": [lambda r: decorations.turning_sign(r + "_sign", (-15, 0, 40), material="WoodDark")],
+    "Harbour": [lambda r: decorations.buoy(r + "_buoy", (13, 0, 42))],
+    "RooftopDusk": [lambda r: decorations.turning_sign(r + "_sign", (14, 0, 40))],
+}
+
+
 def _environments(s):
     for i, env in enumerate(L.ENVIRONMENTS):
         root = f"env{i}"
@@ -141,6 +152,8 @@ def _environments(s):
                 s.obj(f"{root}_table{side}{k}", "Table", parent=root, position=(x, 0, L.ROUTE_Z + dz), template=True,
                       components=[{"type": "MeshRenderer", "mesh": "Table", "material": env.prop},
                                   {"type": "BoxCollider", "center": [0, 0.375, 0], "size": [1.2, 0.75, 0.6]}])
+        for parts in DECORATIONS.get(env.name, []):
+            decorations.place(s, parts(root), parent=root, template=True)
         _marker(s, root, 1, L.MARKER_X)
         _marker(s, root, 2, -L.MARKER_X)
         s.obj(f"{root}_girl", "GirlData", parent=root, position=(L.WALKER_START_X, 0, L.ROUTE_Z), rotation=(0, 90, 0),

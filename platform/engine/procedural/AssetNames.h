@@ -65,6 +65,9 @@ inline constexpr AssetName assetNames[] = {
     // Machines and primitives.
     {AssetKind::Mesh, "Plane", "jet, 8 m long, 9 m span, nose along +z, origin at its centre; sub-meshes: body, canopy"},
     {AssetKind::Mesh, "Rifle", "the player's rifle, 1.1 m along +z, origin at the grip; sub-meshes: wood, metal"},
+    {AssetKind::Mesh, "Pistol", "a pistol, 0.2 m along +z, origin at the grip; sub-meshes: body, metal"},
+    {AssetKind::Mesh, "Carbine", "a carbine with a red-dot sight, 0.8 m along +z, origin at the grip; sub-meshes: body, metal"},
+    {AssetKind::Mesh, "Shotgun", "a pump shotgun, 1.1 m along +z, origin at the grip; sub-meshes: wood, metal"},
     {AssetKind::Mesh, "Bullet", "rifle bullet, 3.4 cm along +z, origin at its middle"},
     {AssetKind::Mesh, "Sphere", "sphere of diameter 1, centred"},
     {AssetKind::Mesh, "Cylinder", "cylinder of diameter 1 and height 1, centred"},
@@ -111,6 +114,9 @@ inline constexpr AssetName assetNames[] = {
     {AssetKind::Material, "GlassSpark", "glass burst particle, unlit"},
     {AssetKind::Material, "Dust", "dust particle, unlit"},
     {AssetKind::Material, "Tracer", "the bullet's glowing trail, unlit"},
+    {AssetKind::Material, "NavRed", "a plane's left navigation light, unlit"},
+    {AssetKind::Material, "NavGreen", "a plane's right navigation light, unlit"},
+    {AssetKind::Material, "NavWhite", "a plane's tail light, unlit"},
     {AssetKind::Material, "Default", "light grey (engine)"},
 
     // Skies (with their fog).
@@ -155,6 +161,7 @@ inline constexpr AssetName assetNames[] = {
     {AssetKind::Clip, "Failure", "falling muted-brass slide, 1.6 s"},
     {AssetKind::Clip, "Gunshot", "rifle shot with the range's echo, 1.6 s"},
     {AssetKind::Clip, "JetEngine", "jet roar and turbine whine, 4 s loop"},
+    {AssetKind::Clip, "HitTick", "the short bright tick of a hit, 0.08 s"},
 };
 
 } // namespace procedural

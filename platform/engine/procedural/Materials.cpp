@@ -73,6 +73,9 @@ void addMaterials(engine::AssetRegistry& r) {
     material(r, "GlassSpark", {0.85f, 1.f, 0.9f, 0.9f}, 0.f, "Particle", true, true);
     material(r, "Dust", {0.8f, 0.72f, 0.6f, 0.6f}, 0.f, "Particle", true, true);
     material(r, "Tracer", {1.f, 0.85f, 0.45f, 0.9f}, 0.f, "", true, true);
+    material(r, "NavRed", {1.f, 0.12f, 0.1f, 1}, 0.f, "", false, true);
+    material(r, "NavGreen", {0.15f, 1.f, 0.3f, 1}, 0.f, "", false, true);
+    material(r, "NavWhite", {1.f, 1.f, 0.95f, 1}, 0.f, "", false, true);
 }
 
 const std::vector<Environment>& environments() {

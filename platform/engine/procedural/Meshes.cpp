@@ -325,6 +325,52 @@ void addMachines(AssetRegistry& r) {
     b.box({0.04f, 0.02f, 0.f}, {0.05f, 0.012f, 0.012f});
     r.add(b.build());
 
+    // The arena's hand guns, each its own shape, origin at the grip, along +z; sub-meshes: body, metal.
+    b = MeshBuilder("Pistol");
+    b.box({0, 0.035f, 0.05f}, {0.032f, 0.04f, 0.19f}, 4.f);
+    b.setPlacement({0, -0.035f, -0.02f}, glm::angleAxis(glm::radians(-12.f), vec3(1, 0, 0)));
+    b.box({0, 0, 0}, {0.03f, 0.11f, 0.045f}, 4.f);
+    b.resetPlacement();
+    b.nextSubmesh();
+    b.box({0, -0.005f, 0.04f}, {0.008f, 0.03f, 0.05f});
+    b.box({0, 0.062f, 0.13f}, {0.008f, 0.012f, 0.01f});
+    b.box({0, 0.062f, -0.03f}, {0.02f, 0.012f, 0.01f});
+    b.setPlacement({0, 0.035f, 0.f}, yToZ());
+    b.cylinder(0.007f, 0.14f, 0.16f, 10);
+    b.resetPlacement();
+    r.add(b.build());
+
+    b = MeshBuilder("Carbine");
+    b.box({0, 0.01f, 0.05f}, {0.05f, 0.07f, 0.3f}, 4.f);
+    b.box({0, -0.01f, 0.27f}, {0.055f, 0.06f, 0.16f}, 4.f);
+    b.box({0, -0.01f, -0.2f}, {0.04f, 0.08f, 0.22f}, 4.f);
+    b.setPlacement({0, -0.07f, -0.02f}, glm::angleAxis(glm::radians(-15.f), vec3(1, 0, 0)));
+    b.box({0, 0, 0}, {0.035f, 0.09f, 0.045f}, 4.f);
+    b.resetPlacement();
+    b.nextSubmesh();
+    b.setPlacement({0, -0.1f, 0.12f}, glm::angleAxis(glm::radians(12.f), vec3(1, 0, 0)));
+    b.box({0, 0, 0}, {0.03f, 0.15f, 0.06f});
+    b.setPlacement({0, 0.f, 0.f}, yToZ());
+    b.cylinder(0.011f, 0.34f, 0.56f, 10);
+    b.resetPlacement();
+    // A red-dot sight on the rail.
+    b.box({0, 0.065f, 0.06f}, {0.03f, 0.04f, 0.07f});
+    b.box({0, 0.05f, 0.3f}, {0.01f, 0.04f, 0.01f});
+    r.add(b.build());
+
+    b = MeshBuilder("Shotgun");
+    b.box({0, 0.f, 0.02f}, {0.05f, 0.075f, 0.2f}, 4.f);
+    b.box({0, -0.03f, -0.25f}, {0.045f, 0.1f, 0.32f}, 4.f);
+    b.box({0, -0.035f, 0.32f}, {0.055f, 0.05f, 0.15f}, 4.f);
+    b.nextSubmesh();
+    b.setPlacement({0, 0.015f, 0.f}, yToZ());
+    b.cylinder(0.017f, 0.1f, 0.72f, 12);
+    b.setPlacement({0, -0.02f, 0.f}, yToZ());
+    b.cylinder(0.013f, 0.1f, 0.62f, 10);
+    b.resetPlacement();
+    b.box({0, 0.038f, 0.7f}, {0.008f, 0.01f, 0.01f});
+    r.add(b.build());
+
     b = MeshBuilder("Bullet");
     b.setPlacement(vec3(0), yToZ());
     b.lathe({{0, -0.017f}, {0.004f, -0.017f}, {0.004f, 0.003f}, {0.0025f, 0.013f}, {0, 0.017f}}, 8);

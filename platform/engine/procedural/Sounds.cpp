@@ -217,6 +217,18 @@ std::vector<float> click() {
     return out;
 }
 
+// A hit on a soldier: a dry tick over a short metallic ping, bright enough to be heard through gunfire.
+std::vector<float> hitTick() {
+    std::vector<float> out(samplesFor(0.08f), 0.f);
+    Rng rng(811);
+    Biquad hp = Biquad::highPass(4000.f);
+    for (int i = 0; i < samplesFor(0.003f); ++i) out[i] = hp(rng.signedUnit()) * (1.f - i / (0.003f * kRate));
+    addPartial(out, 0, 2600.f, 0.6f, 60.f);
+    addPartial(out, 0, 3900.f, 0.3f, 80.f);
+    finish(out, 0.7f, 0.0005f);
+    return out;
+}
+
 // Bell-like notes: the given frequencies, one after another.
 std::vector<float> sting(const std::vector<float>& notes, float gap, float seconds, float decay, float peak) {
     std::vector<float> out(samplesFor(seconds), 0.f);
@@ -326,6 +338,7 @@ void addSounds(engine::AssetRegistry& r) {
         {"Failure", failure},
         {"Gunshot", gunshot},
         {"JetEngine", jetEngine},
+        {"HitTick", hitTick},
     };
     // Each clip depends on nothing but its own seed, so they can be made side by side; start-up waits for the
     // slowest half instead of the sum.

@@ -11,6 +11,8 @@ namespace aircombat {
 
 void DamageReceiver::applyDamage(int damage, engine::GameObject* killer) {
     if (dead) return;
+    ++damageTaken;
+    if (killer) lastDamageFrom = killer->transform().position();
     hitPoints -= damage;
     if (hitPoints < 1) die(killer);
 }
@@ -35,6 +37,8 @@ void DamageReceiver::describe(engine::TypeBuilder<DamageReceiver>& t) {
         .field("effect", &DamageReceiver::effect)
         .field("removeOnDeath", &DamageReceiver::removeOnDeath)
         .state("dead", &DamageReceiver::dead)
+        .state("lastDamageFrom", &DamageReceiver::lastDamageFrom)
+        .state("damageTaken", &DamageReceiver::damageTaken)
         .op("ApplyDamage", &DamageReceiver::ApplyDamage);
 }
 
@@ -44,9 +48,11 @@ DamageReceiver* findReceiver(engine::GameObject& hit) {
     return nullptr;
 }
 
-void damageObject(engine::GameObject& hit, int damage, engine::GameObject* killer) {
-    if (DamageReceiver* r = findReceiver(hit)) r->applyDamage(damage, killer);
+DamageReceiver* damageObject(engine::GameObject& hit, int damage, engine::GameObject* killer) {
+    DamageReceiver* r = findReceiver(hit);
+    if (r) r->applyDamage(damage, killer);
     else hit.sendMessageUpwards("ApplyDamage", static_cast<float>(damage));
+    return r;
 }
 
 } // namespace aircombat

@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
+#include <glm/glm.hpp>
+
 namespace engine {
 template <typename T>
 struct TypeBuilder;
@@ -24,6 +26,10 @@ public:
 
     // Run-time state: it died (it takes no more damage).
     bool dead = false;
+    // Where the last damage credited to someone came from (the attacker's position then), and how many times
+    // damage was taken: what a display of hits reads.
+    glm::vec3 lastDamageFrom{0.f};
+    int damageTaken = 0;
 
     // Takes `damage` hit points off. `killer` is the object the damage is credited to; one that is gone or
     // about to be removed counts as absent.
@@ -42,6 +48,7 @@ DamageReceiver* findReceiver(engine::GameObject& hit);
 
 // Damage for what a shot struck: its damage receiver gets it with the killer; without one the object and its
 // ancestors are sent "ApplyDamage" with the amount, as the other kits' damage is.
-void damageObject(engine::GameObject& hit, int damage, engine::GameObject* killer);
+// Returns the receiver that took it, or null.
+DamageReceiver* damageObject(engine::GameObject& hit, int damage, engine::GameObject* killer);
 
 } // namespace aircombat

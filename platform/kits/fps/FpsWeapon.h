@@ -29,10 +29,20 @@ public:
     float impactLifetime = 1.f;
     // What finaldie does (the game opens its failure dialog).
     std::vector<engine::Binding> onFinalDie;
+    // Shown at the muzzle for flashLifetime seconds of game time at every shot; optional.
+    engine::Ref<engine::GameObject> muzzleFlash;
+    float flashLifetime = 0.06f;
+    // A streak of light from the muzzle to where the first ray of a shot ends (its hit, else its reach), shown
+    // for flashLifetime seconds: a copy whose z scale becomes the streak's length; optional.
+    engine::Ref<engine::GameObject> tracer;
+    // How far a shot kicks the view up, degrees (read by whatever shows the kick); default 0.
+    float recoil = 0.f;
 
-    // Run-time state: the object the last ray hit, and how many rays hit anything.
+    // Run-time state: the object the last ray hit, how many rays hit anything, and how many hit something with
+    // hit points.
     engine::Ref<engine::GameObject> lastHit;
     int hits = 0;
+    int targetHits = 0;
 
     void finaldie();
 
@@ -45,6 +55,8 @@ protected:
 
 private:
     glm::vec3 scatter(glm::vec3 forward, glm::vec3 up);
+    // The shot's light: the flash at the muzzle and the streak to `end`.
+    void showShot(glm::vec3 end);
 };
 
 } // namespace fps
