@@ -12,6 +12,7 @@
 #include "physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace bullettime {
@@ -86,7 +87,16 @@ void Bullet::start() {
 
 void Bullet::resolveNow() {
     if (stopped) return;
-    flyStep(speed * lifeTime, !firstRayHit);
+    // The rest of the flight at once: a straight bullet in one ray to the end of its reach, one that falls or
+    // drifts step by step along its curve for what is left of its life.
+    if (!curved()) {
+        travel(speed * lifeTime, nullptr, !firstRayHit);
+        return;
+    }
+    const float dt = engine().time().fixedDeltaTime;
+    if (dt <= 0.f) return;
+    for (int steps = static_cast<int>(std::ceil((lifeTime - flightTime) / dt)); steps > 0 && !stopped; --steps)
+        flyStep(!firstRayHit);
 }
 
 void Bullet::fixedUpdate() {
@@ -118,6 +128,10 @@ bool Bullet::flyStep(bool reportHits) {
     } else {
         flightTime += engine().time().fixedDeltaTime;
     }
+    return travel(length, curved() ? &next : nullptr, reportHits);
+}
+
+bool Bullet::travel(float length, const glm::vec3* curveEnd, bool reportHits) {
     std::vector<engine::RaycastHit> hits = castAhead(length, kStepOverlap);
     for (const engine::RaycastHit& h : hits) {
         if (h.collider->isTrigger) {
@@ -131,7 +145,7 @@ bool Bullet::flyStep(bool reportHits) {
             return true;
         }
     }
-    transform().setPosition(curved() ? next : transform().position() + direction() * length);
+    transform().setPosition(curveEnd ? *curveEnd : transform().position() + direction() * length);
     distanceFlown += length;
     return false;
 }

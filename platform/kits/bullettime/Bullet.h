@@ -93,6 +93,8 @@ private:
     std::vector<engine::RaycastHit> castAhead(float length, float back = 0.f);
     // Flies one physics step; true when it stopped at a solid hit.
     bool flyStep(bool reportHits);
+    // Casts `length` ahead, handles what it meets and moves on (to `curveEnd` when given); true once stopped.
+    bool travel(float length, const glm::vec3* curveEnd, bool reportHits);
     void handleHit(const engine::RaycastHit& hit, bool reportHits);
     void stop();
     bool ignores(const engine::Collider& c) const;
