@@ -206,7 +206,7 @@ GUNS = [
      {"infinite": True, "fireInterval": 0.3, "damage": 22, "range": 120, "spread": 0.6}),
 ]
 # Where the gun in hand sits at rest (clear of the carousels, lower right) and while aiming (at the middle).
-GUN_REST = (0.27, -0.2, 0.36)
+GUN_REST = (0.3, -0.2, 0.44)
 GUN_AIM = (0.0, -0.078, 0.7)
 SHOT_LIGHT = {"muzzleFlash": "@muzzleFlash", "tracer": "@tracerStreak"}
 
