@@ -118,7 +118,7 @@ public:
 
     // The player's control settings (sensitivity, bindings, ...); the device feeds read them as events arrive.
     const ControlSettings& controls() const { return controls_; }
-    // Bumped by every setControls(): a feed rebuilds its table when it changes.
+    // Bumped when setControls() changes the bindings or the dead zone: a feed rebuilds its table then.
     unsigned controlsRevision() const { return controlsRevision_; }
     // The device that made the last press or motion (keyboard and mouse until another one does).
     InputDevice lastDevice() const { return lastDevice_; }
@@ -174,10 +174,13 @@ public:
     void setMousePosition(glm::vec2 pixels);
     void setScreenSize(glm::ivec2 pixels);
 
-    // Takes effect at once (values out of range are brought into it).
+    // Takes effect at once (values out of range are brought into it). Settings may call it as often as they
+    // like: only a change of the bindings or the dead zone makes the feeds rebuild their table (and let go of
+    // what they hold).
     void setControls(const ControlSettings& settings) {
-        controls_ = settings.clamped();
-        ++controlsRevision_;
+        ControlSettings next = settings.clamped();
+        if (next.bindings != controls_.bindings || next.padDeadZone != controls_.padDeadZone) ++controlsRevision_;
+        controls_ = std::move(next);
     }
     void noteDevice(InputDevice device) { lastDevice_ = device; }
     // The feed's answer to capturePress().

@@ -44,6 +44,13 @@ TEST(Rebinding, TheNewControlDoesTheActionAndTheOldOneNoLonger) {
     r.frame();
     EXPECT_TRUE(r.in.getButtonDown("Fire1"));
     EXPECT_TRUE(r.in.getButtonDown("Jump"));
+    // Settings written again with nothing changed (a slider dragged, the file read back) let go of nothing.
+    r.in.setControls(c);
+    ControlSettings faster = c;
+    faster.mouseSensitivity = 3.f;
+    r.in.setControls(faster);
+    r.frame();
+    EXPECT_TRUE(r.in.getButton("Fire1"));
     r.feed.key("F", false);
     r.feed.gamepadButton(GamepadButton::East, false);
     r.frame();
