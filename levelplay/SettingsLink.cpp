@@ -6,6 +6,9 @@
 #include "engine/InputBindings.h"
 #include "engine/Settings.h"
 #include "engine/Store.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 #include "GlobalScripts.h"
 
 #include <memory>
@@ -39,6 +42,7 @@ constexpr const char* kFullscreenStoreKey = "WindowFullscreen";
 constexpr const char* kControlKeys[] = {
     s::MouseSensitivity, s::ScopedSensitivity, s::ZoomFittedAim, s::InvertMouseY,   s::InvertGamepadY,
     s::GamepadLookSpeed, s::GamepadDeadZone,   s::GamepadCurve,  s::RollWithWheel, s::ReduceMotion,
+    s::Bindings,
 };
 
 void applyControls(engine::Engine& e) {
@@ -54,6 +58,18 @@ void applyControls(engine::Engine& e) {
     c.padCurve = settings.choiceName(s::GamepadCurve) == "squared" ? engine::StickCurve::Squared
                                                                     : engine::StickCurve::Linear;
     c.rollWithWheel = settings.flag(s::RollWithWheel) && !settings.flag(s::ReduceMotion);
+    // The rebound actions, each through rebind() from the defaults, so a hand-edited file cannot double a control.
+    engine::resetAllBindings(c);
+    const nlohmann::json& bound = settings.raw(s::Bindings);
+    if (bound.is_object())
+        for (const auto& [id, slots] : bound.items()) {
+            if (!slots.is_object()) continue;
+            for (const auto& [slotName, slot] : {std::pair{"key", engine::BindingSlot::Key}, {"pad", engine::BindingSlot::Pad}})
+                if (const auto it = slots.find(slotName); it != slots.end() && it->is_string() &&
+                                                          *it != engine::boundControl(c, id, slot))
+                    if (auto result = engine::rebind(c, id, slot, it->get<std::string>()); !result.error.empty())
+                        e.log().warning(fmt::format("settings: binding of \"{}\" not taken: {}", id, result.error));
+        }
     if (!(c == e.input().controls())) e.input().setControls(c);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/UiPointer.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,9 @@ const engine::Color kLabelColor{0.85f, 0.88f, 0.95f, 1.f};
 // The reference-pixel layout of the dialog: 700 x 680 in the middle of the screen, inside the square that shows
 // whole on every screen (see engine::uiScale).
 constexpr float kHalfWidth = 350.f, kHalfHeight = 340.f;
-constexpr float kRowHeight = 46.f;
+constexpr float kRowHeight = 43.f;
+// Actions on one screen of the bindings list.
+constexpr int kBindingRows = 7;
 
 std::string capitalised(std::string name) {
     if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
@@ -154,6 +157,13 @@ Button button(engine::Engine& e, const std::string& name, engine::GameObject* pa
     return {panel, t};
 }
 
+// The changed bindings as the settings file keeps them: {"fire": {"key": "Space", "pad": "righttrigger"}, ...}.
+nlohmann::json bindingsJson(const engine::ControlSettings& controls) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [id, b] : controls.bindings) out[id] = {{"key", b.key}, {"pad", b.pad}};
+    return out;
+}
+
 // Screens the dialog is open on, and the frame it last closed in.
 struct OpenDialogs {
     int open = 0;
@@ -170,7 +180,7 @@ bool SettingsScreen::holdsKeys(engine::Engine& engine) {
 void SettingsScreen::Open() {
     if (isOpen()) return;
     if (closing_) finishClosing();
-    page = std::clamp(page, 0, PageCount - 1);
+    page = std::clamp(page, 0, static_cast<int>(Bindings));
     closing_ = false;
     ++engine().extension<OpenDialogs>().open;
     build();
@@ -186,6 +196,8 @@ void SettingsScreen::Close() {
     dialogs.closedFrame = engine().time().frameCount;
     rows_.clear();
     tabs_.clear();
+    if (engine().input().capturingPress()) engine().input().cancelCapture();
+    listeningAction_.clear();
     engine().settings().saveIfChanged();
 }
 
@@ -210,13 +222,25 @@ void SettingsScreen::onDestroy() {
 }
 
 void SettingsScreen::ShowPage(int index) {
-    if (index < 0 || index >= PageCount) return;
+    if (index < 0 || index > Bindings) return;
     page = index;
+    if (engine().input().capturingPress()) engine().input().cancelCapture();
+    listeningAction_.clear();
+    bindingNote_.clear();
     if (isOpen()) buildPage();
+}
+
+void SettingsScreen::ShowBindings(int screen) {
+    const int screens = (static_cast<int>(engine::inputActions().size()) + kBindingRows - 1) / kBindingRows;
+    bindingScreen_ = std::clamp(screen, 0, std::max(screens - 1, 0));
+    ShowPage(Bindings);
 }
 
 void SettingsScreen::ResetToDefaults() {
     engine().settings().resetAll();
+    // Every action's own controls again too.
+    engine().settings().setRaw(engine::setting::Bindings, nlohmann::json::object());
+    if (page == Bindings) buildPage();
     refresh();
 }
 
@@ -267,8 +291,13 @@ void SettingsScreen::buildPage() {
         node(e, "SettingsPage", dialog, {0.f, 0.f}, {1.f, 1.f}, {0.f, 100.f}, {0.f, -148.f});
     content_ = content;
     for (size_t i = 0; i < tabs_.size(); ++i)
-        if (auto* tab = tabs_[i].get()) tab->color = static_cast<int>(i) == page ? kTabChosenColor : kButtonColor;
+        if (auto* tab = tabs_[i].get())
+            tab->color = static_cast<int>(i) == (page == Bindings ? Controls : page) ? kTabChosenColor : kButtonColor;
 
+    if (page == Bindings) {
+        buildBindings(*content);
+        return;
+    }
     engine::Settings& settings = e.settings();
     int n = 0;
     for (const RowSpec& spec : rowSpecs()) {
@@ -309,7 +338,115 @@ void SettingsScreen::buildPage() {
         rows_.push_back(row);
         ++n;
     }
+    if (page == Controls) {
+        const float top = -static_cast<float>(n) * kRowHeight, bottom = top - (kRowHeight - 6.f);
+        label(e, "Setting.bindings.Label", content, {-335.f, bottom}, {20.f, top}, "Keys and buttons", 22,
+              engine::TextAnchor::MiddleLeft)
+            ->color = kLabelColor;
+        button(e, "SettingsBindings", content, {0.5f, 1.f}, {30.f, bottom}, {320.f, top}, "Change", 22,
+               [this] { ShowBindings(0); });
+    }
     refresh();
+}
+
+void SettingsScreen::buildBindings(engine::GameObject& content) {
+    engine::Engine& e = engine();
+    const auto& actions = engine::inputActions();
+    const engine::ControlSettings& controls = e.input().controls();
+    const int first = bindingScreen_ * kBindingRows;
+    const int screens = (static_cast<int>(actions.size()) + kBindingRows - 1) / kBindingRows;
+    const float rowHeight = 42.f;
+    label(e, "Bindings.Heading", &content, {-335.f, -30.f}, {335.f, 0.f},
+          "Action                                   Key or mouse          Gamepad", 18, engine::TextAnchor::MiddleLeft)
+        ->color = kLabelColor;
+    for (int i = 0; i < kBindingRows && first + i < static_cast<int>(actions.size()); ++i) {
+        const engine::InputAction& action = actions[static_cast<size_t>(first + i)];
+        const float top = -34.f - static_cast<float>(i) * rowHeight, bottom = top - (rowHeight - 5.f);
+        const std::string name = "Binding." + action.id;
+        label(e, name + ".Label", &content, {-335.f, bottom}, {-120.f, top}, action.displayName + " (" + action.group + ")",
+              20, engine::TextAnchor::MiddleLeft)
+            ->color = kLabelColor;
+        const auto shown = [&](engine::BindingSlot slot, int index) {
+            if (listeningAction_ == action.id && listeningSlot_ == index)
+                return std::string(slot == engine::BindingSlot::Key ? "Press a key..." : "Press a button...");
+            return engine::controlDisplayName(engine::boundControl(controls, action.id, slot), slot);
+        };
+        const std::string id = action.id;
+        button(e, name + ".Key", &content, {0.5f, 1.f}, {-112.f, bottom}, {60.f, top},
+               shown(engine::BindingSlot::Key, 0), 19, [this, id] { listen(id, 0); });
+        button(e, name + ".Pad", &content, {0.5f, 1.f}, {68.f, bottom}, {240.f, top},
+               shown(engine::BindingSlot::Pad, 1), 19, [this, id] { listen(id, 1); });
+        button(e, name + ".Reset", &content, {0.5f, 1.f}, {248.f, bottom}, {335.f, top}, "Reset", 19, [this, id] {
+            changeBindings([id](engine::ControlSettings& c) { engine::resetBinding(c, id); }, "");
+        });
+    }
+    const float navTop = -34.f - static_cast<float>(kBindingRows) * rowHeight - 4.f, navBottom = navTop - 40.f;
+    button(e, "BindingsBack", &content, {0.5f, 1.f}, {-335.f, navBottom}, {-185.f, navTop}, "< Controls", 20,
+           [this] { ShowPage(Controls); });
+    button(e, "BindingsPrevious", &content, {0.5f, 1.f}, {-175.f, navBottom}, {-75.f, navTop}, "<", 24,
+           [this] { ShowBindings(bindingScreen_ - 1); });
+    label(e, "BindingsScreen", &content, {-70.f, navBottom}, {70.f, navTop},
+          fmt::format("{} / {}", bindingScreen_ + 1, screens), 20, engine::TextAnchor::MiddleCenter);
+    button(e, "BindingsNext", &content, {0.5f, 1.f}, {75.f, navBottom}, {175.f, navTop}, ">", 24,
+           [this] { ShowBindings(bindingScreen_ + 1); });
+    button(e, "BindingsResetAll", &content, {0.5f, 1.f}, {185.f, navBottom}, {335.f, navTop}, "Reset all", 20, [this] {
+        changeBindings([](engine::ControlSettings& c) { engine::resetAllBindings(c); }, "");
+    });
+    noteText_ = label(e, "BindingsNote", &content, {-335.f, navBottom - 30.f}, {335.f, navBottom - 4.f}, bindingNote_, 18,
+                      engine::TextAnchor::MiddleCenter);
+    if (auto* note = noteText_.get()) note->color = {1.f, 0.85f, 0.45f, 1.f};
+}
+
+void SettingsScreen::listen(const std::string& action, int slot) {
+    listeningAction_ = action;
+    listeningSlot_ = slot;
+    bindingNote_ = "Escape keeps the binding as it is.";
+    engine().input().capturePress();
+    buildPage();
+}
+
+void SettingsScreen::changeBindings(const std::function<void(engine::ControlSettings&)>& change, std::string note) {
+    engine::ControlSettings controls = engine().input().controls();
+    change(controls);
+    engine().settings().setRaw(engine::setting::Bindings, bindingsJson(controls));
+    bindingNote_ = std::move(note);
+    listeningAction_.clear();
+    buildPage();
+}
+
+void SettingsScreen::takePress() {
+    engine::Input& in = engine().input();
+    if (listeningAction_.empty()) return;
+    std::optional<engine::CapturedPress> press = in.takeCapturedPress();
+    if (!press) {
+        if (!in.capturingPress()) in.capturePress();
+        return;
+    }
+    const engine::BindingSlot want = listeningSlot_ == 0 ? engine::BindingSlot::Key : engine::BindingSlot::Pad;
+    if (press->slot == engine::BindingSlot::Key && press->control == "Escape") {
+        listeningAction_.clear();
+        bindingNote_.clear();
+        buildPage();
+        return;
+    }
+    if (press->slot != want) {
+        // A key for the pad column or a pad button for the key column: wait for one of the right kind.
+        in.capturePress();
+        return;
+    }
+    const std::string action = listeningAction_;
+    std::string note;
+    changeBindings(
+        [&](engine::ControlSettings& c) {
+            const engine::RebindResult result = engine::rebind(c, action, want, press->control);
+            if (!result.error.empty()) note = result.error;
+            for (const std::string& other : result.swapped)
+                if (const engine::InputAction* a = engine::findInputAction(other))
+                    note += (note.empty() ? "" : "; ") + fmt::format("swapped with {}", a->displayName);
+        },
+        "");
+    bindingNote_ = note;
+    if (auto* t = noteText_.get()) t->text = note;
 }
 
 void SettingsScreen::step(const std::string& key, int direction) {
@@ -348,6 +485,10 @@ void SettingsScreen::refresh() {
 void SettingsScreen::update() {
     if (!isOpen()) return;
     engine::Input& in = engine().input();
+    if (!listeningAction_.empty()) {
+        takePress();
+        return;
+    }
     if (in.getKeyDown("Escape") || in.getButtonDown("xbox b button")) {
         Close();
         return;

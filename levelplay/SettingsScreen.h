@@ -3,7 +3,10 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/TypeRegistry.h"
+#include "engine/InputBindings.h"
 #include "engine/Ui.h"
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -18,7 +21,9 @@ namespace levelplay {
 // button closes it. The arrow keys and the d-pad move the focus, Return and the south button press.
 class SettingsScreen : public engine::Behaviour {
 public:
-    enum Page { Controls, Sound, Display, Comfort, PageCount };
+    enum Page { Controls, Sound, Display, Comfort, PageCount,
+                // Reached from the Controls page: every action's key and gamepad button.
+                Bindings = PageCount };
 
     // The page shown when it opens; default Sound (the only one the main menu had before).
     int page = Sound;
@@ -26,6 +31,8 @@ public:
     void Open();
     void Close();
     void ShowPage(int index);
+    // The bindings list's screen of actions (eight to a screen).
+    void ShowBindings(int screen);
     void ResetToDefaults();
     bool isOpen() const { return root_.get() != nullptr && !closing_; }
 
@@ -50,6 +57,11 @@ private:
     void buildPage();
     void refresh();
     void step(const std::string& key, int direction);
+    void buildBindings(engine::GameObject& content);
+    // Waits for the next press for that action's key or pad binding.
+    void listen(const std::string& action, int slot);
+    void takePress();
+    void changeBindings(const std::function<void(engine::ControlSettings&)>& change, std::string note);
     void finishClosing();
 
     engine::Ref<engine::GameObject> root_;
@@ -58,6 +70,12 @@ private:
     std::vector<engine::Ref<engine::UiPanel>> tabs_;
     std::vector<Row> rows_;
     bool closing_ = false;
+    // The bindings list: its screen, the action and slot waiting for a press, and the last thing a change did.
+    int bindingScreen_ = 0;
+    std::string listeningAction_;
+    int listeningSlot_ = 0;
+    std::string bindingNote_;
+    engine::Ref<engine::UiText> noteText_;
     long long closedFrame_ = -1;
 };
 

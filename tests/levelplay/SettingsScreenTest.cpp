@@ -84,6 +84,7 @@ TEST_F(SettingsScreenTest, TheDialogShowsWholeOnLandscapeAndPortraitScreens) {
         steps.push_back({{"click", "SettingsTabControls"}});
         steps.push_back({{"frames", 1}});
         probe.push_back("rect:Setting.rollWithWheel.More");
+        probe.push_back("rect:SettingsBindings");
         probe.push_back("rect:Setting.mouseSensitivity.Label");
         steps.push_back({{"probe", probe}});
         play(steps, Json::array({w, h}));
@@ -97,9 +98,12 @@ TEST_F(SettingsScreenTest, TheDialogShowsWholeOnLandscapeAndPortraitScreens) {
             EXPECT_GE(y, 0) << key;
             EXPECT_LE(x + rw, w + 0.5) << key;
             EXPECT_LE(y + rh, h + 0.5) << key;
-            // Everything of the dialog lies inside it.
+            // Everything of the dialog lies inside it, and the page's rows above its bottom buttons.
             EXPECT_GE(x, dialog[0].get<double>() - 0.5) << key;
             EXPECT_LE(y + rh, dialog[1].get<double>() + dialog[3].get<double>() + 0.5) << key;
+            if (key != "rect:SettingsBack" && key != "rect:SettingsDialog") {
+                EXPECT_GE(y, p["rect:SettingsBack"][1].get<double>() + p["rect:SettingsBack"][3].get<double>()) << key;
+            }
         }
         fs::remove_all(dir);
         dir.clear();
@@ -142,6 +146,33 @@ TEST_F(SettingsScreenTest, TheBulletCameraFollowsItsSetting) {
         fs::remove_all(dir);
         dir.clear();
     }
+}
+
+// The bindings list: a press caught for the fire action's key, the clash with Jump swapped and told, the new
+// binding kept in the settings file.
+TEST_F(SettingsScreenTest, ABindingTakesThePressedKeyAndSwapsTheActionThatHadIt) {
+    configDir = freshDir("config");
+    Json steps = pausedWithSettings();
+    for (const char* step : {R"({"click": "SettingsTabControls"})", R"({"frames": 1})", R"({"click": "SettingsBindings"})",
+                             R"({"frames": 1})", R"({"probe": ["text:Binding.fire.KeyLabel"]})",
+                             R"({"click": "Binding.fire.Key"})", R"({"frames": 1})",
+                             R"({"probe": ["text:Binding.fire.KeyLabel"]})", R"({"key": "Space"})", R"({"frames": 3})",
+                             R"({"probe": ["text:Binding.fire.KeyLabel", "text:BindingsNote"]})",
+                             R"({"key": "Escape"})", R"({"frames": 2})", R"({"probe": ["active:SettingsDialog"]})"})
+        steps.push_back(Json::parse(step));
+    play(steps);
+    const int first = static_cast<int>(pausedWithSettings().size());
+    EXPECT_EQ(step(first + 4)["text:Binding.fire.KeyLabel"], "Left button");
+    EXPECT_EQ(step(first + 7)["text:Binding.fire.KeyLabel"], "Press a key...");
+    const Json& bound = step(first + 10);
+    EXPECT_EQ(bound["text:Binding.fire.KeyLabel"], "Space");
+    EXPECT_EQ(bound["text:BindingsNote"], "swapped with Jump");
+    const Json saved = Json::parse(std::ifstream(configDir / "settings.json"));
+    EXPECT_EQ(saved["bindings"]["fire"]["key"], "Space");
+    EXPECT_EQ(saved["bindings"]["jump"]["key"], "Mouse Left") << "Jump takes the control Fire gave up";
+    const Json closed = step(first + 13)["active:SettingsDialog"];
+    EXPECT_TRUE(closed.is_null() || closed == false) << "once bound, Escape goes back as ever";
+    fs::remove_all(configDir);
 }
 
 class SettingsLinkTest : public EngineTest {};

@@ -313,8 +313,11 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
     }
 
     if (s.settings) {
+        s.renderer->setResolutionScale(s.settings->number(engine::setting::ResolutionScale) / 100.f);
         s.settingsListener = s.settings->listen([&s, raw = backend.get()](const std::string& key) {
             if (key == engine::setting::Vsync) s.applyVsync();
+            if (key == engine::setting::ResolutionScale)
+                s.renderer->setResolutionScale(s.settings->number(key) / 100.f);
             if (key == engine::setting::Fullscreen && s.options.rememberFullscreen &&
                 raw->fullscreen() != s.settings->flag(key))
                 raw->setFullscreen(s.settings->flag(key));

@@ -131,6 +131,8 @@ void ActionCamera::driveTime() {
 }
 
 void ActionCamera::skip() {
+    // The rest of each flight in steps of the game's own speed.
+    if (driveTimeScale) engine().time().fixedDeltaTime = baseFixedDeltaTime;
     for (Bullet* b : engine().findObjectsOfType<Bullet>()) b->resolveNow();
     endAction();
     timeScaleTarget = 1.f;
