@@ -74,10 +74,19 @@ void drawRadial(ImDrawList* list, GLuint texture, const engine::Rect& r, float f
 
 engine::Rect topLeft(const engine::Rect& r, glm::ivec2 screen) { return r.flippedY(static_cast<float>(screen.y)); }
 
-// Text grown by the player's text size, as far as one line still fits the height of its rect (a label never
-// spills over the one beneath), and never smaller than it was made.
-float grown(float pixels, float factor, const engine::Rect& r) {
-    return factor <= 1.f ? pixels : std::max(pixels, std::min(pixels * factor, r.h));
+// Text grown by the player's text size, as far as its rect allows: one line still fits the rect's height (a label
+// never spills over the one beneath) and a text that fitted the rect's width on its lines still does (it does not
+// break into more lines over its neighbours); never smaller than it was made.
+float grown(const FontSet& fonts, const std::string& text, float pixels, float factor, const engine::Rect& r) {
+    if (factor <= 1.f || text.empty()) return pixels;
+    float size = std::max(pixels, std::min(pixels * factor, r.h));
+    const auto width = [&](float px) { return fonts.pick(px)->CalcTextSizeA(px, FLT_MAX, 0.f, text.c_str()).x; };
+    if (width(pixels) <= r.w) {
+        const float w = width(size);
+        // A little short of the edge: the wrapping measures the same text at the size it picks.
+        if (w > r.w) size = std::max(pixels, size * r.w / w * 0.96f);
+    }
+    return size;
 }
 
 engine::TextAnchor anchorNamed(const std::string& name) {
@@ -204,7 +213,7 @@ void UiPainter::drawElement(engine::Engine& engine, engine::GameObject& go, ImDr
             list->AddRect(ImVec2(a.x - 2, a.y - 2), ImVec2(b.x + 2, b.y + 2), IM_COL32(255, 220, 90, 230), 3.f, 0, 3.f);
     }
     if (auto* text = go.getComponent<engine::UiText>())
-        drawText(list, fonts_, r, text->text, grown(static_cast<float>(text->fontSize) * scale, textScale_, r),
+        drawText(list, fonts_, r, text->text, grown(fonts_, text->text, static_cast<float>(text->fontSize) * scale, textScale_, r),
                  toU32(text->color), text->alignment);
     (void)engine;
 }
@@ -217,7 +226,7 @@ void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list, GuiLayer l
         const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
         const ImU32 color = toU32(d.color);
         const engine::TextAnchor anchor = anchorNamed(d.align);
-        const float px = grown(static_cast<float>(d.fontSize), textScale_, r);
+        const float px = grown(fonts_, d.text, static_cast<float>(d.fontSize), textScale_, r);
         if (d.kind == "label") {
             drawText(list, fonts_, r, d.text, px, color, anchor);
         } else if (d.kind == "box") {
