@@ -175,6 +175,26 @@ TEST_F(SettingsScreenTest, ABindingTakesThePressedKeyAndSwapsTheActionThatHadIt)
     fs::remove_all(configDir);
 }
 
+TEST_F(SettingsScreenTest, TheHighContrastReticleIsLargerBrightAndEdged) {
+    for (const bool strong : {false, true}) {
+        SCOPED_TRACE(strong);
+        configDir = freshDir("config");
+        std::ofstream(configDir / "settings.json") << Json{{"version", 1}, {"highContrastReticle", strong}}.dump();
+        play(Json::parse(R"([{"frames": 2}, {"click": "playButton"}, {"frames": 2}, {"probe": ["gui"]}])"));
+        int marks = 0;
+        for (const Json& d : step(3)["gui"]) {
+            if (d["kind"] != "label" || d["text"] != "+") continue;
+            ++marks;
+            EXPECT_EQ(d["fontSize"], strong ? 36 : 24);
+        }
+        // The strong mark is the bright cross over four dark copies that edge it.
+        EXPECT_EQ(marks, strong ? 5 : 1);
+        fs::remove_all(configDir);
+        fs::remove_all(dir);
+        dir.clear();
+    }
+}
+
 class SettingsLinkTest : public EngineTest {};
 
 TEST_F(SettingsLinkTest, VolumesReachTheSoundAtOnceAndTheProgressFileKeepsTheMaster) {

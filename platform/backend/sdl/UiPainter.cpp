@@ -32,7 +32,25 @@ void drawImage(ImDrawList* list, GLuint texture, const engine::Rect& r, ImVec2 u
 // rest of the screen is as black as the picture's edge.
 constexpr const char* kScopePicture = "ScopeOverlay";
 
-void drawScope(ImDrawList* list, GLuint texture, const engine::Rect& r, glm::vec2 offset) {
+// A bright cross with a black edge and a gap in the middle, centred on `c`: the high-contrast reticle.
+void drawStrongMark(ImDrawList* list, ImVec2 c, float arm, float gap, float thick) {
+    const float edge = std::max(2.f, thick * 0.5f);
+    const auto bar = [&](float x0, float y0, float x1, float y1, float grow, ImU32 color) {
+        list->AddRectFilled(ImVec2(x0 - grow, y0 - grow), ImVec2(x1 + grow, y1 + grow), color);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const float grow = pass == 0 ? edge : 0.f;
+        const ImU32 color = pass == 0 ? IM_COL32(0, 0, 0, 255) : IM_COL32(255, 235, 40, 255);
+        const float h = thick * 0.5f;
+        bar(c.x - gap - arm, c.y - h, c.x - gap, c.y + h, grow, color);
+        bar(c.x + gap, c.y - h, c.x + gap + arm, c.y + h, grow, color);
+        bar(c.x - h, c.y - gap - arm, c.x + h, c.y - gap, grow, color);
+        bar(c.x - h, c.y + gap, c.x + h, c.y + gap + arm, grow, color);
+        bar(c.x - h, c.y - h, c.x + h, c.y + h, grow, color);
+    }
+}
+
+void drawScope(ImDrawList* list, GLuint texture, const engine::Rect& r, glm::vec2 offset, bool strong) {
     const float side = std::min(r.w, r.h);
     const float x0 = r.x + (r.w - side) * 0.5f + offset.x, y0 = r.y + (r.h - side) * 0.5f + offset.y;
     const ImU32 black = IM_COL32(0, 0, 0, 255);
@@ -44,6 +62,8 @@ void drawScope(ImDrawList* list, GLuint texture, const engine::Rect& r, glm::vec
     if (y0 + side < ry1) list->AddRectFilled(ImVec2(x0, y0 + side), ImVec2(x0 + side, ry1), black);
     list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), ImVec2(x0, y0),
                    ImVec2(x0 + side, y0 + side), ImVec2(0, 1), ImVec2(1, 0), IM_COL32_WHITE);
+    // Over the picture's fine cross, on the true line of sight, a mark that no background swallows.
+    if (strong) drawStrongMark(list, ImVec2(x0 + side * 0.5f, y0 + side * 0.5f), side * 0.06f, side * 0.012f, std::max(3.f, side * 0.006f));
     list->PopClipRect();
 }
 
@@ -242,7 +262,7 @@ void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list, GuiLayer l
             GLuint tex = textures_.get(engine.assets().find<engine::Texture>(d.text));
             if (!tex) continue;
             if (d.text == kScopePicture) {
-                drawScope(list, tex, r, scopeOffset);
+                drawScope(list, tex, r, scopeOffset, engine.settings().flag(engine::setting::HighContrastReticle));
                 continue;
             }
             drawImage(list, tex, r, ImVec2(0, 1), ImVec2(1, 0), IM_COL32_WHITE);
