@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/MathConventions.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,9 @@ void CombatFeedback::update() {
     // The kick settles back to nothing; it turns the picture, not the view the shots leave from.
     kick *= std::exp(-kickSettle * dt);
     if (kick < 0.01f) kick = 0.f;
-    if (engine::Camera* cam = camera.get()) cam->shake = engine::fromEuler({-kick, 0.f, 0.f});
+    // With reduced motion the gun still kicks, the view does not.
+    const bool still = engine().settings().flag(engine::setting::ReduceMotion);
+    if (engine::Camera* cam = camera.get()) cam->shake = still ? glm::quat(1.f, 0.f, 0.f, 0.f) : engine::fromEuler({-kick, 0.f, 0.f});
 
     const auto* fp = p->getComponent<fps::FpsPlayer>();
     const bool aiming = fp && fp->aiming && !fp->dead;
