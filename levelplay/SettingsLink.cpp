@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,18 +59,10 @@ void applyControls(engine::Engine& e) {
     c.padCurve = settings.choiceName(s::GamepadCurve) == "squared" ? engine::StickCurve::Squared
                                                                     : engine::StickCurve::Linear;
     c.rollWithWheel = settings.flag(s::RollWithWheel) && !settings.flag(s::ReduceMotion);
-    // The rebound actions, each through rebind() from the defaults, so a hand-edited file cannot double a control.
-    engine::resetAllBindings(c);
-    const nlohmann::json& bound = settings.raw(s::Bindings);
-    if (bound.is_object())
-        for (const auto& [id, slots] : bound.items()) {
-            if (!slots.is_object()) continue;
-            for (const auto& [slotName, slot] : {std::pair{"key", engine::BindingSlot::Key}, {"pad", engine::BindingSlot::Pad}})
-                if (const auto it = slots.find(slotName); it != slots.end() && it->is_string() &&
-                                                          *it != engine::boundControl(c, id, slot))
-                    if (auto result = engine::rebind(c, id, slot, it->get<std::string>()); !result.error.empty())
-                        e.log().warning(fmt::format("settings: binding of \"{}\" not taken: {}", id, result.error));
-        }
+    // The rebound actions, through rebind() from the defaults, so a hand-edited file cannot double a control.
+    std::vector<std::string> problems;
+    engine::bindingsFromJson(c, settings.raw(s::Bindings), problems);
+    for (const std::string& problem : problems) e.log().warning("settings: " + problem);
     if (!(c == e.input().controls())) e.input().setControls(c);
 }
 

@@ -157,13 +157,6 @@ Button button(engine::Engine& e, const std::string& name, engine::GameObject* pa
     return {panel, t};
 }
 
-// The changed bindings as the settings file keeps them: {"fire": {"key": "Space", "pad": "righttrigger"}, ...}.
-nlohmann::json bindingsJson(const engine::ControlSettings& controls) {
-    nlohmann::json out = nlohmann::json::object();
-    for (const auto& [id, b] : controls.bindings) out[id] = {{"key", b.key}, {"pad", b.pad}};
-    return out;
-}
-
 // Screens the dialog is open on, and the frame it last closed in.
 struct OpenDialogs {
     int open = 0;
@@ -408,7 +401,7 @@ void SettingsScreen::listen(const std::string& action, int slot) {
 void SettingsScreen::changeBindings(const std::function<void(engine::ControlSettings&)>& change, std::string note) {
     engine::ControlSettings controls = engine().input().controls();
     change(controls);
-    engine().settings().setRaw(engine::setting::Bindings, bindingsJson(controls));
+    engine().settings().setRaw(engine::setting::Bindings, engine::bindingsToJson(controls));
     bindingNote_ = std::move(note);
     listeningAction_.clear();
     buildPage();
