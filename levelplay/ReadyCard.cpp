@@ -5,6 +5,8 @@
 #include "RangeMode.h"
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/InputBindings.h"
 #include "engine/Store.h"
 
 namespace levelplay {
@@ -15,9 +17,14 @@ void ReadyCard::start() {
     const std::optional<LevelRow> row = levelRow(n);
     if (engine::UiText* t = levelText.get()) t->setText(row ? "Level " + std::to_string(n) : "");
     if (engine::UiText* t = goalText.get()) t->setText(row ? row->objectiveText : "");
-    if (engine::UiText* t = modeText.get())
-        t->setText(rangeMode(engine().store()) == RangeMode::Marksman ? "Marksman: sway (Shift steadies), wind, bullet drop"
-                                                                      : "Classic: the bullet flies true");
+    if (engine::UiText* t = modeText.get()) {
+        const std::string line = rangeMode(engine().store()) == RangeMode::Marksman
+                                     ? "Marksman: sway ({breath} steadies), wind, bullet drop"
+                                     : "Classic: the bullet flies true";
+        // The breath's control as bound, for the device in use.
+        const engine::Input& in = engine().input();
+        t->setText(engine::fillPrompts(in.controls(), in.lastDevice(), line));
+    }
 }
 
 void ReadyCard::describe(engine::TypeBuilder<ReadyCard>& t) {

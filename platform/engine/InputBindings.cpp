@@ -56,6 +56,8 @@ const std::vector<InputAction>& table() {
         v.back().alsoKey = "Mouse wheel";
         v.push_back(buttonAction("zoomOut", "Zoom out", "Rifle", kRangeContext, {"", "leftshoulder"}, "Zoom Out", "Zoom slider"));
         v.back().alsoKey = "Mouse wheel";
+        // Marksman's steadying breath; the shoulders step the zoom, so the pad holds it on the left stick's press.
+        v.push_back(buttonAction("breath", "Hold breath", "Rifle", kRangeContext, {"Left Shift", "leftstick"}, "Breath", "BREATH button"));
         v.push_back(walkAction("walkForward", "Walk forward", "W", "Up", "Vertical", 1.f));
         v.push_back(walkAction("walkBack", "Walk back", "S", "Down", "Vertical", -1.f));
         v.push_back(walkAction("walkLeft", "Walk left", "A", "Left", "Horizontal", -1.f));

@@ -86,7 +86,7 @@ const InputMapping& InputMapping::standard() {
             // The arena's two carousels on foot.
             {"Q", "Next Gun"}, {"E", "Next Sight"},
             // The range's Marksman mode: held, it steadies the scope.
-            {"Left Shift", "Breath"}, {"Right Shift", "Breath"},
+            {"Left Shift", "Breath"},
         };
         m.mouseButtons = {{0, "Fire1"}, {1, "Fire2"}};
         // The plane reads the pad by these names.

@@ -176,6 +176,22 @@ TEST_F(BulletTest, ABendingFlightMeetsAWallWhereTheClosedFormsOfDropAndDriftSay)
     }
 }
 
+TEST_F(BulletTest, ABendingFlightResolvedAtOnceMeetsWhatItsCurveMeets) {
+    // The player skips the slow motion: the rest of the curve is flown at once, to the same point.
+    range(std::string("[") + R"({"name": "Wall", "transform": {"position": [0, 0, 25]}, "components": [{"type": "BoxCollider", "size": [40, 40, 0.02]}]})" + "]",
+          R"(, "acceleration": [6, -9.81, 0])");
+    glm::vec3 met(0.f);
+    Bullet::setHitHook(*e, "test", [&](Bullet&, const engine::RaycastHit& hit) { met = hit.point; });
+    Bullet& b = shoot();
+    frames(1);
+    b.resolveNow();
+    EXPECT_TRUE(b.stopped);
+    const float t = 25.f / 100.f;
+    EXPECT_NEAR(-met.y, 0.5f * 9.81f * t * t, 0.01f * 0.5f * 9.81f * t * t);
+    EXPECT_NEAR(met.x, 0.5f * 6.f * t * t, 0.01f * 0.5f * 6.f * t * t);
+    Bullet::setHitHook(*e, "test", {});
+}
+
 TEST_F(BulletTest, ThePresetHearsOfTargetsFoundByTheProbes) {
     struct Case {
         const char* name;

@@ -49,6 +49,8 @@ protected:
             engine::GameObject* play = e->find("playButton");
             auto* button = play ? play->getComponent<engine::UiButton>() : nullptr;
             if (button && button->clickable()) {
+                // A frame for the card to start, as a player's click comes later anyway.
+                frame();
                 button->click();
                 break;
             }
@@ -64,6 +66,11 @@ protected:
     void frame() {
         feed->flush();
         e->frame(kFrame);
+    }
+    std::string cardLine() {
+        for (auto& go : e->activeScene()->objects())
+            if (go->name == "StartMode") return go->getComponent<engine::UiText>()->text;
+        return "<none>";
     }
     rifle::FirstPersonController& view() { return *e->findObjectOfType<rifle::FirstPersonController>(); }
     range::ScopeSway& sway() { return *range::Marksman::instance->sway.get(); }
@@ -86,6 +93,8 @@ protected:
 TEST_F(MarksmanTest, TheScopeDriftsWithinItsBoundAndShiftSteadiesItUntilTheBreathRunsOut) {
     enter(levelplay::RangeMode::Marksman);
     ASSERT_TRUE(range::Marksman::playing());
+    // The ready card says so, naming the breath's control as bound.
+    EXPECT_EQ(cardLine(), "Marksman: sway (Left Shift steadies), wind, bullet drop");
     range::ScopeSway& s = sway();
     const float bound = s.amplitudeAt(0);
     // Once it has settled, the free drift stays within the bound and moves on both axes.
@@ -144,6 +153,7 @@ TEST_F(MarksmanTest, TheDriftGrowsWithTheZoomStep) {
 TEST_F(MarksmanTest, ClassicKeepsTheScopeStillTheBulletStraightAndShowsNoMarksmanPlates) {
     enter(levelplay::RangeMode::Classic);
     EXPECT_FALSE(range::Marksman::playing());
+    EXPECT_EQ(cardLine(), "Classic: the bullet flies true");
     EXPECT_EQ(largestDrift(3.f), glm::vec2(0.f));
     for (const char* name : {"WindPlate", "BreathPlate", "FlagPole"}) {
         const auto& all = e->activeScene()->objects();
@@ -178,6 +188,12 @@ TEST_F(MarksmanTest, TheMarksmanBulletTakesTheWindAsItLeavesAndTheHudShowsIt) {
     EXPECT_FLOAT_EQ(bullet->acceleration.y, -9.81f);
     EXPECT_FLOAT_EQ(bullet->acceleration.z, 1.5f * w.z);
     EXPECT_EQ(bullet->speed, 100.f);
+    // It turns along its curve as it falls, and the bullet camera, which rides behind its nose, with it.
+    const float leaving = gun->shotLine().direction.y;
+    engine::Ref<engine::GameObject> shot = gun->lastBullet;
+    for (int i = 0; i < 300 && shot.get() && bullet->flightTime < 0.08f; ++i) frame();
+    ASSERT_TRUE(shot.get());
+    EXPECT_LT(shot->transform().forward().y, leaving - 0.005f);
 }
 
 TEST(RangeWindTest, EachSeedBlowsItsOwnWindThatDriftsSlowlyWithinItsRange) {
