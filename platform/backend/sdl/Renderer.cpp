@@ -39,7 +39,11 @@ out vec2 vUv;
 void main() {
     vec4 world = aModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+    // The inverse's transpose up to a factor, its determinant, which the normalising in the fragment shader takes
+    // out but for the sign (a mirrored part): three cross products instead of a whole inverse.
+    mat3 m = mat3(aModel);
+    mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactors * aNormal * sign(dot(m[0], cofactors[0]));
     vUv = aUv;
     gl_Position = uViewProj * world;
 }
