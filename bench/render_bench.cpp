@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -84,6 +85,14 @@ struct Level {
     }
 };
 
+// User and system time of the whole process, every thread.
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double peakResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -114,10 +123,14 @@ void BM_RangeFrame(benchmark::State& state) {
         // Let the view settle on the scope step.
         for (int i = 0; i < 60; ++i) level.engine->frame(kFrame);
     }
+    const double cpuBefore = processorSeconds();
     for (auto _ : state) {
         level.engine->frame(kFrame);
         level.backend->finish();
     }
+    // The driver draws on threads of its own: the processor time a frame over all of them, beside the real time.
+    state.counters["cpuMsPerFrame"] =
+        (processorSeconds() - cpuBefore) * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["drawCalls"] = level.backend->stats().drawCalls;
     state.counters["meshesDrawn"] = level.backend->stats().meshesDrawn;
     state.counters["culled"] = level.backend->stats().culled;
@@ -126,7 +139,9 @@ void BM_RangeFrame(benchmark::State& state) {
     state.counters["scope"] = held && held->zoomed() ? 1 : 0;
     state.SetLabel(scoped ? "level 1 through the scope" : "level 1, open view");
 }
-BENCHMARK(BM_RangeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Timed by the clock on the wall: the frame's work is mostly on the driver's threads, which the main thread's time
+// the library counts by default leaves out (it then ran each case for a thousand frames).
+BENCHMARK(BM_RangeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // From nothing to the first frame of level 1 on screen: types, engine, the art made by code, window, GL context,
 // shaders, font atlas, the scene, one frame.

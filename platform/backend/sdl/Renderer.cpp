@@ -40,7 +40,11 @@ out vec2 vUv;
 void main() {
     vec4 world = aModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+    // The inverse's transpose up to a factor, its determinant, which the normalising in the fragment shader takes
+    // out but for the sign (a mirrored part): three cross products instead of a whole inverse.
+    mat3 m = mat3(aModel);
+    mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactors * aNormal * sign(dot(m[0], cofactors[0]));
     vUv = aUv;
     gl_Position = uViewProj * world;
 }
@@ -147,21 +151,26 @@ void main() {
 )";
 
 const char* kSkyFragment = R"(#version 330 core
+// Built in four kinds, with STARS and CLOUDS defined or not as the sky has them: the software driver runs every line
+// of a shader for every pixel, branch or no branch, so a sky pays only for what it shows (and builds faster).
 in vec4 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunColor;
 uniform vec3 uToSun;
-uniform float uClouds;
+out vec4 oColor;
+
+#ifdef STARS
 uniform float uStars;
+float hash3(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
+#endif
+#ifdef CLOUDS
+uniform float uClouds;
 // Always 4, the count of the clouds' octaves and of a noise cell's corners. A count the compiler cannot see keeps
 // the loops loops: the software driver compiles one copy of the hash far faster than sixteen.
 uniform int uFour;
-out vec4 oColor;
-
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float hash3(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
 // The four corners' hashes blended by the smoothed position in the cell.
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
@@ -175,11 +184,10 @@ float noise(vec2 p) {
     return v;
 }
 // The clouds' noise, given up as soon as it can no longer reach `edge` whatever the octaves left add (each at most
-// its amplitude): no cloud shows there, and most of a sky stops after its first octave. Without clouds, none.
+// its amplitude): no cloud shows there, and most of a sky stops after its first octave.
 float fbm(vec2 p, float edge) {
     float v = 0.0, a = 0.5;
-    int octaves = uClouds > 0.0 ? uFour : 0;
-    for (int i = 0; i < octaves; ++i) {
+    for (int i = 0; i < uFour; ++i) {
         v += a * noise(p);
         p *= 2.03;
         a *= 0.5;
@@ -187,20 +195,24 @@ float fbm(vec2 p, float edge) {
     }
     return v;
 }
+#endif
 
 void main() {
     vec3 dir = normalize(vRay.xyz / vRay.w);
     float y = dir.y;
     // Up to the top or down to the ground through one power: the driver builds every power it is given, taken or not.
     vec3 color = mix(uHorizon, y >= 0.0 ? uTop : uGround, pow(abs(y), y >= 0.0 ? 0.55 : 0.35));
-    if (uStars > 0.0 && y > 0.0) {
+#ifdef STARS
+    if (y > 0.0) {
         vec3 cell = floor(dir * 260.0);
         float s = step(0.9965, hash3(cell)) * (0.5 + 0.5 * hash3(cell + 7.0));
         color += vec3(s * uStars * smoothstep(0.02, 0.25, y));
     }
+#endif
     float sun = max(dot(dir, uToSun), 0.0);
     color += uSunColor * (pow(sun, 900.0) * 3.0 + pow(sun, 14.0) * 0.22);
-    if (uClouds > 0.0 && y > 0.0) {
+#ifdef CLOUDS
+    if (y > 0.0) {
         vec2 p = dir.xz / (y + 0.12) * 1.3;
         float edge = 1.0 - uClouds * 0.8;
         float n = fbm(p, edge);
@@ -208,9 +220,16 @@ void main() {
         vec3 cloud = mix(uHorizon, vec3(1.0), 0.65) * (0.75 + 0.25 * sun) + uSunColor * 0.08;
         color = mix(color, cloud, cover);
     }
+#endif
     oColor = vec4(color, 1.0);
 }
 )";
+
+// The sky shader of a kind: bit 0 clouds, bit 1 stars.
+std::string skyFragment(int kind) {
+    std::string defines = std::string(kind & 1 ? "#define CLOUDS\n" : "") + (kind & 2 ? "#define STARS\n" : "");
+    return std::string(kSkyFragment).insert(std::strlen("#version 330 core\n"), defines);
+}
 
 const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -340,7 +359,9 @@ glm::vec2 Renderer::breathSway(double seconds) {
 
 Renderer::~Renderer() {
     for (auto& [k, m] : meshes_) releaseMesh(m);
-    for (GLuint p : {meshProgram_, glassProgram_, skyProgram_, particleProgram_})
+    for (GLuint p : {meshProgram_, glassProgram_, particleProgram_})
+        if (p) glDeleteProgram(p);
+    for (GLuint p : skyPrograms_)
         if (p) glDeleteProgram(p);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
@@ -354,8 +375,6 @@ Renderer::~Renderer() {
 bool Renderer::init(std::string& error) {
     meshProgram_ = buildProgram("mesh shader", kMeshVertex, kMeshFragment, error);
     if (!meshProgram_) return false;
-    skyProgram_ = buildProgram("sky shader", kSkyVertex, kSkyFragment, error);
-    if (!skyProgram_) return false;
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &skyVbo_);
     glBindVertexArray(skyVao_);
@@ -477,21 +496,29 @@ engine::Camera* Renderer::viewCamera(engine::Engine& engine) {
     return best;
 }
 
-void Renderer::drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye) {
-    glUseProgram(skyProgram_);
-    auto u = [&](const char* n) { return glGetUniformLocation(skyProgram_, n); };
+void Renderer::drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye) {
+    // A cover this thin never shows: the clouds' lower edge, 1 - 0.8 x cover, lies above the most their noise
+    // reaches (its octaves' amplitudes add up to 0.9375), so the sky is built without them.
+    const float clouds = std::clamp(sky.clouds, 0.f, 1.f), stars = std::clamp(sky.stars, 0.f, 1.f);
+    const int kind = (1.f - clouds * 0.8f < 0.9375f ? 1 : 0) | (stars > 0.f ? 2 : 0);
+    const std::string fragment = skyFragment(kind);
+    const GLuint program = lateProgram(engine, skyPrograms_[static_cast<size_t>(kind)],
+                                       skyFailed_[static_cast<size_t>(kind)], "sky shader", kSkyVertex,
+                                       fragment.c_str(), "the sky is");
+    if (!program) return;
+    glUseProgram(program);
+    auto u = [&](const char* n) { return glGetUniformLocation(program, n); };
     glUniform3fv(u("uTop"), 1, glm::value_ptr(rgb(sky.top)));
     glUniform3fv(u("uHorizon"), 1, glm::value_ptr(rgb(sky.horizon)));
     glUniform3fv(u("uGround"), 1, glm::value_ptr(rgb(sky.ground)));
     glUniform3fv(u("uSunColor"), 1, glm::value_ptr(rgb(sky.sunColor)));
     glm::vec3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : glm::vec3(0, 1, 0);
     glUniform3fv(u("uToSun"), 1, glm::value_ptr(toSun));
-    // A cover this thin never shows: the clouds' lower edge, 1 - 0.8 x cover, lies above the most their noise
-    // reaches (its octaves' amplitudes add up to 0.9375), so their noise is not worked out at all.
-    const float clouds = std::clamp(sky.clouds, 0.f, 1.f);
-    glUniform1f(u("uClouds"), 1.f - clouds * 0.8f >= 0.9375f ? 0.f : clouds);
-    glUniform1f(u("uStars"), std::clamp(sky.stars, 0.f, 1.f));
-    glUniform1i(u("uFour"), 4);
+    if (kind & 1) {
+        glUniform1f(u("uClouds"), clouds);
+        glUniform1i(u("uFour"), 4);
+    }
+    if (kind & 2) glUniform1f(u("uStars"), stars);
     // Behind everything already drawn: the depth test leaves its pixels to the sky's costly noise only where the
     // depth buffer still holds the far plane it was cleared to.
     glDepthFunc(GL_LEQUAL);
@@ -750,7 +777,7 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
 
     // The sky where the opaque parts left the far plane, before the glass that shows it through.
     glDisable(GL_CULL_FACE);
-    drawSky(sky, viewProj, eye);
+    drawSky(engine, sky, viewProj, eye);
 
     // Glass is built when the first glass is in sight.
     if (!transparent_.empty() && lateProgram(engine, glassProgram_, glassFailed_, "glass shader", kMeshVertex,

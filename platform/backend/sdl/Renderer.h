@@ -122,7 +122,7 @@ private:
     const GpuMesh* meshFor(const std::shared_ptr<engine::Mesh>& mesh);
     // The 3D scene of a frame of `size` pixels into the bound frame buffer, whose drawn part is `viewport`.
     void drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 viewport);
-    void drawSky(const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye);
+    void drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye);
     // What every mesh program is given each frame.
     struct MeshFrame {
         glm::mat4 viewProj{1.f};
@@ -146,9 +146,12 @@ private:
                    const engine::Material* fallback);
     void releaseMesh(GpuMesh& m);
 
-    GLuint meshProgram_ = 0, glassProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
+    GLuint meshProgram_ = 0, glassProgram_ = 0, particleProgram_ = 0;
+    // The sky's four kinds, built with the first sky of each kind: bit 0 clouds, bit 1 stars.
+    std::array<GLuint, 4> skyPrograms_{};
     // The late-built programs (lateProgram) the driver refused.
     bool glassFailed_ = false, particlesFailed_ = false;
+    std::array<bool, 4> skyFailed_{};
     GLuint skyVao_ = 0, skyVbo_ = 0;
     // Bound for materials without a picture, so every mesh draw samples the same kind of texture and the driver
     // builds one shader variant for them all, not one per case.
