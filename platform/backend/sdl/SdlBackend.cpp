@@ -1,5 +1,6 @@
 #include "SdlBackend.h"
 
+#include "ControllerMappings.h"
 #include "Fonts.h"
 #include "Inspector.h"
 #include "OpenAlDevice.h"
@@ -224,6 +225,14 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
         return nullptr;
     }
     s.sdlStarted = true;
+    if (!options.controllerMappings.empty() && SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::string problem;
+        const int added = loadControllerMappings(options.controllerMappings, problem);
+        if (added < 0) engine.log().warning("controllers: " + problem + "; SDL's own mappings only");
+        else if (added > 0)
+            engine.log().info("controllers: " + options.controllerMappings.string() +
+                              " maps pads SDL did not know: " + std::to_string(added));
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -622,13 +631,6 @@ glm::ivec2 SdlBackend::frameSize() const { return s_->frame; }
 
 const RenderStats& SdlBackend::stats() const { return s_->renderer->stats(); }
 Renderer& SdlBackend::renderer() { return *s_->renderer; }
-
-std::string SdlBackend::glRenderer() const {
-    SDL_GL_MakeCurrent(s_->window, s_->gl);
-    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return std::string(r ? r : "?") + ", " + (v ? v : "?");
-}
 
 void SdlBackend::pointerMove(glm::vec2 at) { s_->feed->mouseMoved(s_->yUp(at), glm::vec2(0.f)); }
 void SdlBackend::pointerPress(glm::vec2 at) {

@@ -43,6 +43,8 @@ struct WindowOptions {
     // Follows the display settings as they change (vsync, frame cap; fullscreen too when it remembers that);
     // default on, off in scripted runs.
     bool followSettings = true;
+    // Extra controller mappings to add to SDL's own (the data folder's gamecontrollerdb.txt); empty: none.
+    std::filesystem::path controllerMappings;
 };
 
 // Store key of the window's fullscreen setting: int 1 fullscreen, 0 windowed.
@@ -90,8 +92,6 @@ public:
     const RenderStats& stats() const;
     // The 3D renderer (its last frame's dressing and sway, a dresser of its own).
     Renderer& renderer();
-    // "llvmpipe (LLVM 15...)", the GL driver's name, and its version text.
-    std::string glRenderer() const;
 
     // Left-button mouse input as the window's events deliver it to the input feed, in frame pixels with the
     // origin at the top-left (tests).
