@@ -3,6 +3,7 @@
 #include "GameTypes.h"
 
 #include "backend/sdl/ScriptWindow.h"
+#include "backend/sdl/ControllerMappings.h"
 #include "backend/sdl/SdlBackend.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
@@ -102,6 +103,7 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
     window.fullscreen = options.fullscreen;
     // Nothing reads a player's frames back.
     window.readableFrames = false;
+    window.controllerMappings = options.dataDir / sdl::kControllerMappingsFile;
     if (!options.windowed.empty()) {
         auto size = parseWindowSize(options.windowed);
         if (!size) {

@@ -1,5 +1,6 @@
 #include "SdlBackend.h"
 
+#include "ControllerMappings.h"
 #include "Fonts.h"
 #include "Inspector.h"
 #include "OpenAlDevice.h"
@@ -224,6 +225,13 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
         return nullptr;
     }
     s.sdlStarted = true;
+    if (!options.controllerMappings.empty() && SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::string problem;
+        const int added = loadControllerMappings(options.controllerMappings, problem);
+        if (added < 0) engine.log().warning("controllers: " + problem + "; SDL's own mappings only");
+        else if (added > 0)
+            engine.log().info("controllers: " + std::to_string(added) + " new controller mappings from " + options.controllerMappings.string());
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

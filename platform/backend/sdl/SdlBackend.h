@@ -43,6 +43,8 @@ struct WindowOptions {
     // Follows the display settings as they change (vsync, frame cap; fullscreen too when it remembers that);
     // default on, off in scripted runs.
     bool followSettings = true;
+    // Extra controller mappings to add to SDL's own (the data folder's gamecontrollerdb.txt); empty: none.
+    std::filesystem::path controllerMappings;
 };
 
 // Store key of the window's fullscreen setting: int 1 fullscreen, 0 windowed.
