@@ -136,6 +136,16 @@ TEST_F(ScriptRunnerTest, InputStepsWithUnknownNamesExitTwoNamingTheStep) {
                                 {"axis": "Mouse ScrollWheel", "value": 1}, {"key": "F3"}]})"), 0) << err;
 }
 
+// A run with a frame limit stops there as on a quit, however many frames its steps ask for.
+TEST_F(ScriptRunnerTest, AFrameLimitEndsTheRunAsAQuitDoes) {
+    options.frameLimit = 10;
+    ASSERT_EQ(run(R"({"steps": [{"frames": 4}, {"probe": ["frame"]}, {"seconds": 1000}, {"probe": ["frame"]}]})"), 0) << err;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["frame"], 4);
+    EXPECT_EQ(lines[1], Json::parse(R"({"end": true, "frame": 10, "scene": "Menu"})"));
+    EXPECT_TRUE(fs::exists(root / "data" / "prefs.json")) << "the quit saved the store";
+}
+
 TEST_F(ScriptRunnerTest, FailingStepsExitOneNamingTheStep) {
     struct Case {
         const char* step;

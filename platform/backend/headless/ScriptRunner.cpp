@@ -573,6 +573,11 @@ private:
     // ---------------------------------------------------------------- running
 
     void runFrame() {
+        if (options_.frameLimit > 0 && framesRun_ >= options_.frameLimit) {
+            if (!engine_->quitRequested()) engine_->quit();
+            return;
+        }
+        ++framesRun_;
         long long next = engine_->time().frameCount + 1;
         for (auto it = pending_.begin(); it != pending_.end();) {
             if (it->frame <= next) {
@@ -896,6 +901,8 @@ private:
     glm::vec2 mouseAt_{0.f};
     size_t eventsSeen_ = 0;
     int step_ = 0;
+    // Frames run so far, against ScriptOptions::frameLimit.
+    long long framesRun_ = 0;
 };
 
 } // namespace

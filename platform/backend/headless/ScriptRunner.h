@@ -53,6 +53,9 @@ struct ScriptOptions {
     std::map<std::string, ScriptVerb> verbs;
     // Called before each frame the script runs (a window pumps its events here).
     std::function<void(engine::Engine&)> beforeFrame;
+    // Frames the run may take at most; once they are spent the game quits as on the player's request and the run
+    // ends there (the end line is printed). 0: no limit beyond the script's own.
+    long long frameLimit = 0;
 };
 
 // Exit codes of a run.
