@@ -230,7 +230,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
         const int added = loadControllerMappings(options.controllerMappings, problem);
         if (added < 0) engine.log().warning("controllers: " + problem + "; SDL's own mappings only");
         else if (added > 0)
-            engine.log().info("controllers: " + std::to_string(added) + " new controller mappings from " + options.controllerMappings.string());
+            engine.log().info("controllers: " + options.controllerMappings.string() +
+                              " maps pads SDL did not know: " + std::to_string(added));
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
