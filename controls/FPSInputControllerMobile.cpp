@@ -32,10 +32,8 @@ void FPSInputControllerMobile::layOutPads() {
     for (int i = 0; TouchScreenVal1* pad = pads(i); ++i) pad->Initial();
 }
 
-bool FPSInputControllerMobile::missing(const char* name) {
-    if (reported_.insert(name).second)
-        logError("'{}' is not set", name);
-    return true;
+void FPSInputControllerMobile::noteMissing(const char* name) {
+    if (reported_.insert(name).second) logError("'{}' is not set", name);
 }
 
 void FPSInputControllerMobile::start() {
@@ -47,10 +45,10 @@ void FPSInputControllerMobile::start() {
         });
     zoom = false;
     engine::UiSlider* s = slider.get();
-    if (!s && missing("slider")) return;
+    if (!s) return noteMissing("slider");
     s->gameObject().setActive(false);
     engine::UiText* text = showBullet.get();
-    if (!text && missing("showBullet")) return;
+    if (!text) return noteMissing("showBullet");
     text->setText(std::to_string(bulletCount));
 }
 
@@ -69,13 +67,13 @@ void FPSInputControllerMobile::update() {
     }
 
     rifle::FirstPersonController* motor = FPSmotor.get();
-    if (!motor && missing("FPSmotor")) return;
+    if (!motor) return noteMissing("FPSmotor");
     // Polled so these pads track their fingers; look and move come from the axes below.
     touchAim.OnDragDirection(true);
     touchMove.OnTouchDirection(false);
 
     rifle::WeaponHandle* gun = gunHanddle.get();
-    if (!gun && missing("gunHanddle")) return;
+    if (!gun) return noteMissing("gunHanddle");
     // While time stands still (before play, paused, under a dialog) the controls belong to the dialogs: the
     // player neither turns, walks, jumps, fires nor scopes.
     if (e.time().timeScale <= 0.f) {
@@ -97,16 +95,16 @@ void FPSInputControllerMobile::update() {
         if (bulletCount < 1) {
             e.log().info("Dont shoot ");
             engine::UiText* text = showBullet.get();
-            if (!text && missing("showBullet")) return;
+            if (!text) return noteMissing("showBullet");
             text->gameObject().setActive(false);
             engine::GameObject* notice = NoBullet.get();
-            if (!notice && missing("NoBullet")) return;
+            if (!notice) return noteMissing("NoBullet");
             notice->setActive(true);
             startRoutine(hideNoticeLater());
         } else {
             gun->fire();
             engine::UiText* text = showBullet.get();
-            if (!text && missing("showBullet")) return;
+            if (!text) return noteMissing("showBullet");
             text->setText(std::to_string(bulletCount));
         }
     }
@@ -123,7 +121,10 @@ bool FPSInputControllerMobile::followScope(rifle::WeaponHandle& gun) {
     // empty magazine) moved it; zoom mirrors it.
     zoom = gun.zooming;
     engine::UiSlider* s = slider.get();
-    if (!s && missing("slider")) return false;
+    if (!s) {
+        noteMissing("slider");
+        return false;
+    }
     // A dialog over the range takes the scope picture away (the kit's overlay is off): the slider goes with it.
     s->gameObject().setActive(zoom && rifle::Rifle::showOverlay);
     if (sliderScoped_ == zoom) return true;
@@ -143,19 +144,19 @@ engine::Routine FPSInputControllerMobile::hideNoticeLater() {
 
 void FPSInputControllerMobile::SetFalse() {
     engine::GameObject* notice = NoBullet.get();
-    if (!notice && missing("NoBullet")) return;
+    if (!notice) return noteMissing("NoBullet");
     notice->setActive(false);
 }
 
 void FPSInputControllerMobile::changeZoom() {
     engine::UiSlider* s = slider.get();
-    if (!s && missing("slider")) return;
+    if (!s) return noteMissing("slider");
     // Truncated towards zero, kept within what a 32-bit whole number holds.
     const double raw = std::trunc(static_cast<double>(s->value()));
     const std::int32_t v = static_cast<std::int32_t>(std::clamp(raw, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
                                                                 static_cast<double>(std::numeric_limits<std::int32_t>::max())));
     rifle::WeaponHandle* gun = gunHanddle.get();
-    if (!gun && missing("gunHanddle")) return;
+    if (!gun) return noteMissing("gunHanddle");
     const std::int64_t diff = static_cast<std::int64_t>(v) - lastvalue;
     // Zoom steps stop at the first and last level, so more steps than the rifle has change nothing further.
     const rifle::Rifle* current = gun->currentRifle();
@@ -167,9 +168,9 @@ void FPSInputControllerMobile::changeZoom() {
 
 void FPSInputControllerMobile::ActiveButton() {
     engine::GameObject* holder = bulletButton.get();
-    if (!holder && missing("bulletButton")) return;
+    if (!holder) return noteMissing("bulletButton");
     auto* button = holder->getComponent<touch::TouchButton>();
-    if (!button && missing("bulletButton's TouchButton")) return;
+    if (!button) return noteMissing("bulletButton's TouchButton");
     button->setEnabled(true);
 }
 

@@ -66,8 +66,8 @@ private:
     void layOutPads();
     // zoom takes the weapon handle's scope state and the slider follows it; false when the slider is missing.
     bool followScope(rifle::WeaponHandle& gun);
-    // A required scene reference is missing: logged once per name, and the caller's step ends.
-    bool missing(const char* name);
+    // A required scene reference is missing: logged once per name (the caller's step then ends).
+    void noteMissing(const char* name);
 
     bool zoom = false;
     std::int32_t lastvalue = 0;

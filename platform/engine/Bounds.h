@@ -15,9 +15,6 @@ struct Bounds {
     glm::vec3 extents() const { return (max - min) * 0.5f; }
     // Edges count as inside.
     bool contains(glm::vec3 p) const { return glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max)); }
-    bool intersects(const Bounds& o) const {
-        return glm::all(glm::lessThanEqual(min, o.max)) && glm::all(glm::lessThanEqual(o.min, max));
-    }
     // Grows the box to hold p.
     void encapsulate(glm::vec3 p) {
         min = glm::min(min, p);

@@ -75,7 +75,6 @@ public:
     void beginPass();
     // Ends the pass: what it drew becomes lastPass().
     void endPass();
-    bool inPass() const { return inPass_; }
 
     // Drawn so far in the current pass.
     const std::vector<GuiDraw>& drawn() const { return drawn_; }

@@ -28,9 +28,4 @@ std::vector<std::string> Log::takeCaptured() {
     return out;
 }
 
-Log& processLog() {
-    static Log log;
-    return log;
-}
-
 } // namespace engine

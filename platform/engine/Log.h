@@ -45,8 +45,4 @@ private:
     int nextSink_ = 1;
 };
 
-// The log of the running process. Engine code reaches it through the engine context; free functions that have
-// no context (file helpers) use this one.
-Log& processLog();
-
 } // namespace engine

@@ -29,8 +29,6 @@ Bounds MeshRenderer::worldBounds() const {
     return b;
 }
 
-bool MeshRenderer::isVisible() const { return enabled && mesh && gameObject().activeInHierarchy(); }
-
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh)
         .field("material", &MeshRenderer::material)

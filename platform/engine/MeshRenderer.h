@@ -31,8 +31,6 @@ public:
     // The world-space box around the mesh's bounds under the object's transform; a box of size 0 at the
     // object's position when there is no mesh.
     Bounds worldBounds() const;
-    // Enabled, with a mesh, on an object active in the hierarchy.
-    bool isVisible() const;
 
     static void describe(TypeBuilder<MeshRenderer>& t);
 };

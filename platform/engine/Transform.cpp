@@ -153,13 +153,6 @@ void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
     setRotation(rotateWorld(rotation(), delta));
 }
 
-void Transform::rotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
-    if (glm::length(axis) < 1e-9f) return;
-    glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-    setPosition(point + q * (position() - point));
-    setRotation(q * rotation());
-}
-
 void Transform::lookAt(glm::vec3 worldTarget, glm::vec3 worldUp) {
     glm::vec3 dir = worldTarget - position();
     if (glm::length(dir) < 1e-9f) return;

@@ -72,7 +72,6 @@ public:
     void rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
     // The same as rotate() with the turn's one angle about the object's own axis.
     void rotate(const AxisTurn& turn);
-    void rotateAround(glm::vec3 point, glm::vec3 axis, float degrees);
     void lookAt(glm::vec3 worldTarget, glm::vec3 worldUp = {0.f, 1.f, 0.f});
 
 private:

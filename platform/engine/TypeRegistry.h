@@ -117,7 +117,6 @@ struct TypeInfo {
 
     const FieldInfo* findField(const std::string& n) const;
     const OpInfo* findOp(const std::string& n) const;
-    bool isA(const TypeInfo& other) const;
     // Every field of this type and its bases, bases first.
     std::vector<const FieldInfo*> allFields() const;
 };

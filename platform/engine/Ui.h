@@ -223,7 +223,6 @@ public:
     bool pressed = false;
 
     void addListener(std::function<void()> listener) { listeners_.add(std::move(listener)); }
-    void removeAllListeners() { listeners_.clear(); }
     // Interactable and on an object active in the hierarchy.
     bool clickable() const;
     // When clickable: runs the code listeners, then the bindings, and returns true; else does nothing, false.
@@ -259,7 +258,6 @@ public:
     void setNormalizedValue(float t);
 
     void addListener(std::function<void(float)> listener) { listeners_.add(std::move(listener)); }
-    void removeAllListeners() { listeners_.clear(); }
 
     void attached() override { value_ = constrain(value_); }
     static void describe(TypeBuilder<UiSlider>& t);

@@ -214,9 +214,6 @@ void Rigidbody::detached() {
     if (link_.world) link_.world->remove(*this);
 }
 
-void Rigidbody::movePosition(glm::vec3 p) { transform().setPosition(p); }
-void Rigidbody::moveRotation(glm::quat r) { transform().setRotation(r); }
-
 void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
     t.field("mass", &Rigidbody::mass)
         .field("drag", &Rigidbody::drag)

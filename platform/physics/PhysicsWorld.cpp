@@ -41,11 +41,6 @@ void PhysicsWorld::step(float seconds) {
     for (const Event& ev : events) m.deliver(ev);
 }
 
-int PhysicsWorld::objectCount() const {
-    impl_->insertQueued();
-    return impl_->world.getNumCollisionObjects();
-}
-
 int PhysicsWorld::pairCount() const {
     impl_->insertQueued();
     return impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs();

@@ -73,8 +73,6 @@ public:
     std::vector<Collider*> overlapSphere(glm::vec3 centre, float radius, int layerMask = kAllLayers,
                                          bool hitTriggers = false);
 
-    // Objects in the simulation (bodies and standalone colliders), for tests and the inspector.
-    int objectCount() const;
     // Pairs of objects whose bounds overlap and that may touch (what the narrow phase looks at), for tests.
     int pairCount() const;
     // A fresh, never used value for Rigidbody::ignoreGroup.

@@ -91,12 +91,6 @@ public:
     // The body's pose in the world (as of the last step or code move).
     glm::vec3 position() const;
     glm::quat rotation() const;
-    // Kinematic moves: sets the object's pose; the body follows before the next step.
-    void movePosition(glm::vec3 position);
-    void moveRotation(glm::quat rotation);
-
-    bool isSleeping() const;
-    void wakeUp();
 
     void attached() override;
     void detached() override;

@@ -118,15 +118,6 @@ glm::quat Rigidbody::rotation() const {
     return b ? static_cast<const Entry*>(link_.entry)->objectPose(b->getWorldTransform()).rotation : transform().rotation();
 }
 
-bool Rigidbody::isSleeping() const {
-    const btRigidBody* b = builtBody(*this);
-    return b && b->getActivationState() == ISLAND_SLEEPING;
-}
-
-void Rigidbody::wakeUp() {
-    if (btRigidBody* b = liveBody(*this)) b->activate(true);
-}
-
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 GameObject& RaycastHit::gameObject() const { return collider->gameObject(); }
 Transform& RaycastHit::transform() const { return collider->transform(); }

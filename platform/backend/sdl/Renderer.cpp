@@ -611,7 +611,7 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
     const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     dressing_ = {};
     aimOffset_ = glm::vec2(0.f);
-    if (const FrameDresser& dress = dresser_ ? dresser_ : defaultDresser()) dress(engine, *camera, dressing_);
+    if (const FrameDresser& dress = defaultDresser()) dress(engine, *camera, dressing_);
     const glm::mat4 projection = camera->projection(aspect);
     glm::mat4 view = camera->view();
     // With reduced motion the picture keeps still through the scope; Marksman's sway moves the view itself.

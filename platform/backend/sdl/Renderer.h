@@ -92,9 +92,8 @@ public:
     // go to the main camera, then to the first found); null when there is none.
     static engine::Camera* viewCamera(engine::Engine& engine);
 
-    // The dresser every renderer uses unless it was given its own (the app installs the game's once).
+    // The dresser every renderer uses (the app installs the game's once).
     static void setDefaultDresser(FrameDresser dresser);
-    void setDresser(FrameDresser dresser) { dresser_ = std::move(dresser); }
     // The last frame's dressing, and where the true line of sight of the view camera fell on the screen while
     // the scope swayed: pixels from the frame's centre, x right, y down (zero without a scope).
     const FrameDressing& dressing() const { return dressing_; }
@@ -165,7 +164,6 @@ private:
     std::vector<Item> opaque_, transparent_;
     std::vector<glm::mat4> instances_;
     std::vector<float> particleVertices_;
-    FrameDresser dresser_;
     FrameDressing dressing_;
     glm::vec2 aimOffset_{0.f};
     float resolutionScale_ = 1.f;

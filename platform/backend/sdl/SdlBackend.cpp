@@ -629,13 +629,6 @@ glm::ivec2 SdlBackend::frameSize() const { return s_->frame; }
 const RenderStats& SdlBackend::stats() const { return s_->renderer->stats(); }
 Renderer& SdlBackend::renderer() { return *s_->renderer; }
 
-std::string SdlBackend::glRenderer() const {
-    SDL_GL_MakeCurrent(s_->window, s_->gl);
-    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return std::string(r ? r : "?") + ", " + (v ? v : "?");
-}
-
 void SdlBackend::pointerMove(glm::vec2 at) { s_->feed->mouseMoved(s_->yUp(at), glm::vec2(0.f)); }
 void SdlBackend::pointerPress(glm::vec2 at) {
     pointerMove(at);

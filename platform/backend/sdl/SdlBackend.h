@@ -92,8 +92,6 @@ public:
     const RenderStats& stats() const;
     // The 3D renderer (its last frame's dressing and sway, a dresser of its own).
     Renderer& renderer();
-    // "llvmpipe (LLVM 15...)", the GL driver's name, and its version text.
-    std::string glRenderer() const;
 
     // Left-button mouse input as the window's events deliver it to the input feed, in frame pixels with the
     // origin at the top-left (tests).
