@@ -18,7 +18,7 @@ SR_PACKAGES=(
   nlohmann-json3-dev libsimdjson-dev libfmt-dev libcli11-dev libglm-dev
   libbullet-dev libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri mesa-utils
-  python3
+  python3 appstream
 )
 
 sr_log() { printf 'setup: %s\n' "$*" >&2; }

@@ -24,13 +24,19 @@ TEST(InstallTest, TheInstalledGameRunsFromAnyPrefix) {
     ASSERT_EQ(install.wait(), 0) << install.errors() << install.output();
 
     for (const char* file : {"bin/sniper-range", "share/sniper-range/build.json", "share/sniper-range/GamePlay_KT7.json",
-                             "share/sniper-range/scripts/demo.json", "share/applications/sniper-range.desktop",
-                             "share/icons/hicolor/scalable/apps/sniper-range.svg"})
+                             "share/sniper-range/scripts/demo.json",
+                             "share/applications/org.sniperrange.SniperRange.desktop",
+                             "share/icons/hicolor/scalable/apps/org.sniperrange.SniperRange.svg",
+                             "share/metainfo/org.sniperrange.SniperRange.metainfo.xml"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
-    const std::string desktop = readText(prefix / "share/applications/sniper-range.desktop");
-    for (const char* line : {"[Desktop Entry]\n", "Type=Application\n", "Exec=sniper-range\n", "Icon=sniper-range\n"})
+    const std::string desktop = readText(prefix / "share/applications/org.sniperrange.SniperRange.desktop");
+    for (const char* line : {"[Desktop Entry]\n", "Type=Application\n", "Exec=sniper-range\n", "Icon=org.sniperrange.SniperRange\n"})
         EXPECT_NE(desktop.find(line), std::string::npos) << line;
-    EXPECT_NE(readText(prefix / "share/icons/hicolor/scalable/apps/sniper-range.svg").find("<svg"), std::string::npos);
+    EXPECT_NE(readText(prefix / "share/icons/hicolor/scalable/apps/org.sniperrange.SniperRange.svg").find("<svg"),
+              std::string::npos);
+    EXPECT_NE(readText(prefix / "share/metainfo/org.sniperrange.SniperRange.metainfo.xml")
+                  .find("<launchable type=\"desktop-id\">org.sniperrange.SniperRange.desktop</launchable>"),
+              std::string::npos);
 
     // Nothing points back at the build: moved elsewhere, it still finds its own scenes.
     const fs::path moved = work.path() / "moved";
