@@ -1,4 +1,4 @@
-#include "CombatFixture.h"
+#include "aircombat/CombatFixture.h"
 
 #include "kits/aircombat/DamageReceiver.h"
 #include "kits/aircombat/PlayerController.h"

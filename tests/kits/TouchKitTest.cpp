@@ -1,4 +1,4 @@
-#include "ControlsFixture.h"
+#include "controls/ControlsFixture.h"
 
 #include "engine/InputMapping.h"
 #include "kits/touch/OnScreenJoystick.h"

@@ -1,4 +1,4 @@
-#include "LevelplayFixture.h"
+#include "levelplay/LevelplayFixture.h"
 
 #include "services/AGameUtils.h"
 #include "services/CustomAnalytics.h"
