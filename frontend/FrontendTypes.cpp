@@ -1,6 +1,7 @@
 #include "FrontendTypes.h"
 
 #include "HorseSelection.h"
+#include "LoadingShortcut.h"
 #include "MainMenu_KT7.h"
 #include "MiniGameIndex.h"
 #include "MissionFourSelection.h"
@@ -36,6 +37,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<MoreGames>("MoreGames");
     registry.add<SliderFromStore>("SliderFromStore");
     registry.add<RangeModeSwitch>("RangeModeSwitch");
+    registry.add<LoadingShortcut>("LoadingShortcut");
 }
 
 } // namespace frontend
