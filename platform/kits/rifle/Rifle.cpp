@@ -141,8 +141,7 @@ void Rifle::onGUI() {
         gui.texture({0.f, 0.f, w, h}, scopeOverlay);
         return;
     }
-    engine::GuiStyle cross{24, {}, engine::TextAnchor::MiddleCenter};
-    gui.label({w * 0.5f - 20.f, h * 0.5f - 20.f, 40.f, 40.f}, "+", cross);
+    gui.crosshair({w * 0.5f, h * 0.5f}, crosshair);
 }
 
 void Rifle::describe(engine::TypeBuilder<Rifle>& t) {
