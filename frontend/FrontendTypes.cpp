@@ -15,6 +15,7 @@
 #include "RangeModeSwitch.h"
 #include "RateUS.h"
 #include "SliderFromStore.h"
+#include "StoredChoiceMark.h"
 #include "sliderloading.h"
 
 #include "engine/TypeRegistry.h"
@@ -38,6 +39,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<SliderFromStore>("SliderFromStore");
     registry.add<RangeModeSwitch>("RangeModeSwitch");
     registry.add<LoadingShortcut>("LoadingShortcut");
+    registry.add<StoredChoiceMark>("StoredChoiceMark");
 }
 
 } // namespace frontend

@@ -14,12 +14,19 @@ COLUMNS = (-280, -140, 0, 140, 280)
 ROWS = (120, -50)
 BUTTON_COLOR = [0.16, 0.24, 0.36, 0.95]
 PROMPT_COLOR = [1.0, 0.85, 0.4, 1.0]
+LOCK_SHADE = [0.0, 0.0, 0.0, 0.65]
 
 
 def centred(cx, cy, width, height, anchor=(0.5, 0.5)):
     """A rect of this size centred at (cx, cy) from its anchor, by default the screen's centre."""
     return {"type": "UiRect", "anchorMin": list(anchor), "anchorMax": list(anchor),
             "offsetMin": [cx - width / 2, cy - height / 2], "offsetMax": [cx + width / 2, cy + height / 2]}
+
+
+def lock(s, id_, name, parent):
+    """A locked level's cover: the button greyed out under a padlock, as on the range's level selection."""
+    s.obj(id_, name, parent=parent, components=[{"type": "UiRect"}, {"type": "UiImage", "color": LOCK_SHADE}])
+    s.obj(id_ + "Icon", name + "Icon", parent=id_, components=[centred(0, 0, 64, 64), {"type": "UiImage", "texture": "Lock"}])
 
 
 def label(value, size):
@@ -38,14 +45,13 @@ def build(group, list_type):
     for k in range(LEVELS_PER_GROUP):
         n = k + 1
         column, line = k % len(COLUMNS), k // len(COLUMNS)
+        # The number is the button's own text, so that the lock (its first child) is drawn over it.
         s.obj(f"level{n}", f"Level{n}", parent="canvas", components=[
             centred(COLUMNS[column], ROWS[line], *BUTTON), {"type": "UiPanel", "color": BUTTON_COLOR},
             # Locked until the list opens it.
-            {"type": "UiButton", "interactable": False, "onClick": [{"target": target, "op": f"OnBtnLevel{n}"}]}])
-        s.obj(f"level{n}Lock", f"Level{n}Lock", parent=f"level{n}",
-              components=[{"type": "UiRect"}, {"type": "UiImage", "color": [0.0, 0.0, 0.0, 0.65]}])
-        s.obj(f"level{n}Label", f"Level{n}Label", parent=f"level{n}",
-              components=[{"type": "UiRect"}, label(str(n), 40)])
+            {"type": "UiButton", "interactable": False, "onClick": [{"target": target, "op": f"OnBtnLevel{n}"}]},
+            label(str(n), 40)])
+        lock(s, f"level{n}Lock", f"Level{n}Lock", f"level{n}")
     s.obj("back", "BackPanel", parent="canvas",
           components=[centred(120, 60, 220, 90, anchor=(0, 0)), {"type": "UiPanel", "color": [0, 0, 0, 0.3]}])
     s.obj("backBtn", "BackButton", parent="back", components=[
