@@ -3,6 +3,7 @@
 #include "HorseSelection.h"
 #include "LoadingShortcut.h"
 #include "MainMenu_KT7.h"
+#include "MenuBackdrop.h"
 #include "MiniGameIndex.h"
 #include "MissionFourSelection.h"
 #include "MissionOneSelection.h"
@@ -40,6 +41,8 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<RangeModeSwitch>("RangeModeSwitch");
     registry.add<LoadingShortcut>("LoadingShortcut");
     registry.add<StoredChoiceMark>("StoredChoiceMark");
+    registry.add<MenuCameraDrift>("MenuCameraDrift");
+    registry.add<MusicVolume>("MusicVolume");
 }
 
 } // namespace frontend

@@ -7,6 +7,8 @@
 #include "app/WindowPlay.h"
 
 #include "engine/Camera.h"
+#include "engine/Gui.h"
+#include "engine/Input.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"

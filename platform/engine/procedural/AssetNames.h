@@ -165,6 +165,7 @@ inline constexpr AssetName assetNames[] = {
     {AssetKind::Clip, "Gunshot", "rifle shot with the range's echo, 1.6 s"},
     {AssetKind::Clip, "JetEngine", "jet roar and turbine whine, 4 s loop"},
     {AssetKind::Clip, "HitTick", "the short bright tick of a hit, 0.08 s"},
+    {AssetKind::Clip, "MenuMusic", "the main menu's tune, a seamless 16 s loop (music volume)"},
 };
 
 } // namespace procedural
