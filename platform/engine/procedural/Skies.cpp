@@ -39,8 +39,8 @@ void addSkies(engine::AssetRegistry& r) {
          {-0.8f, -0.12f, 0.58f}, 0.25f, 0.25f, {0.6f, 0.4f, 0.38f, 1}, 0.007f, {0, 0, 0, 1}},
         // Night: deep blue, many stars, a pale moon over the player's shoulder that lights what faces him, and a
         // moonlit haze on every side so that bottles, the walker and soldiers stand out of the dark.
-        {"SkyNight", {0.01f, 0.02f, 0.08f, 1}, {0.08f, 0.12f, 0.22f, 1}, {0.03f, 0.03f, 0.05f, 1}, {0.75f, 0.82f, 1.f, 1},
-         {0.45f, -0.6f, 0.65f}, 0.1f, 1.f, {0.06f, 0.08f, 0.14f, 1}, 0.01f, {0.2f, 0.23f, 0.32f, 1}},
+        {"SkyNight", {0.01f, 0.02f, 0.08f, 1}, {0.08f, 0.12f, 0.22f, 1}, {0.03f, 0.03f, 0.05f, 1}, {0.95f, 1.f, 1.2f, 1},
+         {0.45f, -0.6f, 0.65f}, 0.1f, 1.f, {0.06f, 0.08f, 0.14f, 1}, 0.01f, {0.24f, 0.27f, 0.36f, 1}},
     };
     for (const SkyRecipe& s : skies) {
         auto sky = std::make_shared<engine::SkyMaterial>();
