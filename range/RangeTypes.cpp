@@ -4,18 +4,20 @@
 #include "Marksman.h"
 #include "RangeWind.h"
 #include "ScopeSway.h"
+#include "RifleFraming.h"
 #include "SoundsClinkshot.h"
 
 #include "engine/TypeRegistry.h"
 
 namespace range {
 
-// The range audio is registered here; the range's actors register through registerActorTypes.
+// The range audio and the rifle's framing are registered here; the range's actors register through registerActorTypes.
 void registerTypes(engine::TypeRegistry& registry) {
     registry.add<SoundsClinkshot>("SoundsClinkshot");
     registry.add<Marksman>("Marksman");
     registry.add<RangeWind>("RangeWind");
     registry.add<ScopeSway>("ScopeSway");
+    registry.add<RifleFraming>("RifleFraming");
     registerActorTypes(registry);
 }
 

@@ -107,7 +107,8 @@ def _player(s):
         # The rifle's empty click is one of its effects, like its shot, not an interface click.
         {"type": "AudioSource", "playOnAwake": False, "category": "effects"},
         {"type": "Rifle", "fireRate": 1.0, "magazineCount": 5, "scopeSteps": [30, 18, 10, 5], "bullet": "@bullet",
-         "muzzle": "@muzzle", "fireSound": "Gunshot", "emptySound": "Click", "scopeOverlay": "ScopeOverlay"}])
+         "muzzle": "@muzzle", "fireSound": "Gunshot", "emptySound": "Click", "scopeOverlay": "ScopeOverlay"},
+        {"type": "RifleFraming"}])
     s.obj("muzzle", "Muzzle", parent="rifle", position=(0, 0, 0.6))
     s.obj("actionCam", "ActionCamera", position=(0, 2, -3), components=[
         {"type": "Camera", "fieldOfView": 60, "depth": 1},
