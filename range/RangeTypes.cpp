@@ -3,8 +3,8 @@
 #include "ActorTypes.h"
 #include "Marksman.h"
 #include "RangeWind.h"
-#include "ScopeSway.h"
 #include "RifleFraming.h"
+#include "ScopeSway.h"
 #include "SoundsClinkshot.h"
 
 #include "engine/TypeRegistry.h"
