@@ -30,7 +30,7 @@ TEST(Sounds, AreAudibleAndNeverClip) {
 }
 
 TEST(Sounds, LoopsJoinWithoutAStep) {
-    for (const char* name : {"Breath", "Wind", "Rain", "JetEngine"}) {
+    for (const char* name : {"Breath", "Wind", "Rain", "JetEngine", "MenuMusic"}) {
         auto clip = built().find<engine::AudioClip>(name);
         ASSERT_TRUE(clip) << name;
         const auto& s = clip->samples;
