@@ -42,7 +42,6 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<LoadingShortcut>("LoadingShortcut");
     registry.add<StoredChoiceMark>("StoredChoiceMark");
     registry.add<MenuCameraDrift>("MenuCameraDrift");
-    registry.add<MusicVolume>("MusicVolume");
 }
 
 } // namespace frontend

@@ -2,7 +2,6 @@
 
 #include "engine/Engine.h"
 #include "engine/Settings.h"
-#include "engine/Ui.h"
 
 #include <cmath>
 
@@ -29,17 +28,6 @@ void MenuCameraDrift::describe(engine::TypeBuilder<MenuCameraDrift>& t) {
         .field("lookHeight", &MenuCameraDrift::lookHeight)
         .field("degreesPerSecond", &MenuCameraDrift::degreesPerSecond)
         .field("angle", &MenuCameraDrift::angle);
-}
-
-void MusicVolume::start() {
-    if (engine::UiSlider* s = slider.get()) s->setValueWithoutNotify(engine().settings().number(engine::setting::MusicVolume));
-}
-
-void MusicVolume::SetMusic(float value) { engine().settings().set(engine::setting::MusicVolume, value); }
-
-void MusicVolume::describe(engine::TypeBuilder<MusicVolume>& t) {
-    t.field("slider", &MusicVolume::slider);
-    t.op("SetMusic", &MusicVolume::SetMusic);
 }
 
 } // namespace frontend

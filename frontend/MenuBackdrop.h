@@ -6,10 +6,6 @@
 
 #include <glm/glm.hpp>
 
-namespace engine {
-class UiSlider;
-}
-
 namespace frontend {
 
 // Moves its object (the main menu's camera) slowly round a point of the range behind the menu, looking at it: a
@@ -33,19 +29,6 @@ public:
 
 private:
     void place();
-};
-
-// The main menu's music slider: shows the music volume of the settings when the menu starts and sets it when
-// moved (the settings carry it to every music voice).
-class MusicVolume : public engine::Behaviour {
-public:
-    engine::Ref<engine::UiSlider> slider;
-
-    void start() override;
-    // Bound to the slider's value change: the new volume, 0..1.
-    void SetMusic(float value);
-
-    static void describe(engine::TypeBuilder<MusicVolume>& t);
 };
 
 } // namespace frontend

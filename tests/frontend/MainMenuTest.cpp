@@ -123,18 +123,15 @@ TEST_F(MainMenuTest, AStorePageThatCannotOpenSaysSoBriefly) {
     EXPECT_FALSE(notice());
 }
 
-// The menu's music plays on its own volume, which its slider sets in the settings.
-TEST_F(MainMenuTest, TheMusicPlaysOnTheMusicVolumeItsSliderSets) {
+// The menu's music plays on the music volume (the settings' Sound page).
+TEST_F(MainMenuTest, TheMusicPlaysOnTheMusicVolume) {
     open("MainMenu_KT7");
     auto* music = object("MenuMusic").getComponent<engine::AudioSource>();
     ASSERT_TRUE(music && music->clip);
     EXPECT_EQ(music->clip->name, "MenuMusic");
     EXPECT_TRUE(music->loop);
+    EXPECT_TRUE(music->isPlaying());
     EXPECT_EQ(music->category, "music");
-    object("Music").getComponent<engine::UiSlider>()->setValue(0.3f);
-    EXPECT_FLOAT_EQ(eng->settings().number(engine::setting::MusicVolume), 0.3f);
-    open("MainMenu_KT7");
-    EXPECT_FLOAT_EQ(object("Music").getComponent<engine::UiSlider>()->value(), 0.3f) << "the slider shows the saved volume";
 }
 
 } // namespace
