@@ -3,6 +3,8 @@
 #include "engine/Gui.h"
 #include "engine/Numbers.h"
 
+#include <cmath>
+
 namespace ambient {
 
 void fpsDisplay::update() { deltaTime += (engine().time().deltaTime - deltaTime) * kSmoothing; }
@@ -15,15 +17,17 @@ std::string fpsDisplay::text(float smoothedSeconds) {
 
 void fpsDisplay::onGUI() {
     engine::Gui& gui = engine().gui();
-    const int w = gui.screenWidth();
-    const int h = gui.screenHeight();
+    const float h = static_cast<float>(gui.screenHeight());
+    const float s = gui.scale();
+    // Sized like the rest of the HUD and set on a plate at the left edge, a little above the middle of the
+    // screen: clear of the corners' counters and buttons, of the reticle and of the touch stick below.
     engine::GuiStyle style;
-    style.alignment = engine::TextAnchor::UpperLeft;
-    // A tenth of the screen's height; the text stands taller than its rectangle and runs past its lower edge.
-    style.fontSize = (2 * h) / 20;
+    style.alignment = engine::TextAnchor::MiddleLeft;
+    style.fontSize = static_cast<int>(std::lround(kFontSize * s));
     style.color = {1.f, 1.f, 1.f, 1.f};
-    const engine::Rect rect{0.f, 0.f, static_cast<float>(w), static_cast<float>((2 * h) / 100)};
-    gui.label(rect, text(deltaTime), style);
+    const engine::Rect plate{kMargin * s, h * 0.5f - (kRaise + kHeight) * s, kWidth * s, kHeight * s};
+    gui.fill(plate, {0.f, 0.f, 0.f, 0.55f});
+    gui.label({plate.x + 8.f * s, plate.y, plate.w - 16.f * s, plate.h}, text(deltaTime), style);
 }
 
 void fpsDisplay::describe(engine::TypeBuilder<fpsDisplay>& t) { t.state("deltaTime", &fpsDisplay::deltaTime); }

@@ -1,5 +1,6 @@
 #include "WindowPlay.h"
 
+#include "GameLog.h"
 #include "GameTypes.h"
 
 #include "backend/sdl/ScriptWindow.h"
@@ -18,6 +19,7 @@
 #include "levelplay/GlobalScripts.h"
 #include "range/Marksman.h"
 #include "services/AddressOpener.h"
+#include "services/ConsentStep.h"
 #include "services/CustomAnalytics.h"
 
 #include <algorithm>
@@ -72,8 +74,8 @@ void installGameDressing() {
 }
 
 void prepareLevelStart(engine::Store& store, int level) {
+    // Only a win opens levels: a level played by number leaves the player's unlocked levels as they were.
     store.setInt(levelplay::keys::CurrentLevel, level);
-    if (store.getInt(levelplay::keys::LevelOpen, 1) < level) store.setInt(levelplay::keys::LevelOpen, level);
     // Skipping the main menu skips its first-launch volume too; without it the level would start mute.
     if (!store.hasKey(levelplay::keys::SoundValue)) store.setFloat(levelplay::keys::SoundValue, 1.f);
     // What the level selection sets beside the store when a level is picked.
@@ -116,6 +118,15 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
     engine::TypeRegistry registry;
     registerGameTypes(registry);
     engine::Log log;
+    std::filesystem::path logFile;
+    if (!options.stateDir.empty()) {
+        std::string why;
+        if (auto file = rotateGameLogs(options.stateDir, why)) logFile = *file;
+        else std::cerr << "warning: log: " << why << "; the game's log lines are not kept\n";
+    }
+    GameLogFile logged(log, logFile, options.verbose);
+    // The few lines of helpers that have no engine at hand: the terminal's rule, no file.
+    GameLogFile processLogged(engine::processLog(), {}, options.verbose);
     // Made before the engine, so it outlives everything the engine holds that listens to it.
     engine::Settings settings(options.configDir / std::string(engine::settingsFileName), log);
     engine::Engine eng(registry, log);
@@ -143,9 +154,16 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
     }
     // A player is at the screen: store pages open on the desktop.
     services::setOpener(services::openWithDesktop);
-    if (options.level) {
-        prepareLevelStart(store, *options.level);
-        if (!eng.enterSceneNow(kLevelScene)) {
+    // A level asked for by number is played once the player has answered the consent panel: straight away when
+    // that was done on an earlier launch, else from the main menu the start-up scene leads to.
+    std::optional<int> pendingLevel = options.level;
+    const auto startPendingLevel = [&] {
+        prepareLevelStart(store, *pendingLevel);
+        pendingLevel.reset();
+        return eng.enterSceneNow(kLevelScene);
+    };
+    if (pendingLevel && store.getInt(services::consentKey) == 1) {
+        if (!startPendingLevel()) {
             std::cerr << "cannot start the range scene " << kLevelScene << "\n";
             return 1;
         }
@@ -154,6 +172,8 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
         return 1;
     }
     backend->run([&] {
+        if (pendingLevel && eng.activeSceneIndex() == kMainMenuIndex && !startPendingLevel())
+            std::cerr << "cannot start the range scene " << kLevelScene << "\n";
         // Nobody reads the captured log lines or the sent analytics events in a window; without this they
         // would pile up over a long session.
         (void)log.takeCaptured();

@@ -22,7 +22,8 @@ struct WindowPlayOptions {
     // "WxH" in screen points, or empty for the default size.
     std::string windowed;
     bool fullscreen = false;
-    // Straight into this level (1..kLevelCount) of the range, unlocking it, instead of the start-up scene.
+    // Into this level (1..kLevelCount) of the range instead of the main menu, once consent is given; the levels the
+    // player has unlocked stay as they are.
     std::optional<int> level;
     // Asked every frame; once it says yes the game quits as on the player's request.
     std::function<bool()> stop;
@@ -30,12 +31,17 @@ struct WindowPlayOptions {
     std::filesystem::path configDir;
     // The hold on dataDir that the store's saves follow; null when the game holds none.
     engine::DataDirLock* dataLock = nullptr;
+    // The folder of the game's log files (see GameLog.h); empty: no log file.
+    std::filesystem::path stateDir;
+    // Every log line on the terminal too, not only warnings and errors.
+    bool verbose = false;
 };
 
-// The scene `play --level` goes to.
+// The scene `play --level` goes to, and the main menu's build index, where it goes from on a first launch.
 inline constexpr const char* kLevelScene = "GamePlay_KT7";
-// Sets the store up to play `level` (1-based) as the main menu and the level selection would: "CurrentLevel" to it,
-// "LevelOpen" to at least it, "SoundValue" to full volume when absent, and the run's level index.
+inline constexpr int kMainMenuIndex = 2;
+// Sets the store up to play `level` (1-based) as the main menu and the level selection would: "CurrentLevel" to it
+// ("LevelOpen" untouched: only a win opens levels), "SoundValue" to full volume when absent, and the run's level index.
 void prepareLevelStart(engine::Store& store, int level);
 
 // Teaches every window's renderer what the game's kits mean for the picture: the scope's sway and the hidden

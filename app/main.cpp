@@ -1,6 +1,7 @@
 // sniper-range: the game's one executable and its commands.
 
 #include "Autoplay.h"
+#include "GameLog.h"
 #include "GameTypes.h"
 #include "QuitSignals.h"
 #include "Monkey.h"
@@ -23,6 +24,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
+#include <vector>
 #include <thread>
 
 #include <unistd.h>
@@ -56,9 +59,23 @@ headless::ScriptOptions scriptOptions(const std::filesystem::path& scenes, const
     return options;
 }
 
-// The headless show for machines with no display: the demo script, played and printed. Without --data-dir it
-// plays in a fresh temporary folder, so the player's own progress is neither read nor changed.
-int runHeadlessDemo(headless::ScriptOptions options, bool dataDirGiven) {
+// The scenes a scripted run's lines went through, in order, each once where it follows itself.
+std::vector<std::string> scenesVisited(const std::string& lines) {
+    std::vector<std::string> scenes;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        const engine::Json probe = engine::Json::parse(line, nullptr, false);
+        if (!probe.is_object() || !probe.contains("scene") || !probe["scene"].is_string()) continue;
+        const std::string scene = probe["scene"].get<std::string>();
+        if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
+    }
+    return scenes;
+}
+
+// The headless show for machines with no display: the demo script, played, then a few lines on what it did (its
+// probes, one JSON line each, with `json`). Without --data-dir it plays in a fresh temporary folder, so the
+// player's own progress is neither read nor changed.
+int runHeadlessDemo(headless::ScriptOptions options, bool dataDirGiven, bool json) {
     auto script = options.scenesDir / "scripts" / "demo.json";
     std::string scratch;
     if (!dataDirGiven) {
@@ -72,10 +89,28 @@ int runHeadlessDemo(headless::ScriptOptions options, bool dataDirGiven) {
         options.dataDir = scratch;
         options.dataLock = nullptr;
     }
-    std::cerr << "Playing " << script.filename().string() << " headless; each line is one probe of the game.\n";
-    int code = headless::runScript(script, options, std::cout, std::cerr);
+    if (json) {
+        std::cerr << "Playing " << script.filename().string() << " headless; each line is one probe of the game.\n";
+        const int code = headless::runScript(script, options, std::cout, std::cerr);
+        std::error_code ignored;
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+        return code;
+    }
+    std::cout << "Playing the front end's show headless (" << script.filename().string() << ")...\n" << std::flush;
+    std::ostringstream probes;
+    const int code = headless::runScript(script, options, probes, std::cerr);
     std::error_code ignored;
     if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+    const std::vector<std::string> scenes = scenesVisited(probes.str());
+    std::string path;
+    for (const std::string& scene : scenes) path += (path.empty() ? "" : " > ") + scene;
+    std::cout << "Went through " << (path.empty() ? std::string("no scene") : path) << ".\n";
+    std::cout << (code == 0 ? "It played to the end: the game works on this machine.\n"
+                            : "It did not play to the end (exit code " + std::to_string(code) + "); see above.\n");
+    if (scratch.empty()) std::cout << "Its progress was saved in " << options.dataDir.string() << ".\n";
+    else std::cout << "Its progress lived in a temporary folder, now removed; your own progress was not touched.\n";
+    std::cout << "To play, run `sniper-range play` where there is a display. `--headless --json` prints the show's "
+                 "probes as JSON lines.\n";
     return code;
 }
 
@@ -120,6 +155,8 @@ int main(int argc, char** argv) {
     std::optional<std::string> seedText;
     std::string scenes;
     bool headlessFlag = false;
+    bool verbose = false;
+    bool json = false;
     const auto notEmpty = [](const std::string& v) { return v.empty() ? std::string("expected a folder, got nothing") : std::string(); };
     app.add_option("--data-dir", dataDir, "Folder for saved progress (default: $SNIPER_RANGE_DATA, else "
                                           "$XDG_DATA_HOME/sniper-range)")->check(notEmpty);
@@ -133,6 +170,8 @@ int main(int argc, char** argv) {
     app.add_option("--scenes", scenes, "Folder with build.json and the scene files (default: $SNIPER_RANGE_SCENES, "
                                        "else the game's own)")->check(CLI::ExistingDirectory);
     app.add_flag("--headless", headlessFlag, "Run without a window (the headless show)");
+    app.add_flag("--json", json, "The headless show prints its probes as JSON lines");
+    app.add_flag("--verbose", verbose, "Print every log line of the game on the terminal, not only warnings and errors");
 
     auto* play = app.add_subcommand("play", "Play the game in a window");
     std::optional<int> level;
@@ -144,6 +183,7 @@ int main(int argc, char** argv) {
         return parseWindowSize(v) ? std::string() : "expected WxH in pixels from 160x120 to 16384x16384, got '" + v + "'";
     });
     play->add_flag("--fullscreen", fullscreen, "Fill the screen");
+    play->add_flag("--verbose", verbose, "Print every log line on the terminal, not only warnings and errors");
 
     auto* script = app.add_subcommand("script", "Play a script headless and print JSON lines");
     std::string scriptFile;
@@ -236,13 +276,24 @@ int main(int argc, char** argv) {
     }
     if (!headlessFlag) {
         if (displayAvailable()) {
-            WindowPlayOptions options{sceneFolder, data, seed, windowed, fullscreen, level, [] { return quitSignal() != 0; },
-                                      engine::resolveConfigDir(configDir), held()};
+            WindowPlayOptions options;
+            options.scenesDir = sceneFolder;
+            options.dataDir = data;
+            options.seed = seed;
+            options.windowed = windowed;
+            options.fullscreen = fullscreen;
+            options.level = level;
+            options.stop = [] { return quitSignal() != 0; };
+            // The game's log goes to the player's state folder: only a player's own play writes there.
+            options.stateDir = gameStateDir().value_or(std::filesystem::path());
+            options.verbose = verbose;
+            options.configDir = engine::resolveConfigDir(configDir);
+            options.dataLock = held();
             if (auto code = playInWindow(options)) return finish(*code);
         } else {
             std::cerr << "No display found.\n";
         }
         std::cerr << "Running headless instead.\n";
     }
-    return finish(runHeadlessDemo(scripted, dataDir.has_value()));
+    return finish(runHeadlessDemo(scripted, dataDir.has_value(), json));
 }

@@ -1,7 +1,9 @@
 #include "FrontendTypes.h"
 
 #include "HorseSelection.h"
+#include "LoadingShortcut.h"
 #include "MainMenu_KT7.h"
+#include "MenuBackdrop.h"
 #include "MiniGameIndex.h"
 #include "MissionFourSelection.h"
 #include "MissionOneSelection.h"
@@ -14,6 +16,7 @@
 #include "RangeModeSwitch.h"
 #include "RateUS.h"
 #include "SliderFromStore.h"
+#include "StoredChoiceMark.h"
 #include "sliderloading.h"
 
 #include "engine/TypeRegistry.h"
@@ -36,6 +39,9 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<MoreGames>("MoreGames");
     registry.add<SliderFromStore>("SliderFromStore");
     registry.add<RangeModeSwitch>("RangeModeSwitch");
+    registry.add<LoadingShortcut>("LoadingShortcut");
+    registry.add<StoredChoiceMark>("StoredChoiceMark");
+    registry.add<MenuCameraDrift>("MenuCameraDrift");
 }
 
 } // namespace frontend

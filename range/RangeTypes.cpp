@@ -3,6 +3,7 @@
 #include "ActorTypes.h"
 #include "Marksman.h"
 #include "RangeWind.h"
+#include "RifleFraming.h"
 #include "ScopeSway.h"
 #include "SoundsClinkshot.h"
 
@@ -10,12 +11,13 @@
 
 namespace range {
 
-// The range audio is registered here; the range's actors register through registerActorTypes.
+// The range audio and the rifle's framing are registered here; the range's actors register through registerActorTypes.
 void registerTypes(engine::TypeRegistry& registry) {
     registry.add<SoundsClinkshot>("SoundsClinkshot");
     registry.add<Marksman>("Marksman");
     registry.add<RangeWind>("RangeWind");
     registry.add<ScopeSway>("ScopeSway");
+    registry.add<RifleFraming>("RifleFraming");
     registerActorTypes(registry);
 }
 

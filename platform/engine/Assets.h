@@ -69,6 +69,8 @@ struct SkyMaterial {
     float stars = 0.f;   // 0..1 brightness
     Color fog{0.8f, 0.85f, 0.9f, 1.f};
     float fogDensity = 0.004f;
+    // Light added to the sky's own on every side (a night's moonlit haze); default none.
+    Color ambientFill{0.f, 0.f, 0.f, 1.f};
 };
 
 // Named built-in assets, made at start-up by our own code. Scene files name them.

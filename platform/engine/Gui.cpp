@@ -84,6 +84,25 @@ bool Gui::button(const Rect& rect, const std::string& text, const GuiStyle& styl
     return clicked;
 }
 
+void Gui::fill(const Rect& rect, const Color& color) {
+    GuiStyle style;
+    style.color = color;
+    record("fill", rect, std::string(), style);
+}
+
+void Gui::crosshair(glm::vec2 centre, const CrosshairLook& look) {
+    const float s = scale();
+    const float half = look.thickness * s * 0.5f, gap = look.gap * s, arm = look.arm * s, o = look.outlineWidth * s;
+    // Left, right, up, down, then the centre dot.
+    const Rect marks[] = {{centre.x - gap - arm, centre.y - half, arm, 2.f * half},
+                          {centre.x + gap, centre.y - half, arm, 2.f * half},
+                          {centre.x - half, centre.y - gap - arm, 2.f * half, arm},
+                          {centre.x - half, centre.y + gap, 2.f * half, arm},
+                          {centre.x - half, centre.y - half, 2.f * half, 2.f * half}};
+    for (const Rect& m : marks) fill({m.x - o, m.y - o, m.w + 2.f * o, m.h + 2.f * o}, look.outline);
+    for (const Rect& m : marks) fill(m, look.line);
+}
+
 void Gui::texture(const Rect& rect, std::shared_ptr<Texture> picture) {
     record("texture", rect, picture ? picture->name : std::string(), GuiStyle{});
 }

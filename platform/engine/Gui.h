@@ -29,9 +29,21 @@ struct GuiStyle {
 // The default look of a button: centred text.
 inline GuiStyle buttonStyle() { return {14, {}, TextAnchor::MiddleCenter}; }
 
+// How an aiming cross looks: four arms round a gap and a centre dot, each drawn over an outline of a contrasting
+// colour, so it reads on bright sand and sky as on a night scene. Sizes in reference pixels of the interface.
+struct CrosshairLook {
+    Color line{1.f, 1.f, 1.f, 1.f};
+    Color outline{0.f, 0.f, 0.f, 0.85f};
+    float arm = 11.f;
+    float gap = 5.f;
+    float thickness = 2.f;
+    // How far the outline reaches past the line on every side.
+    float outlineWidth = 1.5f;
+};
+
 // One element drawn in a GUI pass, in call order. A backend draws these; tests and the script runner read them.
 struct GuiDraw {
-    // "label", "box", "button" or "texture".
+    // "label", "box", "button", "texture" or "fill".
     std::string kind;
     // Pixels, origin top-left, y down.
     Rect rect;
@@ -70,6 +82,10 @@ public:
     bool button(const Rect& rect, const std::string& text, const GuiStyle& style = buttonStyle());
     // Stretches the picture over the rect; a null texture draws nothing but is recorded.
     void texture(const Rect& rect, std::shared_ptr<Texture> picture);
+    // A rect filled with one colour (marks, outlines).
+    void fill(const Rect& rect, const Color& color);
+    // An aiming cross centred on `centre` (pixels, top-left origin), its sizes times scale().
+    void crosshair(glm::vec2 centre, const CrosshairLook& look = {});
 
     // Starts a pass: takes this frame's mouse and touch releases. Once per frame, after input for the frame.
     void beginPass();

@@ -10,7 +10,9 @@ namespace services {
 void ConsentStep::start() {
     accepted = engine().store().getInt(consentKey) == 1;
     if (engine::GameObject* p = panel.get()) p->setActive(!accepted);
-    if (accepted) proceed();
+    if (!accepted) return;
+    if (StartupLoader* l = loader.get()) l->BeginReturning();
+    else proceed();
 }
 
 void ConsentStep::Accept() {

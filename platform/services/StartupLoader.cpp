@@ -11,11 +11,19 @@ void StartupLoader::Begin() {
     invoke("LoadNext", waitSeconds);
 }
 
+void StartupLoader::BeginReturning() {
+    if (isInvoking("LoadNext")) return;
+    engine().time().timeScale = 1.f;
+    invoke("LoadNext", returningWaitSeconds);
+}
+
 void StartupLoader::LoadNext() { engine().loadScene(nextBuildIndex); }
 
 void StartupLoader::describe(engine::TypeBuilder<StartupLoader>& t) {
-    t.field("waitSeconds", &StartupLoader::waitSeconds).field("nextBuildIndex", &StartupLoader::nextBuildIndex);
-    t.op("Begin", &StartupLoader::Begin).op("LoadNext", &StartupLoader::LoadNext);
+    t.field("waitSeconds", &StartupLoader::waitSeconds)
+        .field("nextBuildIndex", &StartupLoader::nextBuildIndex)
+        .field("returningWaitSeconds", &StartupLoader::returningWaitSeconds);
+    t.op("Begin", &StartupLoader::Begin).op("BeginReturning", &StartupLoader::BeginReturning).op("LoadNext", &StartupLoader::LoadNext);
 }
 
 } // namespace services

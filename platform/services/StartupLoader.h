@@ -13,9 +13,14 @@ public:
     float waitSeconds = 6.f;
     // Build index of the scene opened after the wait; default 2 (the main menu).
     int nextBuildIndex = 2;
+    // The wait of a launch whose consent was given on an earlier one; default 6, like the first. The game's
+    // start-up scene sets 0: a returning player goes to the menu as soon as it is loaded.
+    float returningWaitSeconds = 6.f;
 
     // Starts the wait; a second call while waiting changes nothing.
     void Begin();
+    // Starts the wait of a returning player (`returningWaitSeconds`); likewise once.
+    void BeginReturning();
     // Opens the next scene.
     void LoadNext();
 

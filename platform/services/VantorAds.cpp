@@ -4,6 +4,7 @@
 #include "ServiceSettings.h"
 
 #include "engine/Engine.h"
+#include "engine/Gui.h"
 
 #include <exception>
 
@@ -22,6 +23,7 @@ void VantorAds::RateUs() {
         engine().log().info("RateUs");
     } catch (const std::exception& e) {
         engine().log().error(e.what());
+        noticeUntil_ = engine().time().realtimeSinceStartup + kNoticeSeconds;
     }
 }
 
@@ -31,7 +33,20 @@ void VantorAds::MoreApps() {
         openAddress(withIdQuery(settings().webMakerAddress, settings().makerStoreId));
     } catch (const std::exception& e) {
         engine().log().error(e.what());
+        noticeUntil_ = engine().time().realtimeSinceStartup + kNoticeSeconds;
     }
+}
+
+void VantorAds::onGUI() {
+    if (engine().time().realtimeSinceStartup >= noticeUntil_) return;
+    engine::Gui& gui = engine().gui();
+    const float s = gui.scale();
+    const float w = 640.f * s, h = 56.f * s;
+    const engine::Rect rect{(static_cast<float>(gui.screenWidth()) - w) / 2.f, static_cast<float>(gui.screenHeight()) - h - 24.f * s, w, h};
+    engine::GuiStyle style;
+    style.fontSize = static_cast<int>(24.f * s);
+    style.alignment = engine::TextAnchor::MiddleCenter;
+    gui.box(rect, "The store page could not be opened on this computer.", style);
 }
 
 void VantorAds::describe(engine::TypeBuilder<VantorAds>& t) {

@@ -23,8 +23,16 @@ public:
 
     static void describe(engine::TypeBuilder<VantorAds>& t);
 
+    // A page that could not be opened says so at the foot of the screen for this many seconds of real time.
+    static constexpr double kNoticeSeconds = 4.0;
+
+protected:
+    void onGUI() override;
+
 private:
     static engine::Ref<VantorAds> instance_;
+    // Real time until which the notice shows; 0: none.
+    double noticeUntil_ = 0.0;
 };
 
 // Registers the services layer's component types.

@@ -13,35 +13,37 @@ using namespace ambient_test;
 
 namespace {
 
-TEST_F(AmbientTest, FrameTimeDisplayDrawsTheSmoothedTimeTopLeftInATenthOfTheScreenHeight) {
+TEST_F(AmbientTest, FrameTimeDisplayDrawsTheSmoothedTimeOnAPlateSizedLikeTheHud) {
     ASSERT_EQ(load(R"([{"name": "fps", "components": [{"type": "fpsDisplay"}]}])"), "");
     e->input().setScreenSize({1920, 1080});
     // The first frame holds a tenth of the frame time: the rate reads ten times too high.
     e->frame(0.02f);
     const auto& drawn = e->gui().lastPass();
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].kind, "label");
-    EXPECT_EQ(drawn[0].text, "2.0 ms (500 fps)");
-    EXPECT_EQ(drawn[0].fontSize, 108);
-    EXPECT_EQ(drawn[0].rect, (engine::Rect{0.f, 0.f, 1920.f, 21.f}));
-    EXPECT_EQ(drawn[0].align, "UpperLeft");
-    EXPECT_EQ(drawn[0].color, (engine::Color{1.f, 1.f, 1.f, 1.f}));
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].kind, "fill");
+    EXPECT_EQ(drawn[1].kind, "label");
+    EXPECT_EQ(drawn[1].text, "2.0 ms (500 fps)");
+    // 1080 is 1.5 times the interface's 720: the HUD's sizes grow alike.
+    EXPECT_EQ(drawn[1].fontSize, 30);
+    EXPECT_EQ(drawn[0].rect, (engine::Rect{18.f, 540.f - 108.f, 375.f, 48.f}));
+    EXPECT_EQ(drawn[1].align, "MiddleLeft");
+    EXPECT_EQ(drawn[1].color, (engine::Color{1.f, 1.f, 1.f, 1.f}));
 
     // A steady 50 frames a second settles at 20 ms.
     frames(200, 0.02f);
-    EXPECT_EQ(e->gui().lastPass()[0].text, "20.0 ms (50 fps)");
-    // Portrait, odd sizes: the integer arithmetic rounds down.
-    e->input().setScreenSize({719, 1279});
+    EXPECT_EQ(e->gui().lastPass()[1].text, "20.0 ms (50 fps)");
+    // Portrait: scaled by the shorter side.
+    e->input().setScreenSize({720, 1280});
     e->frame(0.02f);
-    EXPECT_EQ(e->gui().lastPass()[0].fontSize, 127);
-    EXPECT_EQ(e->gui().lastPass()[0].rect, (engine::Rect{0.f, 0.f, 719.f, 25.f}));
+    EXPECT_EQ(e->gui().lastPass()[1].fontSize, 20);
+    EXPECT_EQ(e->gui().lastPass()[0].rect, (engine::Rect{12.f, 640.f - 72.f, 250.f, 32.f}));
 
     // With time stopped the frame time is 0: the average decays and the rate shown grows without bound.
     e->time().timeScale = 0.f;
     frames(30, 0.02f);
     const float decayed = component<ambient::fpsDisplay>("fps").deltaTime;
     EXPECT_NEAR(decayed, 0.02f * std::pow(0.9f, 30.f), 1e-6f);
-    EXPECT_EQ(e->gui().lastPass()[0].text, ambient::fpsDisplay::text(decayed));
+    EXPECT_EQ(e->gui().lastPass()[1].text, ambient::fpsDisplay::text(decayed));
 }
 
 TEST(FrameTimeText, MillisecondsWithOneDecimalAndWholeFramesPerSecond) {

@@ -142,4 +142,41 @@ TEST_F(LevelSelectionTest, TheModeSwitchTurnsClassicIntoMarksmanAndBackAndIsReme
     EXPECT_EQ(eng->store().getInt("RangeMode", -1), 0);
 }
 
+// The position of an object in drawing order (the scene's objects are drawn parent first, children in order).
+int drawOrder(engine::Engine& eng, const engine::GameObject& target) {
+    int n = 0, found = -1;
+    std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& go) {
+        if (&go == &target) found = n;
+        ++n;
+        for (engine::Transform* child : go.transform().children()) walk(child->gameObject());
+    };
+    for (auto& go : eng.activeScene()->objects())
+        if (!go->transform().parent()) walk(*go);
+    return found;
+}
+
+// Every level list greys a locked level out under a padlock, drawn over its number; the range's selection and the
+// four mission lists alike.
+TEST_F(FrontendTest, LockedLevelsLookLockedInEveryList) {
+    for (const char* scene : {"Mission_KT7", "MissionOneSelection", "MissionTwoSelection", "MissionThreeSelection",
+                              "MissionFourSelection"}) {
+        SCOPED_TRACE(scene);
+        open(scene);
+        engine::GameObject& lock = object("Level2Lock");
+        ASSERT_TRUE(lock.activeInHierarchy()) << "level 2 is locked on a first launch";
+        auto* shade = lock.getComponent<engine::UiImage>();
+        ASSERT_TRUE(shade);
+        EXPECT_GT(shade->color.a, 0.5f);
+        engine::UiImage* icon = object("Level2LockIcon").getComponent<engine::UiImage>();
+        ASSERT_TRUE(icon && icon->texture);
+        EXPECT_EQ(icon->texture->name, "Lock");
+        // The number is drawn before the lock, wherever it is kept.
+        const engine::GameObject* number = nullptr;
+        for (auto& go : eng->activeScene()->objects())
+            if (auto* t = go->getComponent<engine::UiText>(); t && t->text == "2" && go->activeInHierarchy()) number = go.get();
+        ASSERT_TRUE(number);
+        EXPECT_LT(drawOrder(*eng, *number), drawOrder(*eng, lock));
+    }
+}
+
 } // namespace

@@ -103,3 +103,68 @@ TEST_F(FrontendTest, PopUpShowsItsMessageEachTimeItIsEnabled) {
 }
 
 } // namespace
+
+namespace {
+
+// A loading panel opened by a pick, and the scene it leads to.
+struct Pick {
+    const char* scene;
+    const char* button;
+    const char* leadsTo;
+};
+const Pick kPicks[] = {{"Mission_KT7", "Level1", "GamePlay_KT7"},
+                       {"MissionSelection", "FreeBattle", "GamePlay"},
+                       {"MissionOneSelection", "Level1", "GamePlay"}};
+
+class LoadingShortcutTest : public FrontendTest {
+protected:
+    void press(const std::string& key) {
+        feed->key(key, true);
+        frame();
+        feed->key(key, false);
+        frame();
+    }
+};
+
+TEST_F(LoadingShortcutTest, AKeyGoesOnOnceTheSceneIsReadAndNotBefore) {
+    for (const Pick& p : kPicks) {
+        SCOPED_TRACE(p.scene);
+        open(p.scene);
+        pointAndClick(p.button);
+        ASSERT_TRUE(shown("Loading"));
+        EXPECT_FALSE(shown("LoadingPrompt"));
+        press("space");  // too early: the pick's own press must not end the panel
+        EXPECT_EQ(eng->activeSceneName(), p.scene);
+        run(1.0);
+        EXPECT_TRUE(shown("LoadingPrompt"));
+        EXPECT_EQ(text("LoadingPrompt"), "Press any key");
+        press("return");
+        EXPECT_EQ(eng->activeSceneName(), p.leadsTo);
+    }
+}
+
+TEST_F(LoadingShortcutTest, WithoutAKeyThePanelKeepsItsTenSeconds) {
+    for (const Pick& p : kPicks) {
+        SCOPED_TRACE(p.scene);
+        open(p.scene);
+        pointAndClick(p.button);
+        run(9.8);
+        EXPECT_EQ(eng->activeSceneName(), p.scene);
+        EXPECT_TRUE(shown("LoadingPrompt"));
+        run(0.3);
+        EXPECT_EQ(eng->activeSceneName(), p.leadsTo);
+    }
+}
+
+TEST_F(LoadingShortcutTest, TheArenaPanelsShowTheArena) {
+    for (const char* scene : {"MissionSelection", "MissionOneSelection", "MissionFourSelection"}) {
+        SCOPED_TRACE(scene);
+        open(scene);
+        EXPECT_EQ(text("LoadingCaption"), "Loading the arena...");
+        auto* picture = object("Bottle").getComponent<engine::UiImage>()->texture.get();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->name, "TargetIcon");
+    }
+}
+
+} // namespace

@@ -2,6 +2,9 @@
 
 #include "frontend/MainMenu_KT7.h"
 
+#include "engine/Gui.h"
+#include "engine/Settings.h"
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -85,6 +88,50 @@ TEST_F(MainMenuTest, ModesButtonOpensTheItemPickerByName) {
     click("Modes");
     frame();
     EXPECT_EQ(eng->activeSceneName(), "HorseSelection");
+}
+
+} // namespace
+
+namespace {
+
+// The exit confirmation covers the menu: what lies under it can be neither seen through nor pressed.
+TEST_F(MainMenuTest, TheExitConfirmationCoversTheButtonsLeftUnderIt) {
+    open("MainMenu_KT7");
+    click("Exit");
+    frame();
+    EXPECT_GT(object("ExitDialog").getComponent<engine::UiPanel>()->color.a, 0.8f);
+    pointAndClick("Continue");
+    frame();
+    EXPECT_EQ(eng->activeSceneName(), "MainMenu_KT7") << "a press on the covered Continue went through";
+}
+
+// A store page that cannot be opened says so on the screen, and only for a few seconds.
+TEST_F(MainMenuTest, AStorePageThatCannotOpenSaysSoBriefly) {
+    services::setOpener([](const std::string&) { throw std::runtime_error("could not start the desktop's opener"); });
+    open("MainMenu_KT7");
+    auto notice = [&] {
+        for (const engine::GuiDraw& d : eng->gui().lastPass())
+            if (d.text.find("could not be opened") != std::string::npos) return true;
+        return false;
+    };
+    frame();
+    EXPECT_FALSE(notice());
+    pointAndClick("Rate");
+    frame();
+    EXPECT_TRUE(notice());
+    run(services::VantorAds::kNoticeSeconds + 0.5);
+    EXPECT_FALSE(notice());
+}
+
+// The menu's music plays on the music volume (the settings' Sound page).
+TEST_F(MainMenuTest, TheMusicPlaysOnTheMusicVolume) {
+    open("MainMenu_KT7");
+    auto* music = object("MenuMusic").getComponent<engine::AudioSource>();
+    ASSERT_TRUE(music && music->clip);
+    EXPECT_EQ(music->clip->name, "MenuMusic");
+    EXPECT_TRUE(music->loop);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(music->category, "music");
 }
 
 } // namespace

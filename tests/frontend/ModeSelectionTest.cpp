@@ -260,3 +260,22 @@ TEST_F(FrontendTest, AStepThatWouldLeaveTheSceneListIsLoggedAndIgnored) {
 }
 
 } // namespace
+
+namespace {
+
+// The weather the player picked stands out from the others, and stays so on the next visit.
+TEST_F(FrontendTest, TheChosenWeatherShowsAsChosen) {
+    open("MissionSelection");
+    auto panel = [&](int i) { return object("Weather" + std::to_string(i)).getComponent<engine::UiPanel>()->color; };
+    frame();
+    EXPECT_NE(panel(0), panel(1)) << "the default, day, is marked";
+    pointAndClick("Weather3");
+    EXPECT_EQ(store->getInt("Enviroment"), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(panel(i), panel(3)) << i;
+    EXPECT_EQ(panel(0), panel(1));
+    open("MissionSelection");
+    frame();
+    EXPECT_NE(panel(2), panel(3));
+}
+
+} // namespace

@@ -35,13 +35,11 @@ TEST_F(StartupTest, PrivacyOpensTheTextAndComesBackToTheQuestion) {
     EXPECT_FALSE(store->hasKey(services::consentKey));
 }
 
-TEST_F(StartupTest, LaterLaunchesSkipThePanelButKeepTheWait) {
+TEST_F(StartupTest, LaterLaunchesSkipThePanelAndTheWait) {
     store->setInt(services::consentKey, 1);
     open("Startup");
     EXPECT_FALSE(shown("ConsentPanel"));
-    run(5.9);
-    EXPECT_EQ(eng->activeSceneName(), "Startup");
-    run(0.2);
+    frame();
     EXPECT_EQ(eng->activeSceneName(), "MainMenu_KT7");
 }
 

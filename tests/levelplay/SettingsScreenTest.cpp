@@ -175,24 +175,36 @@ TEST_F(SettingsScreenTest, ABindingTakesThePressedKeyAndSwapsTheActionThatHadIt)
     fs::remove_all(configDir);
 }
 
-TEST_F(SettingsScreenTest, TheHighContrastReticleIsLargerBrightAndEdged) {
+TEST_F(SettingsScreenTest, TheHighContrastReticleIsLargerAndMoreStronglyEdged) {
+    // The crosshair is drawn as five edge marks, then the five marks over them (four arms and a dot).
+    struct Mark {
+        float arm = 0.f;   // the left arm's length
+        float edge = 0.f;  // the left arm's edge, across
+    };
+    Mark marks[2];
     for (const bool strong : {false, true}) {
         SCOPED_TRACE(strong);
         configDir = freshDir("config");
         std::ofstream(configDir / "settings.json") << Json{{"version", 1}, {"highContrastReticle", strong}}.dump();
         play(Json::parse(R"([{"frames": 2}, {"click": "playButton"}, {"frames": 2}, {"probe": ["gui"]}])"));
-        int marks = 0;
-        for (const Json& d : step(3)["gui"]) {
-            if (d["kind"] != "label" || d["text"] != "+") continue;
-            ++marks;
-            EXPECT_EQ(d["fontSize"], strong ? 36 : 24);
+        const Json& at = step(3);
+        // The middle of the scripts' screen (1280 x 720).
+        const float cx = 640.f, cy = 360.f;
+        std::vector<Json> fills;
+        for (const Json& d : at["gui"]) {
+            if (d["kind"] != "fill") continue;
+            const auto& r = d["rect"];
+            const float x = r[0].get<float>() + r[2].get<float>() * 0.5f, y = r[1].get<float>() + r[3].get<float>() * 0.5f;
+            if (std::abs(x - cx) < 60.f && std::abs(y - cy) < 60.f) fills.push_back(r);
         }
-        // The strong mark is the bright cross over four dark copies that edge it.
-        EXPECT_EQ(marks, strong ? 5 : 1);
+        ASSERT_EQ(fills.size(), 10u);
+        marks[strong] = {fills[5][2].get<float>(), fills[0][3].get<float>()};
         fs::remove_all(configDir);
         fs::remove_all(dir);
         dir.clear();
     }
+    EXPECT_GT(marks[1].arm, marks[0].arm * 1.5f);
+    EXPECT_GT(marks[1].edge, marks[0].edge * 1.5f);
 }
 
 class SettingsLinkTest : public EngineTest {};

@@ -10,7 +10,7 @@ namespace {
 
 TEST(Sounds, AreAudibleAndNeverClip) {
     auto names = built().names<engine::AudioClip>();
-    EXPECT_EQ(names.size(), 17u);
+    EXPECT_EQ(names.size(), 18u);
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         auto clip = built().find<engine::AudioClip>(name);
@@ -30,7 +30,7 @@ TEST(Sounds, AreAudibleAndNeverClip) {
 }
 
 TEST(Sounds, LoopsJoinWithoutAStep) {
-    for (const char* name : {"Breath", "Wind", "Rain", "JetEngine"}) {
+    for (const char* name : {"Breath", "Wind", "Rain", "JetEngine", "MenuMusic"}) {
         auto clip = built().find<engine::AudioClip>(name);
         ASSERT_TRUE(clip) << name;
         const auto& s = clip->samples;

@@ -43,7 +43,8 @@ TEST(GameScreens, PlayingALevelDirectlySetsTheStoreUpAsTheFrontEndWould) {
         int open, level, wantOpen;
         float volume, wantVolume;  // volume < 0: a first launch, no volume stored
     };
-    for (const Case& c : {Case{0, 5, 5, -1.f, 1.f}, Case{9, 3, 9, 0.f, 0.f}, Case{4, 4, 4, 0.25f, 0.25f}}) {
+    // Only a win opens levels: the unlocked count stays what it was, whatever level is played.
+    for (const Case& c : {Case{0, 5, 0, -1.f, 1.f}, Case{9, 3, 9, 0.f, 0.f}, Case{4, 4, 4, 0.25f, 0.25f}}) {
         engine::Log log;
         log.echoToStderr = false;
         engine::Store store({}, log);
@@ -159,8 +160,9 @@ TEST(GameScreens, LevelOneFromTheReadyPanelToTheWin) {
     }
     {
         SCOPED_TRACE("scope");
-        // Black outside a round view: the screen's sides and corners, while the view inside shows the range.
-        EXPECT_GT(sdltest::shareNear(scope, part(scope, 0.f, 0.f, 0.2f, 1.f), glm::vec3(0.f), 8.f), 0.97f);
+        // Black outside a round view: the screen's sides and corners (but for the HUD's words at the top left),
+        // while the view inside shows the range.
+        EXPECT_GT(sdltest::shareNear(scope, part(scope, 0.f, 0.f, 0.2f, 1.f), glm::vec3(0.f), 8.f), 0.95f);
         EXPECT_GT(sdltest::shareNear(scope, part(scope, 0.25f, 0.f, 0.3f, 0.08f), glm::vec3(0.f), 8.f), 0.9f)
             << "a top corner of the circle's square";
         const glm::vec3 inside = sdltest::meanColour(scope, part(scope, 0.35f, 0.6f, 0.45f, 0.8f));

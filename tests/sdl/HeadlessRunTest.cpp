@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -50,20 +54,28 @@ protected:
         if (!dir.empty()) fs::remove_all(dir);
     }
 
-    // Runs the game with these arguments; its exit code, standard error in `err`.
-    int game(const std::vector<std::string>& args) {
+    // Runs the game with these arguments; its exit code, standard output in `out`, standard error in `err`. With
+    // `stopAfter` seconds it is asked to stop then (SIGTERM), as a player closing the window would.
+    int game(const std::vector<std::string>& args, double stopAfter = 0.0) {
         std::vector<std::string> all{SR_GAME_BINARY};
         all.insert(all.end(), args.begin(), args.end());
         const char* path = std::getenv("PATH");
         std::vector<std::string> env{"PATH=" + (dir / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"),
                                      "HOME=" + (dir / "home").string(), "XDG_DATA_HOME=" + (dir / "xdg").string(),
-                                     "TMPDIR=" + (dir / "tmp").string()};
+                                     "TMPDIR=" + (dir / "tmp").string(), "XDG_STATE_HOME=" + (dir / "state").string()};
         // The rest of the environment as it is (the sanitizers' settings, the display), minus what is replaced.
+        // A window's GL driver leaves two small blocks behind at exit (see WindowTestSupport.cpp); the leak check
+        // of a sanitizer build would fail the game for them.
+        const bool window = !args.empty() && args[0] == "play";
+        if (window) {
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
+        }
         for (char** e = environ; *e; ++e) {
             const std::string var = *e;
             const std::string name = var.substr(0, var.find('='));
             if (name != "PATH" && name != "HOME" && name != "XDG_DATA_HOME" && name != "TMPDIR" &&
-                name != "SNIPER_RANGE_DATA")
+                name != "SNIPER_RANGE_DATA" && name != "XDG_STATE_HOME" && !(window && name == "ASAN_OPTIONS"))
                 env.push_back(var);
         }
         std::vector<char*> argv, envp;
@@ -80,15 +92,31 @@ protected:
         int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) return -1;
+        if (stopAfter > 0.0) {
+            ::usleep(static_cast<useconds_t>(stopAfter * 1e6));
+            ::kill(pid, SIGTERM);
+        }
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         err = readAll(errFile);
+        out = readAll(outFile);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The store file of a data folder as JSON (null when there is none).
+    static nlohmann::json prefs(const fs::path& data) {
+        std::ifstream in(data / "prefs.json");
+        return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    }
+    static void writePrefs(const fs::path& data, const nlohmann::json& values) {
+        fs::create_directories(data);
+        std::ofstream(data / "prefs.json") << nlohmann::json{{"version", 1}, {"values", values}}.dump();
+    }
+    bool windowsPossible() const { return std::getenv("DISPLAY") != nullptr; }
+
     fs::path dir;
-    std::string err;
+    std::string err, out;
 };
 
 TEST_F(HeadlessRun, AScriptRecordsStorePagesInsteadOfOpeningThem) {
@@ -105,6 +133,65 @@ TEST_F(HeadlessRun, TheHeadlessShowPlaysInAFolderOfItsOwnAndLeavesNothing) {
     EXPECT_FALSE(fs::exists(dir / "xdg" / "sniper-range")) << "the player's data folder was touched";
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the show's temporary folder is left behind";
     EXPECT_FALSE(fs::exists(dir / "opened"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HeadlessRun, TheHeadlessShowSaysWhatItDidAndPrintsItsProbesOnlyWhenAsked) {
+    ASSERT_EQ(game({"--headless"}), 0) << err;
+    EXPECT_NE(out.find("It played to the end"), std::string::npos) << out;
+    EXPECT_NE(out.find("sniper-range play"), std::string::npos) << "says how to play";
+    EXPECT_EQ(out.find("{\""), std::string::npos) << "no JSON lines without --json:\n" << out;
+
+    ASSERT_EQ(game({"--headless", "--json"}), 0) << err;
+    size_t lines = 0;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line); ++lines)
+        EXPECT_TRUE(nlohmann::json::parse(line, nullptr, false).is_object()) << line;
+    EXPECT_GT(lines, 3u);
+}
+
+// A level asked for by number on a fresh data folder: the consent panel comes first, nothing is unlocked, no
+// analytics are written before the answer. With consent given on an earlier launch it plays the level and leaves
+// the unlocked levels as they were.
+TEST_F(HeadlessRun, PlayingALevelByNumberLeavesProgressAsItWas) {
+    if (!windowsPossible()) GTEST_SKIP() << "no display";
+    const fs::path fresh = dir / "fresh", known = dir / "known";
+    fs::create_directories(fresh);
+    ASSERT_EQ(game({"play", "--level", "3", "--data-dir", fresh.string()}, 4.0), 143) << err;
+    const nlohmann::json before = prefs(fresh);
+    EXPECT_FALSE(before["values"].contains("CurrentLevel")) << before.dump();
+    EXPECT_FALSE(before["values"].contains("LevelOpen")) << before.dump();
+    EXPECT_FALSE(fs::exists(fresh / "analytics.jsonl"));
+
+    writePrefs(known, {{"ServicesConsent", {{"int", 1}}}, {"LevelOpen", {{"int", 2}}}});
+    ASSERT_EQ(game({"play", "--level", "3", "--data-dir", known.string()}, 4.0), 143) << err;
+    const nlohmann::json after = prefs(known);
+    EXPECT_EQ(after["values"]["CurrentLevel"]["int"], 3) << after.dump();
+    EXPECT_EQ(after["values"]["LevelOpen"]["int"], 2) << after.dump();
+}
+
+// A player's game keeps its log lines in the state folder, the last five runs of them; the terminal gets warnings
+// and errors only.
+TEST_F(HeadlessRun, PlayLogsToTheStateFolderAndKeepsFiveRuns) {
+    if (!windowsPossible()) GTEST_SKIP() << "no display";
+    const fs::path logs = dir / "state" / "sniper-range";
+    fs::create_directories(logs);
+    std::ofstream(logs / "game.log") << "run 1 before\n";
+    for (int age = 1; age <= 4; ++age) std::ofstream(logs / ("game." + std::to_string(age) + ".log")) << "run " << age + 1 << " before\n";
+    ASSERT_EQ(game({"play", "--data-dir", (dir / "data").string()}, 3.0), 143) << err;
+    EXPECT_EQ(readAll(logs / "game.1.log"), "run 1 before\n");
+    EXPECT_EQ(readAll(logs / "game.4.log"), "run 4 before\n") << "the oldest run is dropped";
+    EXPECT_FALSE(fs::exists(logs / "game.5.log"));
+    const std::string log = readAll(logs / "game.log");
+    EXPECT_NE(log.find("window: OpenGL"), std::string::npos) << log;
+    EXPECT_EQ(err.find("window: OpenGL"), std::string::npos) << "an info line on the terminal:\n" << err;
+    EXPECT_EQ(err.find("ALSA"), std::string::npos) << err;
+
+    ASSERT_EQ(game({"play", "--verbose", "--data-dir", (dir / "data").string()}, 3.0), 143) << err;
+    EXPECT_NE(err.find("window: OpenGL"), std::string::npos) << err;
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "app/GameTypes.h"
 #include "app/WindowPlay.h"
 
+#include "engine/Camera.h"
+#include "engine/Gui.h"
+#include "engine/Input.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "engine/Ui.h"
@@ -13,7 +17,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +128,115 @@ TEST(ScreenSizes, TheScreensShowWholeInLandscapePortraitAndLarge) {
                 ++shown;
             }
             EXPECT_GE(shown, 1);
+        }
+    }
+    levelplay::GlobalScripts::reset();
+}
+
+// What a screen shows that must keep clear of everything else: texts, buttons and sliders of the interface (an
+// element inside another one, a button's caption, counts as part of it), each cluster of what the GUI pass drew
+// (the crosshair, the frame-time plate), and the rifle in the player's hands.
+struct Shown {
+    std::string name;
+    engine::Rect rect;  // pixels, top-left origin
+};
+
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+    const float slack = 0.5f;
+    return a.x + slack < b.x + b.w && b.x + slack < a.x + a.w && a.y + slack < b.y + b.h && b.y + slack < a.y + a.h;
+}
+
+engine::Rect around(const engine::Rect& a, const engine::Rect& b) {
+    const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+std::vector<Shown> shownOnScreen(engine::Engine& e, glm::ivec2 size, const char* rifleName) {
+    std::vector<Shown> out;
+    auto counts = [](engine::GameObject& go) {
+        if (!go.activeInHierarchy() || !go.getComponentInParent<engine::UiCanvas>() || !go.getComponent<engine::UiRect>())
+            return false;
+        if (auto* t = go.getComponent<engine::UiText>(); t && !t->text.empty()) return true;
+        return go.getComponent<engine::UiButton>() != nullptr || go.getComponent<engine::UiSlider>() != nullptr;
+    };
+    for (auto& go : e.activeScene()->objects()) {
+        if (!counts(*go)) continue;
+        bool inside = false;
+        for (engine::Transform* t = go->transform().parent(); t && !inside; t = t->parent()) inside = counts(t->gameObject());
+        if (inside) continue;
+        const engine::Rect r = go->getComponent<engine::UiRect>()->rectOnScreen(size).flippedY(static_cast<float>(size.y));
+        out.push_back({go->name, r});
+    }
+    // The GUI pass's draws, merged where they touch: the crosshair's marks are one thing, a plate and its text another.
+    std::vector<Shown> drawn;
+    for (const engine::GuiDraw& d : e.gui().lastPass()) {
+        if (d.kind == "texture") continue;  // the scope's picture covers the screen on purpose
+        Shown next{"gui " + d.kind + (d.text.empty() ? "" : " '" + d.text + "'"), d.rect};
+        bool merged = false;
+        for (Shown& s : drawn)
+            if (overlaps(s.rect, next.rect) || s.rect == next.rect) {
+                s.rect = around(s.rect, next.rect);
+                merged = true;
+                break;
+            }
+        if (!merged) drawn.push_back(next);
+    }
+    out.insert(out.end(), drawn.begin(), drawn.end());
+    if (engine::GameObject* rifle = rifleName ? e.find(rifleName) : nullptr) {
+        engine::Camera* camera = e.findObjectOfType<engine::Camera>();
+        for (engine::Camera* c : e.findObjectsOfType<engine::Camera>())
+            if (c->enabled && c->gameObject().activeInHierarchy()) camera = c;
+        std::optional<engine::Rect> box;
+        for (engine::MeshRenderer* part : rifle->getComponentsInChildren<engine::MeshRenderer>()) {
+            const engine::Bounds b = part->worldBounds();
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec3 p{corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y, corner & 4 ? b.max.z : b.min.z};
+                const glm::vec3 at = camera->worldToScreenPoint(p, size);
+                const engine::Rect dot{std::clamp(at.x, 0.f, float(size.x)), std::clamp(size.y - at.y, 0.f, float(size.y)), 0.f, 0.f};
+                box = box ? around(*box, dot) : dot;
+            }
+        }
+        if (box) out.push_back({"the rifle", *box});
+    }
+    return out;
+}
+
+// At each of the three sizes nothing the player reads or presses lies over anything else: the range in play with
+// the frame-time display on, the main menu, the level selection and the mode screen.
+TEST(ScreenSizes, NothingOnAScreenOverlapsAnythingElse) {
+    struct Case {
+        const char* scene;
+        const char* rifle;
+        std::function<void(engine::Engine&)> reach;
+    };
+    const Case cases[] = {
+        {"GamePlay_KT7", "SniperRifle", [](engine::Engine& e) {
+             ASSERT_TRUE(e.find("playButton")->getComponent<engine::UiButton>()->click());
+             for (engine::Behaviour* d : e.findObjectsOfType<engine::Behaviour>())
+                 if (d->typeName() == "fpsDisplay") d->setEnabled(true);
+         }},
+        {"MainMenu_KT7", nullptr, {}},
+        {"Mission_KT7", nullptr, {}},
+        {"MissionSelection", nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        for (glm::ivec2 size : kSizes) {
+            SCOPED_TRACE(std::string(c.scene) + " at " + sizeName(size));
+            sdltest::HeadlessGame game;
+            engine::Engine& e = *game.engine;
+            e.input().setScreenSize(size);
+            ASSERT_TRUE(e.enterSceneNow(c.scene));
+            for (int i = 0; i < 3; ++i) e.frame(0.05f);
+            if (c.reach) c.reach(e);
+            for (int i = 0; i < 10; ++i) e.frame(0.05f);
+            const std::vector<Shown> shown = shownOnScreen(e, size, c.rifle);
+            EXPECT_GE(shown.size(), 3u);
+            for (size_t i = 0; i < shown.size(); ++i)
+                for (size_t j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(overlaps(shown[i].rect, shown[j].rect))
+                        << shown[i].name << " [" << shown[i].rect.x << ", " << shown[i].rect.y << ", " << shown[i].rect.w
+                        << ", " << shown[i].rect.h << "] overlaps " << shown[j].name << " [" << shown[j].rect.x << ", "
+                        << shown[j].rect.y << ", " << shown[j].rect.w << ", " << shown[j].rect.h << "]";
         }
     }
     levelplay::GlobalScripts::reset();

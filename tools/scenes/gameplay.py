@@ -17,6 +17,7 @@ BROKEN_PIECES = ["BottleBase", "BottleNeck", "BottleShard0", "BottleShard1", "Bo
 # Bullets ignore this layer, so shards lying on a table never stop the next shot.
 IGNORE_RAYCAST = 2
 CAPTION = (0.85, 0.88, 0.9, 1)
+PLATE = [0.02, 0.03, 0.05, 0.5]
 GM = "@gameManager:GameManager_KT7"
 
 
@@ -106,7 +107,8 @@ def _player(s):
         # The rifle's empty click is one of its effects, like its shot, not an interface click.
         {"type": "AudioSource", "playOnAwake": False, "category": "effects"},
         {"type": "Rifle", "fireRate": 1.0, "magazineCount": 5, "scopeSteps": [30, 18, 10, 5], "bullet": "@bullet",
-         "muzzle": "@muzzle", "fireSound": "Gunshot", "emptySound": "Click", "scopeOverlay": "ScopeOverlay"}])
+         "muzzle": "@muzzle", "fireSound": "Gunshot", "emptySound": "Click", "scopeOverlay": "ScopeOverlay"},
+        {"type": "RifleFraming"}])
     s.obj("muzzle", "Muzzle", parent="rifle", position=(0, 0, 0.6))
     s.obj("actionCam", "ActionCamera", position=(0, 2, -3), components=[
         {"type": "Camera", "fieldOfView": 60, "depth": 1},
@@ -211,17 +213,23 @@ def _sound(s):
 def _screen(s):
     s.obj("canvas", "Canvas", components=[{"type": "UiCanvas"}, {"type": "AudioSource", "playOnAwake": False, "volume": 0.5}])
     s.obj("hud", "PlayHud", parent="canvas", components=[ui_rect((0, 0), (1, 1))])
+    # Backing plates: the HUD's words stay readable over a bright sky or sand. Images, not panels, so that a
+    # press on them still reaches the game.
+    s.obj("hudPlate", "HudPlate", parent="hud", components=[
+        ui_rect((0, 1), (0, 1), (10, -148), (336, -12)), {"type": "UiImage", "color": PLATE}])
+    s.obj("timerPlate", "TimerPlate", parent="hud", components=[
+        ui_rect((1, 1), (1, 1), (-300, -66), (-100, -14)), {"type": "UiImage", "color": PLATE}])
     s.obj("objectiveText", "ObjectiveText", parent="hud", components=[
-        ui_rect((0, 1), (0, 1), (20, -60), (420, -20)), text("", 28, "MiddleLeft")])
-    # The two numbers, each with a caption saying what it counts.
+        ui_rect((0, 1), (0, 1), (52, -60), (330, -20)), text("", 28, "MiddleLeft")])
+    # The three numbers, each with a caption saying what it counts, under the objective.
     s.obj("targetsCaption", "TargetsCaption", parent="hud", components=[
         ui_rect((0, 1), (0, 1), (20, -100), (158, -64)), text("Bottles left", 24, "MiddleLeft")])
     s.obj("targetsText", "TargetsText", parent="hud", components=[
         ui_rect((0, 1), (0, 1), (164, -100), (260, -64)), text("0", 30, "MiddleLeft")])
     s.obj("bulletsCaption", "BulletsCaption", parent="hud", components=[
-        ui_rect((1, 0), (1, 0), (-300, 20), (-80, 60)), text("Cartridges", 24, "MiddleRight")])
+        ui_rect((0, 1), (0, 1), (20, -140), (158, -104)), text("Cartridges", 24, "MiddleLeft")])
     s.obj("bulletsText", "BulletsText", parent="hud", components=[
-        ui_rect((1, 0), (1, 0), (-70, 20), (-20, 60)), text("0", 30, "MiddleLeft")])
+        ui_rect((0, 1), (0, 1), (164, -140), (260, -104)), text("0", 30, "MiddleLeft")])
     # Top right, beside the pause button: clear of the crosshair and of the scope's cross lines.
     s.obj("timerText", "TimerText", parent="hud", components=[
         ui_rect((1, 1), (1, 1), (-290, -60), (-110, -20)), text("00:00", 32, "MiddleRight")])
@@ -252,12 +260,14 @@ def _screen(s):
         ui_rect((0, 0), (0, 0), (20, 20), (84, 84)), {"type": "UiImage", "texture": "BottleIcon"}])
     s.obj("fade", "FadeImage", parent="canvas", active=False, components=[
         ui_rect((0, 0), (1, 1)), {"type": "UiImage", "color": [0, 0, 0, 0]}])
-    # Beside the objective, not on the reticle: nothing may cover what the player aims at.
+    # The objective's mark: a bottle beside its text, gone once the last objective is reached. Beside the
+    # objective, not on the reticle: nothing may cover what the player aims at.
     s.obj("cam1", "ObjectiveMarker", parent="hud", components=[
-        ui_rect((0, 1), (0, 1), (6, -46), (14, -38)), {"type": "UiImage", "color": [1, 0.2, 0.2, 0.9]}])
+        ui_rect((0, 1), (0, 1), (18, -58), (46, -22)), {"type": "UiImage", "texture": "BottleIcon"}])
     # Above the start card, which it heads while the level waits for play.
     s.obj("introText", "IntroText", parent="canvas", active=False, components=[
-        ui_rect((0.5, 0.5), (0.5, 0.5), (-340, 215), (340, 265)), text("Break every bottle. Spare the walker.", 30)])
+        ui_rect((0.5, 0.5), (0.5, 0.5), (-340, 215), (340, 265)), {"type": "UiImage", "color": PLATE},
+        text("Break every bottle. Spare the walker.", 30)])
 
     # The start card: the level, its goal, the controls and the play button, hidden once play starts.
     s.obj("startPanel", "StartPanel", parent="canvas", active=False, components=[

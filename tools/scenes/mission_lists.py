@@ -13,12 +13,20 @@ BUTTON = (124, 130)
 COLUMNS = (-280, -140, 0, 140, 280)
 ROWS = (120, -50)
 BUTTON_COLOR = [0.16, 0.24, 0.36, 0.95]
+PROMPT_COLOR = [1.0, 0.85, 0.4, 1.0]
+LOCK_SHADE = [0.0, 0.0, 0.0, 0.65]
 
 
 def centred(cx, cy, width, height, anchor=(0.5, 0.5)):
     """A rect of this size centred at (cx, cy) from its anchor, by default the screen's centre."""
     return {"type": "UiRect", "anchorMin": list(anchor), "anchorMax": list(anchor),
             "offsetMin": [cx - width / 2, cy - height / 2], "offsetMax": [cx + width / 2, cy + height / 2]}
+
+
+def lock(s, id_, name, parent):
+    """A locked level's cover: the button greyed out under a padlock, as on the range's level selection."""
+    s.obj(id_, name, parent=parent, components=[{"type": "UiRect"}, {"type": "UiImage", "color": LOCK_SHADE}])
+    s.obj(id_ + "Icon", name + "Icon", parent=id_, components=[centred(0, 0, 64, 64), {"type": "UiImage", "texture": "Lock"}])
 
 
 def label(value, size):
@@ -37,21 +45,20 @@ def build(group, list_type):
     for k in range(LEVELS_PER_GROUP):
         n = k + 1
         column, line = k % len(COLUMNS), k // len(COLUMNS)
+        # The number is the button's own text, so that the lock (its first child) is drawn over it.
         s.obj(f"level{n}", f"Level{n}", parent="canvas", components=[
             centred(COLUMNS[column], ROWS[line], *BUTTON), {"type": "UiPanel", "color": BUTTON_COLOR},
             # Locked until the list opens it.
-            {"type": "UiButton", "interactable": False, "onClick": [{"target": target, "op": f"OnBtnLevel{n}"}]}])
-        s.obj(f"level{n}Lock", f"Level{n}Lock", parent=f"level{n}",
-              components=[{"type": "UiRect"}, {"type": "UiImage", "color": [0.0, 0.0, 0.0, 0.65]}])
-        s.obj(f"level{n}Label", f"Level{n}Label", parent=f"level{n}",
-              components=[{"type": "UiRect"}, label(str(n), 40)])
+            {"type": "UiButton", "interactable": False, "onClick": [{"target": target, "op": f"OnBtnLevel{n}"}]},
+            label(str(n), 40)])
+        lock(s, f"level{n}Lock", f"Level{n}Lock", f"level{n}")
     s.obj("back", "BackPanel", parent="canvas",
           components=[centred(120, 60, 220, 90, anchor=(0, 0)), {"type": "UiPanel", "color": [0, 0, 0, 0.3]}])
     s.obj("backBtn", "BackButton", parent="back", components=[
         centred(0, 0, 200, 70), {"type": "UiPanel", "color": BUTTON_COLOR},
         {"type": "UiButton", "interactable": True, "onClick": [{"target": target, "op": "OnBtnBack"}]}])
     s.obj("backBtnLabel", "BackButtonLabel", parent="backBtn", components=[{"type": "UiRect"}, label("Back", 28)])
-    _loading(s)
+    _loading(s, target)
     s.obj("list", "LevelList", components=[
         {"type": "AudioSource", "playOnAwake": False},
         {"type": list_type, "buttonSound": "Click", "loading": "@loading", "back": "@back", "backBtn": "@backBtn",
@@ -59,21 +66,21 @@ def build(group, list_type):
     return s.document(f"The level list of mission group {group}: ten levels in the free-play arena.", "DefaultSky")
 
 
-def _loading(s):
-    """The loading panel a pick opens: a caption, the bottle that breaks as the bar fills, the bar and its
-    percentage."""
+def _loading(s, owner):
+    """The loading panel a pick opens: a caption, the arena's target that is shot through as the bar fills, the
+    bar and its percentage, and the line that lets the player go on once the arena is read."""
     s.obj("loading", "Loading", active=False, parent="canvas", components=[
         {"type": "UiRect"}, {"type": "UiPanel", "color": [0.03, 0.04, 0.06, 1.0]},
         {"type": "sliderloading", "loadingslider": "@loadingBar:UiSlider", "loadingtext": "@loadingText:UiText",
-         "BottleObject": "@bottle", "BrokenBottle": "@brokenBottle"}])
+         "BottleObject": "@bottle", "BrokenBottle": "@brokenBottle"},
+        {"type": "LoadingShortcut", "prompt": "@loadingPrompt", "owner": owner.split(":")[0], "operation": "NextScene",
+         "scene": "GamePlay"}])
     s.obj("loadingCaption", "LoadingCaption", parent="loading",
-          components=[centred(0, 160, 680, 60), label("Loading the range...", 36)])
+          components=[centred(0, 160, 680, 60), label("Loading the arena...", 36)])
     s.obj("bottle", "Bottle", parent="loading",
-          components=[centred(0, 20, 160, 160), {"type": "UiImage", "texture": "BottleIcon"}])
+          components=[centred(0, 20, 160, 160), {"type": "UiImage", "texture": "TargetIcon"}])
     s.obj("brokenBottle", "BrokenBottle", active=False, parent="loading", components=[
-        centred(0, 20, 160, 160),
-        {"type": "UiImage", "texture": "BottleIcon", "color": [0.8, 0.9, 0.8, 1.0], "fillMethod": "Vertical",
-         "fillAmount": 0.45}])
+        centred(0, 20, 160, 160), {"type": "UiImage", "texture": "TargetHitIcon"}])
     s.obj("loadingTrack", "LoadingTrack", parent="loading",
           components=[centred(0, -120, 640, 30), {"type": "UiPanel", "color": [0.12, 0.13, 0.16, 1.0]}])
     s.obj("loadingFill", "LoadingFill", parent="loadingTrack", components=[
@@ -85,3 +92,5 @@ def _loading(s):
          "onValueChanged": [{"target": "@loadingFill:UiImage", "op": "SetFillAmount"}]}]})
     s.obj("loadingText", "LoadingText", parent="loading",
           components=[centred(0, -180, 300, 50), label("0%", 32)])
+    s.obj("loadingPrompt", "LoadingPrompt", active=False, parent="loading",
+          components=[centred(0, -250, 680, 50), dict(label("Press any key", 30), color=PROMPT_COLOR)])

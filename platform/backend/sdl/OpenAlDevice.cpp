@@ -3,8 +3,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #ifndef ALC_CONNECTED
 #define ALC_CONNECTED 0x313
@@ -20,10 +24,27 @@ ALCcontext* asContext(void* p) { return static_cast<ALCcontext*>(p); }
 // More voices than a scene needs at once; past it the oldest one-shots give way.
 constexpr size_t kMaxSources = 64;
 
+// Opens the device with standard error held shut: without a sound card the system's sound libraries print a
+// dozen lines of their own; the game says it once (below).
+ALCdevice* openQuietly(const char* deviceName) {
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool held = saved >= 0 && null >= 0 && ::dup2(null, STDERR_FILENO) >= 0;
+    if (null >= 0) ::close(null);
+    ALCdevice* device = alcOpenDevice(deviceName);
+    if (held) {
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+    }
+    if (saved >= 0) ::close(saved);
+    return device;
+}
+
 } // namespace
 
 OpenAlDevice::OpenAlDevice(engine::Log& log, const char* deviceName) : log_(log) {
-    ALCdevice* device = alcOpenDevice(deviceName);
+    ALCdevice* device = openQuietly(deviceName);
     if (!device) {
         log_.warning("sound: no audio device could be opened; the game runs silently");
         return;

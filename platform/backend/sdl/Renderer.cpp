@@ -718,7 +718,7 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
     const MeshFrame frame{viewProj,
                       toSun,
                       rgb(sky.sunColor),
-                      (top + ground) * 0.25f + rgb(sky.horizon) * 0.12f,
+                      (top + ground) * 0.25f + rgb(sky.horizon) * 0.12f + rgb(sky.ambientFill),
                       (top - ground) * 0.25f,
                       eye,
                       rgb(sky.fog),

@@ -30,7 +30,9 @@ void drawImage(ImDrawList* list, GLuint texture, const engine::Rect& r, ImVec2 u
 // A radial cut from twelve o'clock, clockwise, covering `fill` of the turn.
 // The scope picture is round: it keeps its square shape whatever the screen's, centred (plus the sway), and the
 // rest of the screen is as black as the picture's edge.
-constexpr const char* kScopePicture = "ScopeOverlay";
+constexpr std::string_view kScopePicture = "ScopeOverlay";
+// The scope's pictures: the plain one and its variants ("ScopeOverlayBold").
+bool isScopePicture(const std::string& name) { return name.compare(0, kScopePicture.size(), kScopePicture) == 0; }
 
 // A bright cross with a black edge and a gap in the middle, centred on `c`: the high-contrast reticle.
 void drawStrongMark(ImDrawList* list, ImVec2 c, float arm, float gap, float thick) {
@@ -240,7 +242,7 @@ void UiPainter::drawElement(engine::Engine& engine, engine::GameObject& go, ImDr
 
 void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list, GuiLayer layer) {
     for (const engine::GuiDraw& d : engine.gui().lastPass()) {
-        const bool scope = d.kind == "texture" && d.text == kScopePicture;
+        const bool scope = d.kind == "texture" && isScopePicture(d.text);
         if (scope != (layer == GuiLayer::Scope)) continue;
         const engine::Rect& r = d.rect;
         const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
@@ -258,10 +260,12 @@ void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list, GuiLayer l
             list->AddRectFilled(a, b, over ? IM_COL32(85, 85, 95, 220) : IM_COL32(55, 55, 62, 220), 3.f);
             list->AddRect(a, b, IM_COL32(140, 140, 150, 200), 3.f);
             drawText(list, fonts_, {r.x + 4, r.y + 2, r.w - 8, r.h - 4}, d.text, px, color, anchor);
+        } else if (d.kind == "fill") {
+            list->AddRectFilled(a, b, color);
         } else if (d.kind == "texture") {
             GLuint tex = textures_.get(engine.assets().find<engine::Texture>(d.text));
             if (!tex) continue;
-            if (d.text == kScopePicture) {
+            if (scope) {
                 drawScope(list, tex, r, scopeOffset, engine.settings().flag(engine::setting::HighContrastReticle));
                 continue;
             }

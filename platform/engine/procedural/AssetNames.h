@@ -139,9 +139,12 @@ inline constexpr AssetName assetNames[] = {
     {AssetKind::Texture, "WaterRipples", "128 px tiling water highlights"},
     {AssetKind::Texture, "MarkerStripes", "64 px red and white bands along v"},
     {AssetKind::Texture, "Windows", "128 px facade of 4 x 4 windows"},
-    {AssetKind::Texture, "ScopeOverlay", "512 px: black outside a clear circle, crosshair and range dots"},
+    {AssetKind::Texture, "ScopeOverlay", "512 px: black outside a clear circle, crosshair and range dots, pale-edged"},
+    {AssetKind::Texture, "ScopeOverlayBold", "512 px: the scope picture with a wider, stronger pale edge"},
     {AssetKind::Texture, "Lock", "128 px padlock on transparent"},
     {AssetKind::Texture, "BottleIcon", "128 px green bottle on transparent"},
+    {AssetKind::Texture, "TargetIcon", "128 px round arena target on transparent"},
+    {AssetKind::Texture, "TargetHitIcon", "128 px the arena target shot through"},
     {AssetKind::Texture, "Particle", "64 px soft white dot"},
 
     // Clips: mono, 44.1 kHz. Loops repeat without a seam.
@@ -162,6 +165,7 @@ inline constexpr AssetName assetNames[] = {
     {AssetKind::Clip, "Gunshot", "rifle shot with the range's echo, 1.6 s"},
     {AssetKind::Clip, "JetEngine", "jet roar and turbine whine, 4 s loop"},
     {AssetKind::Clip, "HitTick", "the short bright tick of a hit, 0.08 s"},
+    {AssetKind::Clip, "MenuMusic", "the main menu's tune, a seamless 16 s loop (music volume)"},
 };
 
 } // namespace procedural

@@ -4,6 +4,7 @@
 #include "Synth.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <future>
 #include <memory>
@@ -22,6 +23,7 @@ engine::SoundCategory categoryOf(std::string_view name) {
     using engine::SoundCategory;
     if (name == "Breath" || name == "Wind" || name == "Rain") return SoundCategory::Ambient;
     if (name == "Click" || name == "Success" || name == "Failure" || name == "DeathCue") return SoundCategory::Interface;
+    if (name == "MenuMusic") return SoundCategory::Music;
     return SoundCategory::Effects;
 }
 
@@ -317,6 +319,49 @@ std::vector<float> jetEngine() {
     return out;
 }
 
+
+// The main menu's tune: 16 seconds that repeat without a seam, four chords of four seconds (A minor, F, C, G), a
+// soft pad, a plucked line of eighth notes over it and a bass note on each chord. What rings past the end is laid
+// over the start, so the loop joins exactly.
+std::vector<float> menuMusic() {
+    const float chordSeconds = 4.f, step = 0.25f;
+    const int chords = 4;
+    const int loop = samplesFor(chordSeconds * chords);
+    std::vector<float> out(static_cast<size_t>(loop + samplesFor(3.f)), 0.f);
+    auto hz = [](int semitonesFromA) { return 220.f * std::pow(2.f, static_cast<float>(semitonesFromA) / 12.f); };
+    // Chord tones in semitones from A 220: root, third, fifth.
+    const int progression[chords][3] = {{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}};
+    const int pattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+    for (int c = 0; c < chords; ++c) {
+        const int begin = samplesFor(chordSeconds * static_cast<float>(c));
+        for (int tone = 0; tone < 3; ++tone) {
+            // The pad: two slightly detuned sines under a slow swell and fade.
+            const float f = hz(progression[c][tone]);
+            for (int i = 0; i < samplesFor(chordSeconds + 0.6f); ++i) {
+                const float t = static_cast<float>(i) / kRate;
+                const float swell = std::min(t / 0.8f, 1.f) * std::clamp((chordSeconds + 0.6f - t) / 1.2f, 0.f, 1.f);
+                out[begin + i] += 0.05f * swell * (std::sin(kTwoPi * f * t) + std::sin(kTwoPi * f * 1.004f * t));
+            }
+        }
+        addPartial(out, begin, hz(progression[c][0] - 12) , 0.22f, 0.9f);
+        addPartial(out, begin, hz(progression[c][0] - 12) * 2.f, 0.06f, 1.4f);
+        const int steps = static_cast<int>(chordSeconds / step);
+        for (int k = 0; k < steps; ++k) {
+            const int start = begin + samplesFor(step * static_cast<float>(k));
+            const float f = hz(progression[c][pattern[k % 8]] + 12);
+            const float accent = k % 4 == 0 ? 1.f : 0.7f;
+            addPartial(out, start, f, 0.09f * accent, 5.f);
+            addPartial(out, start, f * 2.f, 0.03f * accent, 9.f);
+        }
+    }
+    for (size_t i = static_cast<size_t>(loop); i < out.size(); ++i) out[i - static_cast<size_t>(loop)] += out[i];
+    out.resize(static_cast<size_t>(loop));
+    float top = 0.f;
+    for (float v : out) top = std::max(top, std::abs(v));
+    for (float& v : out) v *= 0.6f / top;
+    return out;
+}
+
 } // namespace
 
 void addSounds(engine::AssetRegistry& r) {
@@ -339,6 +384,7 @@ void addSounds(engine::AssetRegistry& r) {
         {"Gunshot", gunshot},
         {"JetEngine", jetEngine},
         {"HitTick", hitTick},
+        {"MenuMusic", menuMusic},
     };
     // Each clip depends on nothing but its own seed, so they can be made side by side; start-up waits for the
     // slowest half instead of the sum.

@@ -102,11 +102,19 @@ void addSurfaces(engine::AssetRegistry& r) {
     }));
 }
 
-void addOverlays(engine::AssetRegistry& r) {
-    // The scope: black all round a clear circle, a fine crosshair with heavier posts near the rim, and range dots.
+// The pale edge round the scope's marks: its width in pixels of the 512 px picture and its opacity.
+struct ScopeHalo {
+    const char* name;
+    float width;
+    float opacity;
+};
+
+std::shared_ptr<engine::Texture> paintScope(const ScopeHalo& halo) {
     const int size = 512;
     const float px = 1.f / size;
-    r.add(paint("ScopeOverlay", size, [px](float u, float v) {
+    const vec4 pale{0.92f, 0.92f, 0.86f, 1.f};
+    const float hw = halo.width * px, ha = halo.opacity;
+    return paint(halo.name, size, [px, hw, ha, pale](float u, float v) {
         vec2 p{u - 0.5f, v - 0.5f};
         float radius = 0.47f;
         vec4 c{0, 0, 0, cover(-(glm::length(p) - radius), px)};
@@ -114,16 +122,27 @@ void addOverlays(engine::AssetRegistry& r) {
         float line = std::min(std::abs(p.x), std::abs(p.y));
         float along = std::max(std::abs(p.x), std::abs(p.y));
         float width = along > 0.3f ? thick : thin;
-        c = over(c, {0, 0, 0, 1}, cover(line - width, px) * (along < radius ? 1.f : 0.f));
-        if (line > 4.f * px) return c;
+        const float inside = along < radius ? 1.f : 0.f;
+        c = over(c, pale, cover(line - width - hw, px) * inside * ha);
+        c = over(c, {0, 0, 0, 1}, cover(line - width, px) * inside);
+        if (line > 4.f * px + hw) return c;
         for (int k = -4; k <= 4; ++k) {
             if (k == 0) continue;
             float at = 0.05f * static_cast<float>(k);
             float dot = std::min(glm::length(p - vec2(at, 0)), glm::length(p - vec2(0, at))) - 2.5f * px;
+            c = over(c, pale, cover(dot - hw, px) * ha);
             c = over(c, {0, 0, 0, 1}, cover(dot, px));
         }
         return c;
-    }));
+    });
+}
+
+void addOverlays(engine::AssetRegistry& r) {
+    // The scope: black all round a clear circle, a fine crosshair with heavier posts near the rim, and range dots,
+    // every mark edged with a pale halo so that it reads on a dark night sky as on a bright one. The bold picture
+    // has a wider, stronger halo (the high-contrast choice).
+    for (const ScopeHalo& halo : {ScopeHalo{"ScopeOverlay", 1.5f, 0.55f}, ScopeHalo{"ScopeOverlayBold", 3.f, 0.9f}})
+        r.add(paintScope(halo));
 
     // A padlock: rounded body, shackle arch, keyhole.
     const int icon = 128;
@@ -153,6 +172,27 @@ void addOverlays(engine::AssetRegistry& r) {
         c = over(c, {0.8f, 1.f, 0.85f, 1}, cover(glint, ip) * 0.7f * c.w);
         return c;
     }));
+
+    // The arena's target: red and white rings round a black centre; shot through, three holes and a crack.
+    for (bool hit : {false, true}) {
+        r.add(paint(hit ? "TargetHitIcon" : "TargetIcon", icon, [ip, hit](float u, float v) {
+            vec2 p{u - 0.5f, v - 0.5f};
+            const float d = glm::length(p);
+            vec4 c{0, 0, 0, 0};
+            for (int ring = 0; ring < 4; ++ring) {
+                const float radius = 0.44f - 0.1f * static_cast<float>(ring);
+                const vec4 paintColor = ring % 2 == 0 ? vec4(0.82f, 0.16f, 0.12f, 1) : vec4(0.95f, 0.93f, 0.88f, 1);
+                c = over(c, paintColor, cover(d - radius, ip));
+            }
+            c = over(c, {0.08f, 0.08f, 0.08f, 1}, cover(d - 0.06f, ip));
+            if (!hit) return c;
+            for (vec2 hole : {vec2(0.03f, 0.02f), vec2(-0.15f, 0.1f), vec2(0.12f, -0.2f)})
+                c.w *= 1.f - cover(glm::length(p - hole) - 0.035f, ip);
+            const float crack = std::abs(p.y - 0.6f * p.x - 0.02f) - 0.008f;
+            c.w *= 1.f - cover(crack, ip) * (d < 0.4f ? 1.f : 0.f);
+            return c;
+        }));
+    }
 
     // A soft round sprite for glass sparks and dust.
     r.add(paint("Particle", 64, [](float u, float v) {

@@ -143,19 +143,18 @@ void Rifle::onGUI() {
         gui.texture({0.f, 0.f, w, h}, scopeOverlay);
         return;
     }
-    engine::GuiStyle cross{24, {}, engine::TextAnchor::MiddleCenter};
     if (engine().settings().flag(engine::setting::HighContrastReticle)) {
-        // The high-contrast mark: larger, bright yellow over a black edge, readable on sky, sand and snow.
-        cross.fontSize = 36;
-        engine::GuiStyle edge = cross;
-        edge.color = {0.f, 0.f, 0.f, 1.f};
-        for (const glm::vec2 d : {glm::vec2(-2, 0), glm::vec2(2, 0), glm::vec2(0, -2), glm::vec2(0, 2)})
-            gui.label({w * 0.5f - 30.f + d.x, h * 0.5f - 30.f + d.y, 60.f, 60.f}, "+", edge);
-        cross.color = {1.f, 0.92f, 0.15f, 1.f};
-        gui.label({w * 0.5f - 30.f, h * 0.5f - 30.f, 60.f, 60.f}, "+", cross);
+        // The high-contrast mark: larger and bright yellow over a wide black edge, readable on sky, sand and snow.
+        engine::CrosshairLook strong = crosshair;
+        strong.line = {1.f, 0.92f, 0.15f, 1.f};
+        strong.outline = {0.f, 0.f, 0.f, 1.f};
+        strong.arm = crosshair.arm * 1.6f;
+        strong.thickness = crosshair.thickness * 2.f;
+        strong.outlineWidth = crosshair.outlineWidth * 2.f;
+        gui.crosshair({w * 0.5f, h * 0.5f}, strong);
         return;
     }
-    gui.label({w * 0.5f - 20.f, h * 0.5f - 20.f, 40.f, 40.f}, "+", cross);
+    gui.crosshair({w * 0.5f, h * 0.5f}, crosshair);
 }
 
 void Rifle::describe(engine::TypeBuilder<Rifle>& t) {

@@ -4,6 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Gui.h"
 #include "engine/Ray.h"
 
 #include <functional>
@@ -54,6 +55,8 @@ public:
     std::shared_ptr<engine::AudioClip> emptySound;
     // Drawn over the whole screen while zoomed, when the overlay is on.
     std::shared_ptr<engine::Texture> scopeOverlay;
+    // The unscoped crosshair's look (a comfort setting may make it bolder).
+    engine::CrosshairLook crosshair;
 
     // Run-time state.
     // Game time from which the next shot may leave.
