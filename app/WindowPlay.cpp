@@ -125,8 +125,6 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
         else std::cerr << "warning: log: " << why << "; the game's log lines are not kept\n";
     }
     GameLogFile logged(log, logFile, options.verbose);
-    // The few lines of helpers that have no engine at hand: the terminal's rule, no file.
-    GameLogFile processLogged(engine::processLog(), {}, options.verbose);
     // Made before the engine, so it outlives everything the engine holds that listens to it.
     engine::Settings settings(options.configDir / std::string(engine::settingsFileName), log);
     engine::Engine eng(registry, log);

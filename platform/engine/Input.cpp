@@ -16,6 +16,7 @@ bool Input::getButtonUp(const std::string& name) const { return buttons_.up(name
 bool Input::getKey(const std::string& name) const { return keys_.held(name); }
 bool Input::getKeyDown(const std::string& name) const { return keys_.down(name); }
 bool Input::getKeyUp(const std::string& name) const { return keys_.up(name); }
+bool Input::anyKeyDown() const { return keys_.anyDown(); }
 
 const Touch& Input::touch(int i) const {
     assert(i >= 0 && i < touchCount());

@@ -65,6 +65,7 @@ public:
     bool held(const Key& k) const { return held_.contains(k); }
     bool down(const Key& k) const { return down_.contains(k); }
     bool up(const Key& k) const { return up_.contains(k); }
+    bool anyDown() const { return !down_.empty(); }
 
 private:
     std::set<Key> held_, down_, up_;
@@ -94,6 +95,8 @@ public:
     bool getKey(const std::string& name) const;
     bool getKeyDown(const std::string& name) const;
     bool getKeyUp(const std::string& name) const;
+    // Some key went down this frame.
+    bool anyKeyDown() const;
 
     // The game's touches of this frame, in the order the source gave them. Fingers that came down on the
     // interface are not among them (see uiTouches).
