@@ -109,7 +109,9 @@ void BM_RangeFrame(benchmark::State& state) {
         state.SkipWithError("the level's play button did not start it");
         return;
     }
-    const bool scoped = state.range(0) != 0;
+    const bool scoped = state.range(0) == 1;
+    // The open view with the 3D scene at half the width and height (a quarter of the pixels), the interface at full.
+    if (state.range(0) == 2) level.backend->renderer().setResolutionScale(0.5f);
     if (scoped) {
         // As the player does: the scope up, two steps in.
         rifle::WeaponHandle* handle = rifle::findWeaponHandle(*level.engine);
@@ -137,11 +139,11 @@ void BM_RangeFrame(benchmark::State& state) {
     state.counters["peakRssMB"] = peakResidentMegabytes();
     const rifle::Rifle* held = rifle::findActiveRifle(*level.engine);
     state.counters["scope"] = held && held->zoomed() ? 1 : 0;
-    state.SetLabel(scoped ? "level 1 through the scope" : "level 1, open view");
+    state.SetLabel(scoped ? "level 1 through the scope" : state.range(0) == 2 ? "level 1, open view, 3D at 50 %" : "level 1, open view");
 }
 // Timed by the clock on the wall: the frame's work is mostly on the driver's threads, which the main thread's time
 // the library counts by default leaves out (it then ran each case for a thousand frames).
-BENCHMARK(BM_RangeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_RangeFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // From nothing to the first frame of level 1 on screen: types, engine, the art made by code, window, GL context,
 // shaders, font atlas, the scene, one frame.
