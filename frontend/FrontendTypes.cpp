@@ -1,5 +1,6 @@
 #include "FrontendTypes.h"
 
+#include "BestResultLabels.h"
 #include "HorseSelection.h"
 #include "MainMenu_KT7.h"
 #include "MiniGameIndex.h"
@@ -36,6 +37,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<MoreGames>("MoreGames");
     registry.add<SliderFromStore>("SliderFromStore");
     registry.add<RangeModeSwitch>("RangeModeSwitch");
+    registry.add<BestResultLabels>("BestResultLabels");
 }
 
 } // namespace frontend

@@ -7,6 +7,7 @@
 #include "GameManager_KT7.h"
 #include "LevelIntro.h"
 #include "LevelManger.h"
+#include "LevelRating.h"
 #include "ObjectiveHandler.h"
 #include "ReadyCard.h"
 #include "SettingsScreen.h"
@@ -42,6 +43,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<ReadyCard>("ReadyCard");
     registry.add<ControlPrompts>("ControlPrompts");
     registry.add<SettingsScreen>("SettingsScreen");
+    registry.add<LevelRating>("LevelRating");
 }
 
 } // namespace levelplay
