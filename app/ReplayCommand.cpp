@@ -49,19 +49,46 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         window = sdl::SdlBackend::open(eng, w, error);
         if (!window) err << "No window: " << error << "; playing headless.\n";
     }
+    // In the window: Space pauses, Right (or 2) doubles the speed, End skips to the end, Escape too, then closes.
+    bool paused = false, fast = false, skip = false, close = false;
+    if (window) {
+        window->suspendInput(true);
+        window->keyTap = [&](const std::string& key) {
+            if (key == "Space") paused = !paused;
+            else if (key == "Right" || key == "2") fast = !fast;
+            else if (key == "End") skip = true;
+            else if (key == "Escape") skip = close = true;
+        };
+    }
     keeper.play(std::move(*replay));
     auto next = std::chrono::steady_clock::now();
     while (!eng.quitRequested()) {
         if (options.stop && options.stop()) break;
         if (window) window->pumpEvents();
-        if (eng.quitRequested() || !keeper.step()) break;
-        if (window) {
-            // At the run's own pace.
-            next += std::chrono::microseconds(static_cast<long long>(eng.time().frameSeconds * 1e6));
+        if (eng.quitRequested()) break;
+        if (window && paused && !skip) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            next = std::chrono::steady_clock::now();
+            continue;
+        }
+        if (window) window->skipDrawing = skip;
+        if (!keeper.step()) break;
+        if (window && !skip) {
+            // At the run's own pace, or twice it.
+            next += std::chrono::microseconds(static_cast<long long>(eng.time().frameSeconds * (fast ? 0.5e6 : 1e6)));
             std::this_thread::sleep_until(next);
         }
     }
-    engine::Json result = ReplayKeeper::resultOf(eng);
+    const engine::Json ended = ReplayKeeper::resultOf(eng);
+    // The end stays on screen until the window is closed or Escape pressed.
+    if (window) {
+        window->skipDrawing = false;
+        while (!close && !eng.quitRequested() && !(options.stop && options.stop())) {
+            window->pumpEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    }
+    const engine::Json& result = ended;
     const bool same = recorded.is_null() || recorded == result;
     engine::Json line = result;
     line["replay"] = options.file.filename().string();

@@ -8,12 +8,14 @@
 #include "kits/aircombat/ScoreKeeper.h"
 #include "kits/bullettime/BulletTarget.h"
 #include "kits/rifle/Rifle.h"
+#include "kits/rifle/RifleInputController.h"
 #include "levelplay/BestResults.h"
 #include "levelplay/GameDialogs_KT7.h"
 #include "levelplay/GlobalScripts.h"
 #include "levelplay/LevelManger.h"
 #include "levelplay/LevelRating.h"
 #include "levelplay/TimeController.h"
+#include "levelplay/WatchReplay.h"
 
 #include <fmt/format.h>
 
@@ -89,6 +91,10 @@ std::unordered_map<const engine::Engine*, ReplayKeeper*>& keepers() {
 } // namespace
 
 ReplayKeeper::ReplayKeeper(engine::Engine& engine) : engine_(engine), recorder_(engine), player_(engine) {
+    player_.onGameEvent = [this](engine::ReplayEvent kind, glm::vec3 at) {
+        if (kind == engine::ReplayEvent::Aim) rifle::aimActiveRifle(engine_, at);
+        else rifle::fireActiveRifle(engine_);
+    };
     engine.hooks().sceneBuilding.push_back([this](const std::string& scene) { sceneBuilding(scene); });
     engine.hooks().endFrame.push_back([this] { endFrame(); });
 }
@@ -101,6 +107,7 @@ ReplayKeeper& ReplayKeeper::attach(engine::Engine& engine) {
     auto owned = std::make_shared<ReplayKeeper>(engine);
     ReplayKeeper* k = owned.get();
     keepers()[&engine] = k;
+    engine.extension<levelplay::ReplayWatching>() = {[k] { return k->canWatch(); }, [k] { k->watchLast(); }};
     engine.hooks().sceneLeaving.push_back([owned](engine::Scene&) {});
     return *k;
 }
@@ -202,6 +209,7 @@ void ReplayKeeper::endFrame() {
     engine::Replay replay = recorder_.finish();
     const Json result = resultOf(engine_);
     replay.header["result"] = result;
+    lastRun_ = replay;
     if (dir.empty()) return;
     const std::string round = replay.header.value("round", std::string("run"));
     std::string why;
@@ -291,6 +299,67 @@ void ReplayKeeper::play(engine::Replay replay) {
     const std::string scene = replay.header.at("scene").get<std::string>();
     player_.begin(std::move(replay));
     engine_.loadScene(scene);
+}
+
+void ReplayKeeper::watchLast() {
+    if (!canWatch() || player_.playing()) return;
+    ownStore_ = &engine_.store();
+    // The progress is on disk before it is set aside: a quit while watching saves only the copy.
+    if (!ownStore_->file().empty()) ownStore_->save();
+    const fs::path dir = replayFolder();
+    // A store of its own, so nothing the replay stores touches the progress; it is never saved beside it.
+    sandbox_ = std::make_unique<engine::Store>((dir.empty() ? fs::temp_directory_path() : dir) / ".watching.json",
+                                               engine_.log());
+    engine_.setStore(sandbox_.get());
+    realtimeBefore_ = engine_.time().realtimeSinceStartup;
+    watching_ = true;
+    paused_ = false;
+    fast_ = false;
+    owed_ = 0.0;
+    if (onWatching) onWatching(true);
+    play(*lastRun_);
+}
+
+bool ReplayKeeper::watchTick(float realSeconds) {
+    if (!watching_) return false;
+    if (!paused_) owed_ += static_cast<double>(realSeconds) * (fast_ ? 2.0 : 1.0);
+    // At most a third of a second behind, as the engine's own frames.
+    owed_ = std::min(owed_, 1.0 / 3.0 * (fast_ ? 2.0 : 1.0));
+    while (player_.playing() && !player_.done()) {
+        const float next = player_.replay().frames[player_.frameIndex()].dt;
+        if (owed_ < next) break;
+        owed_ -= next;
+        player_.step();
+    }
+    // Played to its end, the game's own frames go on (the dialog, time standing still) until Escape.
+    return !player_.done();
+}
+
+void ReplayKeeper::skipToEnd() {
+    if (drawing) drawing(false);
+    while (player_.playing() && !player_.done()) player_.step();
+    if (drawing) drawing(true);
+}
+
+void ReplayKeeper::endWatching() {
+    player_.stop();
+    engine_.setStore(ownStore_);
+    sandbox_.reset();
+    // Real time goes on from where it was, never back.
+    engine_.time().realtimeSinceStartup = std::max(engine_.time().realtimeSinceStartup, realtimeBefore_);
+    watching_ = false;
+    if (onWatching) onWatching(false);
+}
+
+void ReplayKeeper::watchKey(const std::string& key) {
+    if (!watching_) return;
+    if (key == "Space") paused_ = !paused_;
+    else if (key == "Right" || key == "2") fast_ = !fast_;
+    else if (key == "End") skipToEnd();
+    else if (key == "Escape") {
+        skipToEnd();
+        endWatching();
+    }
 }
 
 void addReplayVerbs(headless::ScriptOptions& options) {

@@ -5,12 +5,14 @@
 #include "engine/Replay.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace engine {
 class Engine;
+class Store;
 }
 
 // The game's version, as replays name it: a replay from another version is refused. Raise it whenever a change
@@ -40,6 +42,10 @@ public:
 
     std::filesystem::path replayFolder() const;
     bool recording() const { return recorder_.recording(); }
+    // The rifle turned to a point or fired by a hand other than the devices' (a script's aim and fire, the
+    // monkey's lucky aims): kept in the recording, carried out again by its replay.
+    void noteAim(glm::vec3 point) { recorder_.note(engine::ReplayEvent::Aim, point); }
+    void noteFire() { recorder_.note(engine::ReplayEvent::Fire); }
     // The run recorded so far, written to FILE now (the monkey's finding); false when no run is recorded.
     bool saveRunSoFar(const std::filesystem::path& file, std::string& why);
 
@@ -53,6 +59,27 @@ public:
     bool done() const { return player_.done(); }
     void stopPlaying() { player_.stop(); }
     const engine::Replay& playingReplay() const { return player_.replay(); }
+
+    // ---- watching the last run (the result dialogs' "Watch replay") ----
+    // The window can show a replay (it drives watchTick); without one nothing is offered.
+    bool watchable = false;
+    // (Also while it plays: the dialog it ends with offers it again, as the run's own did.)
+    bool canWatch() const { return watchable && lastRun_.has_value(); }
+    // Plays the run that ended last again from its start, on a copy of the progress as it stood then (the
+    // player's own is set aside and comes back when it ends).
+    void watchLast();
+    bool watching() const { return watching_; }
+    // One display frame while watching: the recorded frames its real time covers (none while paused, twice as
+    // many at double speed). False when not watching.
+    bool watchTick(float realSeconds);
+    // Space pauses and goes on, Right (or 2) switches double speed, End skips to the end, Escape leaves at the
+    // end, where the dialog was.
+    void watchKey(const std::string& key);
+    bool watchPaused() const { return paused_; }
+    bool watchFast() const { return fast_; }
+    // Told when watching starts (true) and ends, and around a skip to the end (drawing false, then true).
+    std::function<void(bool)> onWatching;
+    std::function<void(bool)> drawing;
 
     // What a run ended with, the same for the run and its replay: result, frames, game time, shots, stars.
     static engine::Json resultOf(engine::Engine& engine);
@@ -70,7 +97,18 @@ private:
     engine::ReplayPlayer player_;
     // The replay waiting for its scene to be built.
     std::optional<engine::Json> startPending_;
+    void skipToEnd();
+    void endWatching();
+
     int runs_ = 0;
+    std::optional<engine::Replay> lastRun_;
+    bool watching_ = false;
+    bool paused_ = false;
+    bool fast_ = false;
+    double owed_ = 0.0;
+    std::unique_ptr<engine::Store> sandbox_;
+    engine::Store* ownStore_ = nullptr;
+    double realtimeBefore_ = 0.0;
     std::string lastWritten_;
 };
 

@@ -170,6 +170,8 @@ int main(int argc, char** argv) {
     monkey->add_option("--seconds", monkeyOptions.seconds, "Seconds of play (default 60)")->check(CLI::Range(0.001, 7 * 24 * 3600.0));
     monkey->add_option("--allow", monkeyOptions.allow, "Report this check's findings (CHECK or CHECK@SCENE) without failing");
     monkey->add_flag("--trace", monkeyOptions.trace, "Print every input as it starts");
+    monkey->add_option("--replays", monkeyOptions.replays, "Keep every level run and arena round as a replay in this folder, "
+                                                           "and the run a failure was found in as finding.replay");
 
     auto* replay = app.add_subcommand("replay", "Play a recorded run again (headless unless --window) and print how it ended");
     std::string replayFile;

@@ -16,6 +16,7 @@
 #include "Success_Restart.h"
 #include "TimeController.h"
 #include "UiBullets.h"
+#include "WatchReplay.h"
 #include "pause_Home.h"
 #include "pause_restart.h"
 #include "pause_resume.h"
@@ -44,6 +45,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<ControlPrompts>("ControlPrompts");
     registry.add<SettingsScreen>("SettingsScreen");
     registry.add<LevelRating>("LevelRating");
+    registry.add<WatchReplay>("WatchReplay");
 }
 
 } // namespace levelplay

@@ -331,6 +331,7 @@ std::string encodeReplay(const Replay& replay) {
                 w.byte(static_cast<unsigned char>(kind));
                 w.real(at.x);
                 w.real(at.y);
+                if (kind == ReplayEvent::Aim) w.real(at.z);
             }
         }
         before = f.input.get();
@@ -404,12 +405,13 @@ std::optional<Replay> decodeReplay(std::string_view bytes, std::string& why) {
             if (c & UiTouches) s.uiTouches = readTouches(r);
             if (c & TouchSeen) s.touchScreenSeen = r.byte() != 0;
             if (c & UiEvents) {
-                f.ui.resize(r.count(kMostUiEvents, "pointer events"));
+                f.ui.resize(r.count(kMostUiEvents, "events"));
                 for (auto& [kind, at] : f.ui) {
                     const unsigned char k = r.byte();
-                    if (k > static_cast<unsigned char>(UiPointer::Event::ActivateFocus)) throw Damaged{"a pointer event of no known kind"};
-                    kind = static_cast<UiPointer::Event>(k);
-                    at = {r.real(), r.real()};
+                    if (k > static_cast<unsigned char>(ReplayEvent::Fire)) throw Damaged{"an event of no known kind"};
+                    kind = static_cast<ReplayEvent>(k);
+                    at = {r.real(), r.real(), 0.f};
+                    if (kind == ReplayEvent::Aim) at.z = r.real();
                 }
             }
             last = std::move(changed);
@@ -510,6 +512,9 @@ ReplayRecorder::ReplayRecorder(Engine& engine) : engine_(engine) {
     engine.hooks().endFrame.push_back([this] {
         if (on_ && !replay_.frames.empty()) replay_.frames.back().dt = engine_.time().frameSeconds;
     });
+    engine.hooks().focusChanged.push_back([this](bool focused) {
+        if (on_) pendingUi_.emplace_back(focused ? ReplayEvent::FocusGained : ReplayEvent::FocusLost, glm::vec3(0.f));
+    });
 }
 
 void ReplayRecorder::begin(Json header) {
@@ -519,8 +524,9 @@ void ReplayRecorder::begin(Json header) {
     replay_.before = engine_.input().snapshot();
     pendingUi_.clear();
     on_ = true;
+    static_assert(static_cast<int>(UiPointer::Event::ActivateFocus) == static_cast<int>(ReplayEvent::ActivateFocus));
     engine_.uiPointer().observer = [this](UiPointer::Event kind, glm::vec2 at) {
-        if (on_) pendingUi_.emplace_back(kind, at);
+        if (on_) pendingUi_.emplace_back(static_cast<ReplayEvent>(kind), glm::vec3(at, 0.f));
     };
 }
 
@@ -559,12 +565,18 @@ bool ReplayPlayer::step() {
     UiPointer& ui = engine_.uiPointer();
     for (const auto& [kind, at] : f.ui) {
         switch (kind) {
-        case UiPointer::Event::Press: ui.press(at); break;
-        case UiPointer::Event::Move: ui.move(at); break;
-        case UiPointer::Event::Release: ui.release(at); break;
-        case UiPointer::Event::Cancel: ui.cancel(); break;
-        case UiPointer::Event::MoveFocus: ui.moveFocus(at); break;
-        case UiPointer::Event::ActivateFocus: ui.activateFocus(); break;
+        case ReplayEvent::Press: ui.press(glm::vec2(at)); break;
+        case ReplayEvent::Move: ui.move(glm::vec2(at)); break;
+        case ReplayEvent::Release: ui.release(glm::vec2(at)); break;
+        case ReplayEvent::Cancel: ui.cancel(); break;
+        case ReplayEvent::MoveFocus: ui.moveFocus(glm::vec2(at)); break;
+        case ReplayEvent::ActivateFocus: ui.activateFocus(); break;
+        case ReplayEvent::FocusLost: engine_.focusChanged(false); break;
+        case ReplayEvent::FocusGained: engine_.focusChanged(true); break;
+        case ReplayEvent::Aim:
+        case ReplayEvent::Fire:
+            if (onGameEvent) onGameEvent(kind, at);
+            break;
         }
     }
     inFrame_ = true;

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,11 +22,19 @@ class Engine;
 // A recording of what the player did in one run, frame by frame, after routing: what the game read of the
 // devices (Input::Snapshot), what the interface's pointer was told between frames, and each frame's real time.
 // With the state the run started from (clocks, random generator, store) it plays the run again exactly.
+// What happened between two frames: what the interface's pointer was told (the first six, as UiPointer::Event
+// names them; the point of a press, move or release, the direction of a focus step), the window losing or
+// gaining the focus, and the rifle turned to a point of the world or fired by a hand other than the devices'
+// (a script's aim and fire steps, the monkey's lucky aims).
+enum class ReplayEvent : unsigned char {
+    Press, Move, Release, Cancel, MoveFocus, ActivateFocus, FocusLost, FocusGained, Aim, Fire,
+};
+
 struct ReplayFrame {
     // Real seconds the frame ran.
     float dt = 0.f;
-    // What the interface's pointer was told before this frame, in order.
-    std::vector<std::pair<UiPointer::Event, glm::vec2>> ui;
+    // What happened before this frame, in order.
+    std::vector<std::pair<ReplayEvent, glm::vec3>> ui;
     // Frames that read the same share one.
     std::shared_ptr<const Input::Snapshot> input;
 };
@@ -70,6 +79,10 @@ public:
     Replay finish();
     void cancel();
     size_t frames() const { return replay_.frames.size(); }
+    // An event of the game's own (aim, fire) before the next frame.
+    void note(ReplayEvent kind, glm::vec3 at = glm::vec3(0.f)) {
+        if (on_) pendingUi_.emplace_back(kind, at);
+    }
     // A copy of what was recorded so far.
     Replay snapshot() const { return replay_; }
 
@@ -77,7 +90,7 @@ private:
     Engine& engine_;
     bool on_ = false;
     Replay replay_;
-    std::vector<std::pair<UiPointer::Event, glm::vec2>> pendingUi_;
+    std::vector<std::pair<ReplayEvent, glm::vec3>> pendingUi_;
 };
 
 // Plays a recording: each frame, the pointer events first, then the frame with its recorded input.
@@ -94,6 +107,8 @@ public:
     bool step();
     void stop();
     size_t frameIndex() const { return next_; }
+    // Carries out the game's own events (aim, fire), which the engine cannot.
+    std::function<void(ReplayEvent, glm::vec3)> onGameEvent;
     const Replay& replay() const { return replay_; }
 
 private:

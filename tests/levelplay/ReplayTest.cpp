@@ -25,6 +25,15 @@ protected:
         options.prepareEngine = prepareGameEngine;
         addKitVerbs(options);
         addReplayVerbs(options);
+        options.beforeFrame = [this](engine::Engine& e) {
+            ReplayKeeper* keeper = ReplayKeeper::of(e);
+            if (!keeper) return;
+            keeper->watchable = watchable;
+            if (keeper->watching()) {
+                ++escapes;
+                keeper->watchKey("Escape");
+            }
+        };
         levelplay::registerGlobals(options.globals);
         std::ostringstream out, err;
         ASSERT_EQ(headless::runScriptJson(script, "test", options, out, err), headless::RanToEnd) << err.str();
@@ -46,6 +55,8 @@ protected:
     }
     Json result;
     std::string refusal;
+    bool watchable = false;
+    int escapes = 0;
 };
 
 // Level 1 through the mouse only: PLAY clicked where it stands, looks, six shots, the scope and the wheel, to
@@ -135,6 +146,35 @@ TEST_F(ReplayTest, FilesOfAnotherVersionAChangedLevelOrDamagedAreRefusedWithOneL
     refused(writeAs("body.replay", body), "damaged");
 }
 
+TEST_F(ReplayTest, WatchingTheLastRunPlaysItAgainAndLeavesTheDialogAndTheProgressAsTheyWere) {
+    // As in a window: the keeper can show a replay, and Escape while watching goes to its end and leaves.
+    Json script = Json::parse(kRangeRun);
+    script["steps"].push_back({{"probe", {"rect:failReplay", "active:failReplay", "prefs:onfail"}}});
+    watchable = true;
+    play(script);
+    const Json shown = lines.at(1);
+    ASSERT_EQ(shown["active:failReplay"], true) << shown.dump();
+    const Json& r = shown["rect:failReplay"];
+    const double x = r[0].get<double>() + r[2].get<double>() / 2, y = r[1].get<double>() + r[3].get<double>() / 2;
+
+    fs::remove_all(dir);
+    dir.clear();
+    script = Json::parse(kRangeRun);
+    script["steps"].push_back({{"mouse", "click"}, {"x", x}, {"y", y}});
+    script["steps"].push_back({{"frames", 4}});
+    script["steps"].push_back({{"probe", {"active:FailedPanel", "prefs:onfail", "field:Rifle.shotsFired", "count:tag=BreakableGlass",
+                                          "timeScale", "events"}}});
+    play(script);
+    EXPECT_EQ(escapes, 1);
+    const Json after = lines.at(1);
+    EXPECT_EQ(after["active:FailedPanel"], true) << after.dump();
+    EXPECT_EQ(after["field:Rifle.shotsFired"], lines.at(0)["field:Rifle.shotsFired"]);
+    EXPECT_EQ(after["count:tag=BreakableGlass"], lines.at(0)["count:tag=BreakableGlass"]);
+    EXPECT_EQ(after["timeScale"], 0);
+    // The replay's failure counted in its own copy of the progress, not in the player's.
+    EXPECT_EQ(after["prefs:onfail"], shown["prefs:onfail"]);
+}
+
 TEST(ReplayFormat, FramesRoundTripAndRunsOfStillFramesCostAlmostNothing) {
     engine::Replay r;
     r.header = {{"scene", "GamePlay_KT7"}};
@@ -149,9 +189,9 @@ TEST(ReplayFormat, FramesRoundTripAndRunsOfStillFramesCostAlmostNothing) {
     moving.mouse = {0};
     moving.touches.push_back({3, engine::TouchPhase::Moved, {10.f, 20.f}, {1.f, -1.f}});
     for (int i = 0; i < 7200; ++i) r.frames.push_back({1.f / 60.f, {}, still});
-    r.frames.push_back({0.02f, {{engine::UiPointer::Event::Press, {640.f, 225.f}}},
+    r.frames.push_back({0.02f, {{engine::ReplayEvent::Press, {640.f, 225.f, 0.f}}},
                         std::make_shared<const engine::Input::Snapshot>(moving)});
-    r.frames.push_back({0.02f, {{engine::UiPointer::Event::Release, {640.f, 225.f}}}, still});
+    r.frames.push_back({0.02f, {{engine::ReplayEvent::Aim, {1.f, 2.f, 3.f}}}, still});
     const std::string bytes = engine::encodeReplay(r);
     EXPECT_LT(bytes.size(), 300u);
     std::string why;
@@ -167,8 +207,9 @@ TEST(ReplayFormat, FramesRoundTripAndRunsOfStillFramesCostAlmostNothing) {
     ASSERT_EQ(f.input->touches.size(), 1u);
     EXPECT_EQ(f.input->touches[0].fingerId, 3);
     ASSERT_EQ(f.ui.size(), 1u);
-    EXPECT_EQ(f.ui[0].first, engine::UiPointer::Event::Press);
+    EXPECT_EQ(f.ui[0].first, engine::ReplayEvent::Press);
     EXPECT_TRUE(back->frames[7201].input->buttons.empty());
+    EXPECT_EQ(back->frames[7201].ui.at(0).second, glm::vec3(1.f, 2.f, 3.f));
     EXPECT_EQ(engine::encodeReplay(*back), bytes);
 }
 

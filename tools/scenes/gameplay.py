@@ -3,7 +3,7 @@ the level spine, the touch, mouse and gamepad controls) around what levels.py sa
 """
 from . import decorations
 from . import levels as L
-from .builder import Scene, call, rating_texts, row, text, ui_rect
+from .builder import Scene, call, rating_texts, row, text, ui_rect, watch_button
 
 FILE = "GamePlay_KT7.json"
 
@@ -291,11 +291,13 @@ def _dialogs(s):
     s.button("successHome", "HOME", "successPanel", [call(GM, "OnTapMain")], row(0, 3), [{"type": "Success_Home"}])
     s.button("successRestart", "RESTART", "successPanel", [call(GM, "OnTapRestart")], row(1, 3), [{"type": "Success_Restart"}])
     s.button("successNext", "NEXT", "successPanel", [call(GM, "OnTapNext")], row(2, 3), [{"type": "Success_Next"}])
+    watch_button(s, "successPanel", "successReplay")
     s.dialog("failedPanel", "FailedPanel", "Level Failed", (0.3, 0.06, 0.06, 0.92))
     s.obj("failReason", "FailReason", parent="failedPanel", components=[
         ui_rect((0, 1), (1, 1), (0, -165), (0, -110)), text("", 32, color=(1, 0.85, 0.45, 1))])
     s.button("failHome", "HOME", "failedPanel", [call(GM, "OnTapMain")], row(0, 2), [{"type": "Fail_Home"}])
     s.button("failRestart", "RESTART", "failedPanel", [call(GM, "OnTapRestart")], row(1, 2), [{"type": "Fail_Restart"}])
+    watch_button(s, "failedPanel", "failReplay")
     s.dialog("pausedPanel", "PausedPanel", "Paused", (0.08, 0.1, 0.18, 0.92))
     s.button("pauseHome", "HOME", "pausedPanel", [call(GM, "OnTapMain")], row(0, 3), [{"type": "pause_Home"}])
     s.button("pauseRestart", "RESTART", "pausedPanel", [call(GM, "OnTapRestart")], row(1, 3), [{"type": "pause_restart"}])
