@@ -2,6 +2,7 @@
 
 #include "controls/FPSInputControllerMobile.h"
 #include "engine/Engine.h"
+#include "engine/FileRead.h"
 #include "engine/JsonRead.h"
 #include "engine/Store.h"
 #include "kits/aircombat/DamageReceiver.h"
@@ -124,7 +125,7 @@ fs::path ReplayKeeper::replayFolder() const {
 }
 
 std::string ReplayKeeper::hashOfScene(const std::string& scene, std::string& why) const {
-    int err = 0;
+    engine::FileReadError err;
     const std::optional<std::string> bytes = engine::readWholeFile(engine_.sceneFolder() / (scene + ".json"), err);
     if (!bytes) {
         why = "the scene " + scene + " cannot be read";
@@ -234,20 +235,10 @@ bool ReplayKeeper::saveRunSoFar(const fs::path& file, std::string& why) {
 }
 
 std::optional<engine::Replay> ReplayKeeper::load(const fs::path& file, std::string& why) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec) {
-        why = "cannot read it: " + ec.message();
-        return std::nullopt;
-    }
-    if (size > kMostFileBytes) {
-        why = "damaged: it is far larger than any replay";
-        return std::nullopt;
-    }
-    int err = 0;
-    const std::optional<std::string> bytes = engine::readWholeFile(file, err);
+    engine::FileReadError err;
+    const std::optional<std::string> bytes = engine::readWholeFile(file, err, kMostFileBytes);
     if (!bytes) {
-        why = "cannot read it";
+        why = "cannot read it: " + err.reason;
         return std::nullopt;
     }
     std::optional<engine::Replay> replay = engine::decodeReplay(*bytes, why);
@@ -312,6 +303,7 @@ void ReplayKeeper::watchLast() {
                                                engine_.log());
     engine_.setStore(sandbox_.get());
     realtimeBefore_ = engine_.time().realtimeSinceStartup;
+    controlsBefore_ = engine_.input().controls();
     watching_ = true;
     paused_ = false;
     fast_ = false;
@@ -345,6 +337,7 @@ void ReplayKeeper::endWatching() {
     player_.stop();
     engine_.setStore(ownStore_);
     sandbox_.reset();
+    if (!(controlsBefore_ == engine_.input().controls())) engine_.input().setControls(controlsBefore_);
     // Real time goes on from where it was, never back.
     engine_.time().realtimeSinceStartup = std::max(engine_.time().realtimeSinceStartup, realtimeBefore_);
     watching_ = false;

@@ -2,6 +2,7 @@
 
 #include "backend/headless/ScriptRunner.h"
 #include "engine/JsonDocument.h"
+#include "engine/InputBindings.h"
 #include "engine/Replay.h"
 
 #include <filesystem>
@@ -109,6 +110,7 @@ private:
     std::unique_ptr<engine::Store> sandbox_;
     engine::Store* ownStore_ = nullptr;
     double realtimeBefore_ = 0.0;
+    engine::ControlSettings controlsBefore_;
     std::string lastWritten_;
 };
 

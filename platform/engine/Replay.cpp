@@ -445,7 +445,13 @@ Json captureStart(Engine& engine) {
         else if (const float* f = std::get_if<float>(&*v)) store[key] = {{"float", *f}};
         else store[key] = {{"text", std::get<std::string>(*v)}};
     }
-    return {{"time", time}, {"random", engine.random().state()}, {"store", store}};
+    // The look settings the game reads beside the input (the bindings are the devices' side, done by then).
+    const ControlSettings& c = engine.input().controls();
+    Json controls = {{"mouseSensitivity", c.mouseSensitivity}, {"zoomFittedAim", c.zoomFittedAim},
+                     {"scopedSensitivity", c.scopedSensitivity}, {"invertMouseY", c.invertMouseY},
+                     {"invertPadY", c.invertPadY}, {"padLookSpeed", c.padLookSpeed}, {"padDeadZone", c.padDeadZone},
+                     {"padCurve", c.padCurve == StickCurve::Squared ? 1 : 0}, {"rollWithWheel", c.rollWithWheel}};
+    return {{"time", time}, {"random", engine.random().state()}, {"store", store}, {"controls", controls}};
 }
 
 bool restoreStart(Engine& engine, const Json& start, std::string& why) {
@@ -481,8 +487,22 @@ bool restoreStart(Engine& engine, const Json& start, std::string& why) {
             else if (v.contains("float")) s.setFloat(key, v.at("float").get<float>());
             else s.setString(key, v.at("text").get<std::string>());
         }
+        ControlSettings c = engine.input().controls();
+        if (const auto it = start.find("controls"); it != start.end()) {
+            const Json& j = *it;
+            c.mouseSensitivity = j.at("mouseSensitivity").get<float>();
+            c.zoomFittedAim = j.at("zoomFittedAim").get<bool>();
+            c.scopedSensitivity = j.at("scopedSensitivity").get<float>();
+            c.invertMouseY = j.at("invertMouseY").get<bool>();
+            c.invertPadY = j.at("invertPadY").get<bool>();
+            c.padLookSpeed = j.at("padLookSpeed").get<float>();
+            c.padDeadZone = j.at("padDeadZone").get<float>();
+            c.padCurve = j.at("padCurve").get<int>() == 1 ? StickCurve::Squared : StickCurve::Linear;
+            c.rollWithWheel = j.at("rollWithWheel").get<bool>();
+        }
         engine.time() = t;
         engine.random() = random;
+        if (!(c == engine.input().controls())) engine.input().setControls(c);
         return true;
     } catch (const Damaged& d) {
         why = "damaged: " + d.why;
