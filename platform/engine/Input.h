@@ -76,6 +76,8 @@ public:
     }
 
     bool held(const Key& k) const { return held_.contains(k); }
+    // Every control held this frame (a replay keeps them).
+    const std::set<Key>& heldSet() const { return held_; }
     bool down(const Key& k) const { return down_.contains(k); }
     bool up(const Key& k) const { return up_.contains(k); }
 
