@@ -17,6 +17,7 @@
 #include "levelplay/GameDialogs_KT7.h"
 #include "levelplay/GlobalScripts.h"
 #include "levelplay/LevelManger.h"
+#include "levelplay/LevelRating.h"
 #include "levelplay/ObjectiveHandler.h"
 #include "levelplay/TimeController.h"
 #include "physics/Physics.h"
@@ -415,7 +416,12 @@ LevelOutcome playLevel(Session& s, int level, float dt, std::ostream& out, bool 
         if (panelShown(dialogs->successPanel)) {
             result.won = true;
             result.gameSeconds = e.time().time - start;
-            out << fmt::format("  won in {:.1f} s of game time with {} shots\n", result.gameSeconds, result.shots);
+            if (auto* rating = e.findObjectOfType<levelplay::LevelRating>(); rating && rating->rated) {
+                result.stars = rating->stars;
+                result.score = rating->score;
+            }
+            out << fmt::format("  won in {:.1f} s of game time with {} shots: {} star{}, score {}\n", result.gameSeconds,
+                               result.shots, result.stars, result.stars == 1 ? "" : "s", result.score);
             return result;
         }
         if (panelShown(dialogs->failedPanel)) {
@@ -775,9 +781,12 @@ int validateLevels(Session& s, const fs::path& scenesDir, std::ostream& out, std
             if (outcome.empty() || !outcome[0].won)
                 problem = "the bot lost it: " + (outcome.empty() ? std::string("it did not start") : outcome[0].reason) +
                           "\n" + playByPlay.str();
+            else if (outcome[0].stars < 3)
+                problem = fmt::format("the bot won it with {} of 3 stars: its three stars are out of reach\n{}",
+                                      outcome[0].stars, playByPlay.str());
             else
-                summary += fmt::format("; won by the bot in {:.1f} s of game time with {} shots", outcome[0].gameSeconds,
-                                       outcome[0].shots);
+                summary += fmt::format("; won by the bot in {:.1f} s of game time with {} shots, {} stars, score {}",
+                                       outcome[0].gameSeconds, outcome[0].shots, outcome[0].stars, outcome[0].score);
         }
         if (problem.empty()) {
             // The same level in Marksman: its shots, then the bot.

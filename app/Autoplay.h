@@ -46,6 +46,9 @@ struct LevelOutcome {
     std::string reason;
     double gameSeconds = 0.0;
     int shots = 0;
+    // The win's rating (0 stars when lost).
+    int stars = 0;
+    int score = 0;
 };
 
 // "A-B" or "N" within 1..kLevelCount; nullopt for anything else.

@@ -1,5 +1,7 @@
 #include "GameTypes.h"
 
+#include "ReplayKeeper.h"
+
 #include "DemoBehaviours.h"
 
 #include "aircraft/AircraftTypes.h"
@@ -58,4 +60,5 @@ void attachGameSystems(engine::Engine& engine) {
     bullettime::attach(engine);
     ambient::installFrameTimeToggle(engine);
     levelplay::linkSettings(engine);
+    ReplayKeeper::attach(engine);
 }

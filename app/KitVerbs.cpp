@@ -1,5 +1,7 @@
 #include "KitVerbs.h"
 
+#include "ReplayKeeper.h"
+
 #include "backend/headless/ScriptRunner.h"
 #include "engine/Engine.h"
 #include "engine/MeshRenderer.h"
@@ -49,6 +51,7 @@ void addKitVerbs(headless::ScriptOptions& options) {
             if (!target) throw std::runtime_error("aim: no object '" + selector + "' in scene '" + e.activeSceneName() + "'");
             if (std::string problem = rifle::aimActiveRifle(e, centreOf(*target)); !problem.empty())
                 throw std::runtime_error("aim: " + problem);
+            if (ReplayKeeper* keeper = ReplayKeeper::of(e)) keeper->noteAim(centreOf(*target));
             return Json();
         }};
     options.verbs["fire"] = {
@@ -57,6 +60,7 @@ void addKitVerbs(headless::ScriptOptions& options) {
             return onlyVerb(step, "fire");
         },
         [](const Json&, engine::Engine& e) -> Json {
+            if (ReplayKeeper* keeper = ReplayKeeper::of(e)) keeper->noteFire();
             if (std::string problem = rifle::fireActiveRifle(e); !problem.empty())
                 throw std::runtime_error("fire: " + problem);
             return Json();

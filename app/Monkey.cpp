@@ -1,5 +1,7 @@
 #include "Monkey.h"
 
+#include "ReplayKeeper.h"
+
 #include "GameTypes.h"
 #include "QuitSignals.h"
 
@@ -272,6 +274,12 @@ private:
         a.feed = std::make_unique<engine::InputFeed>(a.engine->input());
         a.feed->setUi(&a.engine->uiPointer());
         prepareGameEngine(*a.engine);
+        if (!options_.replays.empty()) {
+            ReplayKeeper& keeper = ReplayKeeper::attach(*a.engine);
+            keeper.folder = options_.replays;
+            keeper.keepEveryRun = true;
+            keeper.seed = options_.seed;
+        }
         a.engine->hooks().sceneEntered.push_back([this](engine::Scene&) { entered_ = true; });
         captured_ = false;
         focused_ = true;
@@ -443,7 +451,10 @@ private:
         g.label = fmt::format("aimed shot at a bottle at ({:.1f}, {:.1f}, {:.1f})", point.x, point.y, point.z);
         g.frames.emplace_back([this, point] {
             // Luck needs the game running: with time standing still the hand turns nothing.
-            if (e().time().timeScale > 0.f) rifle::aimActiveRifle(e(), point);
+            if (e().time().timeScale > 0.f) {
+                rifle::aimActiveRifle(e(), point);
+                if (ReplayKeeper* keeper = ReplayKeeper::of(e())) keeper->noteAim(point);
+            }
             mouseButton(0, true, mouseAt_);
         });
         idle(g, pick(0, 3));
@@ -611,6 +622,13 @@ private:
         failed_ = true;
         out_ << fmt::format("FAIL {} {}: {}{}\n", nameOf(check), where, what, detail.empty() ? "" : " (" + detail + ")");
         out_ << fmt::format("replay: sniper-range monkey --seconds {} --seed {}\n", options_.seconds, options_.seed);
+        if (ReplayKeeper* keeper = app_ && app_->engine ? ReplayKeeper::of(*app_->engine) : nullptr;
+            keeper && !options_.replays.empty() && keeper->recording()) {
+            const std::filesystem::path file = options_.replays / "finding.replay";
+            std::string why;
+            if (keeper->saveRunSoFar(file, why)) out_ << fmt::format("replay of the run: sniper-range replay {}\n", file.string());
+            else out_ << fmt::format("no replay of the run: {}\n", why);
+        }
         return true;
     }
 

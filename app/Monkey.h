@@ -33,6 +33,9 @@ struct MonkeyOptions {
     std::vector<std::string> allow;
     // Prints every input as it starts, with the frame, scene and time scale (for following a replay).
     bool trace = false;
+    // Keeps every level run and arena round as a replay file in this folder (run-NNNN-ROUND.replay), and the
+    // run a failure was found in, up to that frame, as finding.replay (`sniper-range replay` plays it).
+    std::filesystem::path replays;
 };
 
 // Runs the monkey and writes its report to `out`: 0 when every check held, 1 on the first failure (its line

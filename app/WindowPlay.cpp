@@ -2,6 +2,7 @@
 
 #include "GameLog.h"
 #include "GameTypes.h"
+#include "ReplayKeeper.h"
 
 #include "backend/sdl/ScriptWindow.h"
 #include "backend/sdl/ControllerMappings.h"
@@ -149,6 +150,16 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
     if (!backend) {
         std::cerr << "No window: " << error << ".\n";
         return std::nullopt;
+    }
+    // The result dialogs offer the run that just ended again, played in this window.
+    if (ReplayKeeper* keeper = ReplayKeeper::of(eng)) {
+        sdl::SdlBackend* shown = backend.get();
+        keeper->watchable = true;
+        keeper->seed = options.seed.value_or(1);
+        keeper->onWatching = [shown](bool on) { shown->suspendInput(on); };
+        keeper->drawing = [shown](bool on) { shown->skipDrawing = !on; };
+        backend->frameDriver = [keeper](float dt) { return keeper->watchTick(dt); };
+        backend->keyTap = [keeper](const std::string& key) { keeper->watchKey(key); };
     }
     // A player is at the screen: store pages open on the desktop.
     services::setOpener(services::openWithDesktop);

@@ -5,6 +5,8 @@
 #include "GameTypes.h"
 #include "QuitSignals.h"
 #include "Monkey.h"
+#include "ReplayCommand.h"
+#include "ReplayKeeper.h"
 #include "WindowPlay.h"
 #include "KitVerbs.h"
 
@@ -56,6 +58,7 @@ headless::ScriptOptions scriptOptions(const std::filesystem::path& scenes, const
     levelplay::registerGlobals(options.globals);
     options.sentEvents = services::sentEvents;
     addKitVerbs(options);
+    addReplayVerbs(options);
     return options;
 }
 
@@ -207,8 +210,16 @@ int main(int argc, char** argv) {
     monkey->add_option("--seconds", monkeyOptions.seconds, "Seconds of play (default 60)")->check(CLI::Range(0.001, 7 * 24 * 3600.0));
     monkey->add_option("--allow", monkeyOptions.allow, "Report this check's findings (CHECK or CHECK@SCENE) without failing");
     monkey->add_flag("--trace", monkeyOptions.trace, "Print every input as it starts");
+    monkey->add_option("--replays", monkeyOptions.replays, "Keep every level run and arena round as a replay in this folder, "
+                                                           "and the run a failure was found in as finding.replay");
 
-    for (auto* sub : {play, script, validate, autoplay, monkey}) {
+    auto* replay = app.add_subcommand("replay", "Play a recorded run again (headless unless --window) and print how it ended");
+    std::string replayFile;
+    replay->add_option("FILE", replayFile, "The replay (a .replay file of the data folder's replays folder)")->required();
+    bool replayWindow = false;
+    replay->add_flag("--window", replayWindow, "Show the run in a window at its own pace");
+
+    for (auto* sub : {play, script, validate, autoplay, monkey, replay}) {
         sub->add_option("--data-dir", dataDir, "Folder for saved progress")->check(notEmpty);
         sub->add_option("--config-dir", configDir, "Folder for the settings file")->check(notEmpty);
         sub->add_option("--seed", seedText, "Seed of the random generator")->check(seedCheck);
@@ -240,6 +251,10 @@ int main(int argc, char** argv) {
     // Whatever ran, a signal that stopped it gives the conventional exit code.
     const auto finish = [](int code) { return quitSignal() != 0 ? quitSignalExitCode(quitSignal()) : code; };
     if (*validate) return finish(runValidate(sceneFolder, std::cout, std::cerr, [] { return quitSignal() != 0; }));
+    if (*replay) {
+        ReplayOptions options{sceneFolder, replayFile, replayWindow, [] { return quitSignal() != 0; }};
+        return finish(runReplay(options, std::cout, std::cerr));
+    }
 
     // Every other command reads and saves the store in one data folder (autoplay without --data-dir in a fresh one).
     engine::DataDirLock lock;

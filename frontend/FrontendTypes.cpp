@@ -1,5 +1,6 @@
 #include "FrontendTypes.h"
 
+#include "BestResultLabels.h"
 #include "HorseSelection.h"
 #include "LoadingShortcut.h"
 #include "MainMenu_KT7.h"
@@ -42,6 +43,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<LoadingShortcut>("LoadingShortcut");
     registry.add<StoredChoiceMark>("StoredChoiceMark");
     registry.add<MenuCameraDrift>("MenuCameraDrift");
+    registry.add<BestResultLabels>("BestResultLabels");
 }
 
 } // namespace frontend

@@ -3,6 +3,7 @@
 #include "GameManager_KT7.h"
 #include "GlobalScripts.h"
 #include "LevelManger.h"
+#include "LevelRating.h"
 #include "Levels.h"
 #include "TimeController.h"
 
@@ -68,6 +69,8 @@ void GameDialogs_KT7::Dia_Success() {
     isGameOver = true;
     ClearUI();
     playOnce(lvlComplete);
+    // The run's stars and score, beside the dialog's own texts.
+    if (LevelRating* rating = engine().findObjectOfType<LevelRating>()) rating->RateWin();
     setActive(successPanel, true);
     services::CustomAnalytics::logLevelStarted(engine(), "GP_Success", levelIndexText());
     setActive(PauseBtn, false);

@@ -7,6 +7,7 @@
 #include "GameManager_KT7.h"
 #include "LevelIntro.h"
 #include "LevelManger.h"
+#include "LevelRating.h"
 #include "ObjectiveHandler.h"
 #include "ReadyCard.h"
 #include "SettingsScreen.h"
@@ -15,6 +16,7 @@
 #include "Success_Restart.h"
 #include "TimeController.h"
 #include "UiBullets.h"
+#include "WatchReplay.h"
 #include "pause_Home.h"
 #include "pause_restart.h"
 #include "pause_resume.h"
@@ -42,6 +44,8 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<ReadyCard>("ReadyCard");
     registry.add<ControlPrompts>("ControlPrompts");
     registry.add<SettingsScreen>("SettingsScreen");
+    registry.add<LevelRating>("LevelRating");
+    registry.add<WatchReplay>("WatchReplay");
 }
 
 } // namespace levelplay

@@ -189,6 +189,7 @@ bool Engine::enterSceneNow(const std::string& name) {
         log_.errorf("Cannot load scene '{}': it is not in the scene list", name);
         return false;
     }
+    for (auto& h : hooks_.sceneBuilding) h(name);
     auto scene = buildScene(name, index);
     if (!scene) return false;
     enterScene(std::move(scene));
@@ -451,6 +452,7 @@ void Engine::frame(float realSeconds) {
     if (pendingScene_) {
         PendingScene p = std::move(*pendingScene_);
         pendingScene_.reset();
+        for (auto& h : hooks_.sceneBuilding) h(p.name);
         auto scene = buildScene(p.name, p.index);
         if (scene) {
             enterScene(std::move(scene));
@@ -463,6 +465,7 @@ void Engine::frame(float realSeconds) {
     for (auto& h : hooks_.beginFrame) h();
 
     // 2. Time.
+    time_.frameSeconds = std::max(realSeconds, 0.f);
     time_.unscaledDeltaTime = std::min(std::max(realSeconds, 0.f), time_.maximumDeltaTime);
     time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
     time_.time += time_.deltaTime;

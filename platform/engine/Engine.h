@@ -42,6 +42,8 @@ struct FrameHooks {
     std::vector<std::function<void()>> beginFrame;
     // One physics step of the given seconds, then delivery of its contacts.
     std::vector<std::function<void(float)>> physicsStep;
+    // Just before a scene is built, with its name (nothing of it exists yet; the old scene is still there).
+    std::vector<std::function<void(const std::string&)>> sceneBuilding;
     // Right after a new scene was built and awoken (physics registers its colliders there).
     std::vector<std::function<void(Scene&)>> sceneEntered;
     // Before a scene is torn down.
@@ -94,6 +96,8 @@ public:
     // Reads data/build.json; false (and one logged line) when it is missing or malformed.
     bool loadBuildList(const std::filesystem::path& dataDir);
     const std::vector<std::string>& buildList() const { return buildList_; }
+    // The folder holding the scene files of the list.
+    const std::filesystem::path& sceneFolder() const { return dataDir_; }
     int buildIndexOf(const std::string& name) const;
     // Requests a scene; it replaces the current one at the start of the next frame. Unknown names and indices,
     // and scenes whose file is missing, are logged once, change nothing and return false.

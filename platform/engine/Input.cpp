@@ -58,6 +58,35 @@ float Input::aimScaleFor(float fovRatio) const {
     return (controls_.zoomFittedAim ? fovRatio : 1.f) * controls_.scopedSensitivity;
 }
 
+Input::Snapshot Input::snapshot() const {
+    Snapshot s;
+    s.axes = axes_;
+    s.buttons = buttons_.heldSet();
+    s.keys = keys_.heldSet();
+    s.mouse = mouse_.heldSet();
+    s.mousePosition = mousePosition_;
+    s.screenSize = screenSize_;
+    s.touches = touches_;
+    s.uiTouches = uiTouches_;
+    s.touchScreenSeen = touchScreenSeen_;
+    return s;
+}
+
+void Input::restore(const Snapshot& now, const Snapshot& before) {
+    axes_ = now.axes;
+    buttons_.restore(now.buttons, before.buttons);
+    keys_.restore(now.keys, before.keys);
+    mouse_.restore(now.mouse, before.mouse);
+    mousePosition_ = now.mousePosition;
+    screenSize_ = now.screenSize;
+    touches_ = now.touches;
+    uiTouches_ = now.uiTouches;
+    nextTouches_.clear();
+    nextUiTouches_.clear();
+    touchesSet_ = false;
+    touchScreenSeen_ = now.touchScreenSeen;
+}
+
 void Input::beginFrame() {
     buttons_.applyFrame();
     keys_.applyFrame();

@@ -62,7 +62,22 @@ public:
         queue_ = std::move(later);
     }
 
+    // Sets the held controls outright, as a recorded frame had them after `before`: what is held now and was not
+    // went down, what was held and is not came up. Queued changes are dropped.
+    void restore(const std::set<Key>& held, const std::set<Key>& before) {
+        queue_.clear();
+        held_ = held;
+        down_.clear();
+        up_.clear();
+        for (const Key& k : held)
+            if (!before.contains(k)) down_.insert(k);
+        for (const Key& k : before)
+            if (!held.contains(k)) up_.insert(k);
+    }
+
     bool held(const Key& k) const { return held_.contains(k); }
+    // Every control held this frame (a replay keeps them).
+    const std::set<Key>& heldSet() const { return held_; }
     bool down(const Key& k) const { return down_.contains(k); }
     bool up(const Key& k) const { return up_.contains(k); }
     bool anyDown() const { return !down_.empty(); }
@@ -187,6 +202,23 @@ public:
         capturing_ = false;
         captured_ = std::move(press);
     }
+
+    // ---- recording and playing back (replays) ----
+
+    // What the game reads of the devices in one frame, once routing is done.
+    struct Snapshot {
+        std::map<std::string, float, std::less<>> axes;
+        std::set<std::string> buttons, keys;
+        std::set<int> mouse;
+        glm::vec2 mousePosition{0.f};
+        glm::ivec2 screenSize{1280, 720};
+        std::vector<Touch> touches, uiTouches;
+        bool touchScreenSeen = false;
+    };
+    Snapshot snapshot() const;
+    // Makes this frame read as `now` did, after a frame that read as `before` (presses and releases follow from
+    // the two). Whatever the sources queued is dropped.
+    void restore(const Snapshot& now, const Snapshot& before);
 
     // ---- the frame ----
 

@@ -1,6 +1,7 @@
 #include "Random.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace engine {
 
@@ -50,6 +51,28 @@ glm::vec2 Random::insideUnitCircle() {
         const glm::vec2 p{range(-1.0f, 1.0f), range(-1.0f, 1.0f)};
         if (glm::dot(p, p) <= 1.0f) return p;
     }
+}
+
+} // namespace engine
+
+namespace engine {
+
+std::string Random::state() const {
+    std::ostringstream out;
+    out << engine_;
+    return out.str();
+}
+
+bool Random::setState(const std::string& text) {
+    std::istringstream in(text);
+    std::mt19937_64 read;
+    in >> read;
+    if (in.fail()) return false;
+    // Nothing but blanks may follow the state.
+    in >> std::ws;
+    if (!in.eof()) return false;
+    engine_ = read;
+    return true;
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace engine {
 
@@ -16,6 +17,10 @@ public:
 
     // Restarts the sequence as a new Random(seed) would.
     void seed(uint64_t seed);
+
+    // The generator's whole state as text, and back: false (nothing changed) for text that is not one.
+    std::string state() const;
+    bool setState(const std::string& text);
 
     // Whole number in [a, b); a when a == b. With b < a the range mirrors to (b, a].
     int range(int a, int b);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -62,6 +63,13 @@ public:
         auto it = values_.find(key);
         if (it == values_.end()) return std::nullopt;
         return it->second;
+    }
+
+    // Every key, sorted.
+    std::vector<std::string> keys() const {
+        std::vector<std::string> all;
+        for (const auto& [key, value] : values_) all.push_back(key);
+        return all;
     }
 
     // The store's JSON file.

@@ -10,6 +10,8 @@ struct Time {
     float deltaTime = 0.f;
     // Real seconds of this frame, capped at maximumDeltaTime.
     float unscaledDeltaTime = 0.f;
+    // Real seconds this frame was given, uncapped (what a replay plays it with again).
+    float frameSeconds = 0.f;
     // Game seconds since start.
     double time = 0.0;
     // Real seconds since start.

@@ -83,6 +83,7 @@ UiClaim UiPointer::claimAt(glm::vec2 at) {
 }
 
 bool UiPointer::press(glm::vec2 at) {
+    if (observer) observer(Event::Press, at);
     move(at);
     UiClaim claim = claimAt(at);
     if (!claim.ui) return false;
@@ -98,6 +99,7 @@ bool UiPointer::press(glm::vec2 at) {
 }
 
 void UiPointer::move(glm::vec2 at) {
+    if (observer) observer(Event::Move, at);
     pointer_ = at;
     pointerIn_ = true;
     if (UiSlider* s = dragging_.get()) dragSlider(*s, at);
@@ -105,6 +107,7 @@ void UiPointer::move(glm::vec2 at) {
 }
 
 void UiPointer::release(glm::vec2 at) {
+    if (observer) observer(Event::Release, at);
     move(at);
     UiButton* b = pressed_.get();
     pressed_.reset();
@@ -116,6 +119,7 @@ void UiPointer::release(glm::vec2 at) {
 }
 
 void UiPointer::cancel() {
+    if (observer) observer(Event::Cancel, glm::vec2(0.f));
     if (UiButton* b = pressed_.get()) b->pressed = false;
     if (UiButton* b = hovered_.get()) b->hovered = false;
     pressed_.reset();
@@ -180,6 +184,7 @@ UiButton* UiPointer::focused() {
 }
 
 void UiPointer::moveFocus(glm::vec2 direction) {
+    if (observer) observer(Event::MoveFocus, direction);
     showFocus_ = true;
     std::vector<Candidate> all = candidates();
     if (all.empty()) {
@@ -215,6 +220,7 @@ void UiPointer::moveFocus(glm::vec2 direction) {
 }
 
 bool UiPointer::activateFocus() {
+    if (observer) observer(Event::ActivateFocus, glm::vec2(0.f));
     UiButton* b = focused();
     return b && b->click();
 }

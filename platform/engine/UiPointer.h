@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -40,6 +41,11 @@ struct UiClaim {
 class UiPointer {
 public:
     explicit UiPointer(Engine& engine) : engine_(engine) {}
+
+    // What the pointer is told, in order, for a recording of the player's run (see engine/Replay.h): the point
+    // of a press, move or release, the direction of a focus step, nothing for a cancel or an activation.
+    enum class Event : unsigned char { Press, Move, Release, Cancel, MoveFocus, ActivateFocus };
+    std::function<void(Event, glm::vec2)> observer;
 
     UiClaim claimAt(glm::vec2 at);
 

@@ -89,7 +89,7 @@ protected:
         options.scenesDir = SR_DATA_DIR;
         options.dataDir = dir;
         options.configDir = configDir;
-        options.registerTypes = registerAll;
+        options.registerTypes = types;
         options.prepareEngine = [this](engine::Engine& e) {
             prepare(e);
             if (prepareMore) prepareMore(e);
@@ -119,6 +119,8 @@ protected:
     // Optional: more set-up once the engine exists, and a look at it before every frame.
     std::function<void(engine::Engine&)> prepareMore;
     std::function<void(engine::Engine&)> beforeFrame;
+    // The types the scenes of runScript may use (the front end's scenes need every type of the game).
+    std::function<void(engine::TypeRegistry&)> types = registerAll;
     services::Opener previousOpener;
     std::vector<std::string> opened;
     bool openerFails = false;

@@ -81,6 +81,20 @@ def row(i, n):
     return ui_rect((0.5, 0), (0.5, 0), (x0, 40), (x0 + width, 110))
 
 
+def rating_texts(scene, panel_id):
+    """A won run's stars and score on its success dialog, between the title and the buttons."""
+    scene.obj("runStars", "RunStars", parent=panel_id, components=[
+        ui_rect((0, 1), (1, 1), (0, -160), (0, -104)), text("", 44, color=(1, 0.82, 0.3, 1))])
+    scene.obj("runScore", "RunScore", parent=panel_id, components=[
+        ui_rect((0, 1), (1, 1), (0, -206), (0, -166)), text("", 28)])
+
+
+def watch_button(scene, panel_id, button_id):
+    """The result dialog's "Watch replay" button, above its row of buttons (shown when the run can be watched)."""
+    scene.button(button_id, "Watch replay", panel_id, [call("@" + button_id + ":WatchReplay", "Watch")],
+                 ui_rect((0.5, 0), (0.5, 0), (-120, 122), (120, 166)), [{"type": "WatchReplay"}], size=22)
+
+
 def write(path, document):
     """Writes a scene the way every generated scene is written: one-space indents and a final line break."""
     os.makedirs(os.path.dirname(path), exist_ok=True)

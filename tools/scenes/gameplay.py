@@ -3,7 +3,7 @@ the level spine, the touch, mouse and gamepad controls) around what levels.py sa
 """
 from . import decorations
 from . import levels as L
-from .builder import Scene, call, row, text, ui_rect
+from .builder import Scene, call, rating_texts, row, text, ui_rect, watch_button
 
 FILE = "GamePlay_KT7.json"
 
@@ -288,20 +288,26 @@ def _screen(s):
     # Which mode is on and what it adds, between the controls and the play button.
     s.obj("startMode", "StartMode", parent="startPanel", components=[
         ui_rect((0, 1), (1, 1), (0, -296), (0, -260)), text("", 22, color=CAPTION)])
+    # The rule of the stars, along the card's bottom edge under the play button.
+    s.obj("startRating", "StartRating", parent="startPanel", components=[
+        ui_rect((0, 0), (1, 0), (10, 4), (-10, 28)), text("", 18, color=CAPTION)])
     s.button("playButton", "PLAY", "startPanel", [call(GM, "StartGame"), call(GM, "HideAttempts")],
              ui_rect((0.5, 0), (0.5, 0), (-110, 30), (110, 100)))
 
 
 def _dialogs(s):
     s.dialog("successPanel", "SuccessPanel", "Level Complete", (0.05, 0.25, 0.1, 0.92))
+    rating_texts(s, "successPanel")
     s.button("successHome", "HOME", "successPanel", [call(GM, "OnTapMain")], row(0, 3), [{"type": "Success_Home"}])
     s.button("successRestart", "RESTART", "successPanel", [call(GM, "OnTapRestart")], row(1, 3), [{"type": "Success_Restart"}])
     s.button("successNext", "NEXT", "successPanel", [call(GM, "OnTapNext")], row(2, 3), [{"type": "Success_Next"}])
+    watch_button(s, "successPanel", "successReplay")
     s.dialog("failedPanel", "FailedPanel", "Level Failed", (0.3, 0.06, 0.06, 0.92))
     s.obj("failReason", "FailReason", parent="failedPanel", components=[
         ui_rect((0, 1), (1, 1), (0, -165), (0, -110)), text("", 32, color=(1, 0.85, 0.45, 1))])
     s.button("failHome", "HOME", "failedPanel", [call(GM, "OnTapMain")], row(0, 2), [{"type": "Fail_Home"}])
     s.button("failRestart", "RESTART", "failedPanel", [call(GM, "OnTapRestart")], row(1, 2), [{"type": "Fail_Restart"}])
+    watch_button(s, "failedPanel", "failReplay")
     s.dialog("pausedPanel", "PausedPanel", "Paused", (0.08, 0.1, 0.18, 0.92))
     s.button("pauseHome", "HOME", "pausedPanel", [call(GM, "OnTapMain")], row(0, 3), [{"type": "pause_Home"}])
     s.button("pauseRestart", "RESTART", "pausedPanel", [call(GM, "OnTapRestart")], row(1, 3), [{"type": "pause_restart"}])
@@ -349,6 +355,9 @@ def _spine(s, objectives):
         {"type": "LevelIntro", "Cam": "@view:Camera", "ToEnable": ["@introText"], "delay": 1.5}])
     s.obj("bulletsDisplay", "BulletsDisplay", components=[
         {"type": "UiBullets", "TotalBulletsText": "@bulletsText:UiText", "gunScript": "@rifle:Rifle"}])
+    s.obj("rating", "LevelRating", components=[
+        {"type": "LevelRating", "ruleText": "@startRating:UiText", "starsText": "@runStars:UiText",
+         "scoreText": "@runScore:UiText"}])
     s.obj("timer", "TimeController", components=[
         {"type": "TimeController", "timecounterText": "@timerText:UiText", "TimeUptext": "@timeUpText:UiText",
          "timeToCompleteLevels": L.time_limits()}])

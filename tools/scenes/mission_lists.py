@@ -63,6 +63,9 @@ def build(group, list_type):
         {"type": "AudioSource", "playOnAwake": False},
         {"type": list_type, "buttonSound": "Click", "loading": "@loading", "back": "@back", "backBtn": "@backBtn",
          "levelsContent": [f"@level{n}" for n in range(1, LEVELS_PER_GROUP + 1)]}])
+    s.obj("bestResults", "BestResults", components=[
+        {"type": "BestResultLabels", "arena": True, "firstRound": (group - 1) * LEVELS_PER_GROUP,
+         "levelsContent": [f"@level{n}" for n in range(1, LEVELS_PER_GROUP + 1)]}])
     return s.document(f"The level list of mission group {group}: ten levels in the free-play arena.", "DefaultSky")
 
 

@@ -61,6 +61,8 @@ bool FontSet::load(std::string& note) {
     const int offset = data.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset))
         return builtIn("the UI typeface " + file_.string() + " is not a typeface; using the built-in font");
+    // Latin-1 and the stars of the ratings (U+2605, U+2606).
+    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2605, 0x2606, 0};
     for (float size : kSizes) {
         ImFontConfig config;
         config.FontDataOwnedByAtlas = false;  // the atlas takes a copy of its own
@@ -68,7 +70,7 @@ bool FontSet::load(std::string& note) {
         config.OversampleV = 1;
         config.PixelSnapH = true;
         ImFont* f = atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), size, &config,
-                                                   atlas.GetGlyphRangesDefault());
+                                                   kRanges);
         if (f) fonts_.emplace_back(size, f);
     }
     if (fonts_.empty() || !atlas.Build())

@@ -61,6 +61,8 @@ struct SdlBackend::State {
     // The frame's size in pixels, and whether this frame goes straight into the window (no target then).
     glm::ivec2 frame{1, 1};
     bool direct = false;
+    // The devices feed nothing (see suspendInput).
+    bool inputSuspended = false;
     Inspector inspector;
     std::unique_ptr<engine::InputFeed> feed;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
@@ -349,7 +351,18 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
 
 SdlBackend::~SdlBackend() = default;
 
+void SdlBackend::suspendInput(bool on) {
+    State& s = *s_;
+    if (on == s.inputSuspended) return;
+    if (on) {
+        s.feed->releaseAll();
+        s.feed->flush();
+    }
+    s.inputSuspended = on;
+}
+
 void SdlBackend::render() {
+    if (skipDrawing) return;
     State& s = *s_;
     SDL_GL_MakeCurrent(s.window, s.gl);
     std::string why;
@@ -360,6 +373,7 @@ void SdlBackend::render() {
 }
 
 void SdlBackend::present() {
+    if (skipDrawing) return;
     State& s = *s_;
     SDL_GL_MakeCurrent(s.window, s.gl);
     ImGui::SetCurrentContext(s.imgui);
@@ -404,7 +418,7 @@ void SdlBackend::pumpEvents() {
     State& s = *s_;
     engine::Engine& eng = *s.engine;
     ImGui::SetCurrentContext(s.imgui);
-    const bool live = s.options.liveInput;
+    const bool live = s.options.liveInput && !s.inputSuspended;
     engine::InputFeed& feed = *s.feed;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -437,6 +451,8 @@ void SdlBackend::pumpEvents() {
             const bool down = e.type == SDL_KEYDOWN;
             if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen());
             else if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F2) toggleInspector();
+            if (s.inputSuspended && down && !e.key.repeat && keyTap)
+                if (const char* tapped = SDL_GetKeyName(e.key.keysym.sym); tapped && *tapped) keyTap(tapped);
             if (!live || inspectorKeys) break;
             if (down && e.key.keysym.sym == SDLK_TAB) eng.uiPointer().moveFocus({0.f, (e.key.keysym.mod & KMOD_SHIFT) ? -1.f : 1.f});
             const char* name = SDL_GetKeyName(e.key.keysym.sym);
@@ -555,7 +571,7 @@ void SdlBackend::run(const std::function<bool()>& stop) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = static_cast<float>(static_cast<double>(now - last) / frequency);
         last = now;
-        s.engine->frame(dt);
+        if (!frameDriver || !frameDriver(dt)) s.engine->frame(dt);
         updateCursorCapture();
         // The frame cap: the rest of the frame's share of a second is slept away.
         if (const double least = s.frameCapSeconds(); least > 0.0) {

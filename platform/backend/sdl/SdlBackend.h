@@ -101,6 +101,16 @@ public:
     // The drawing of the retained UI.
     UiPainter& ui();
 
+    // When set, run() hands it each display frame's real seconds instead of running the engine's frame; it returns
+    // false to have the engine's frame run after all (a replay shown in the window plays its own frames).
+    std::function<bool(float)> frameDriver;
+    // While suspended the devices feed neither the game nor the interface (held controls are let go); a key
+    // press goes to keyTap instead, by its name.
+    void suspendInput(bool on);
+    std::function<void(const std::string&)> keyTap;
+    // Frames run while set draw and show nothing.
+    bool skipDrawing = false;
+
     // Captures the cursor while the game aims with it and time runs, lets it go otherwise; run() calls it after
     // every frame (a loop of its own calls it too).
     void updateCursorCapture();
