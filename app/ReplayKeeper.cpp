@@ -44,7 +44,8 @@ constexpr std::uintmax_t kMostFileBytes = std::uintmax_t{256} << 20;
 std::string roundOf(engine::Engine& e, const std::string& scene) {
     if (scene == levelplay::scenes::GamePlay)
         return levelplay::arenaRound(GlobalScripts::CurrLevelIndex, e.store().getInt(levelplay::keys::Mode) == kFreeBattleMode);
-    return levelplay::rangeRound(e.store().getInt(levelplay::keys::CurrentLevel));
+    // A range run of another mode keeps its replays apart, as its results are ("Marksman.L3").
+    return levelplay::rangeResultsMode(e.store()) + levelplay::rangeRound(e.store().getInt(levelplay::keys::CurrentLevel));
 }
 
 // The app-wide values a run reads beside the store: the record of GlobalScripts and the kits' shared flags.

@@ -14,7 +14,8 @@ void BestResultLabels::start() {
         if (!button) continue;
         const int n = firstRound + static_cast<int>(i);
         const std::string round = arena ? levelplay::arenaRound(n, false) : levelplay::rangeRound(n);
-        const std::string line = levelplay::bestLine(levelplay::readBest(engine().store(), round));
+        const std::string mode = arena ? "" : levelplay::rangeResultsMode(engine().store());
+        const std::string line = levelplay::bestLine(levelplay::readBest(engine().store(), round, mode));
         if (line.empty()) continue;
         engine::GameObject* label = engine().createObject(button->name + "Best");
         label->transform().setParent(&button->transform(), false);

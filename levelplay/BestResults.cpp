@@ -1,5 +1,7 @@
 #include "BestResults.h"
 
+#include "RangeMode.h"
+
 #include "engine/Store.h"
 
 #include <fmt/format.h>
@@ -11,6 +13,10 @@ namespace levelplay {
 std::string rangeRound(int level) { return fmt::format("L{}", level); }
 
 std::string arenaRound(int levelIndex, bool freeBattle) { return fmt::format("{}{}", freeBattle ? 'F' : 'A', levelIndex); }
+
+std::string rangeResultsMode(const engine::Store& store) {
+    return rangeMode(store) == RangeMode::Marksman ? std::string(rangeModeName(RangeMode::Marksman)) + "." : "";
+}
 
 std::string bestKey(const std::string& field, const std::string& round, const std::string& mode) {
     return mode + "Best" + field + "." + round;

@@ -31,6 +31,9 @@ struct BestResult {
 };
 
 std::string bestKey(const std::string& field, const std::string& round, const std::string& mode = "");
+// The MODE of the range's results as the store's range mode has it: "" for Classic, "Marksman." for Marksman.
+// The arena's rounds have one mode only ("").
+std::string rangeResultsMode(const engine::Store& store);
 BestResult readBest(const engine::Store& store, const std::string& round, const std::string& mode = "");
 
 // Keeps a won run's results where they beat the kept ones (each on its own: the highest score, the most stars,

@@ -99,7 +99,8 @@ void LevelRating::RateWin() {
     }
     score = rating.score;
     stars = rating.stars;
-    newBest = keepBest(engine().store(), round, rating, seconds);
+    // Each mode of the range keeps its own results.
+    newBest = keepBest(engine().store(), round, rating, seconds, arena ? "" : rangeResultsMode(engine().store()));
     write(starsText, levelplay::starsText(stars));
     write(scoreText, "Score " + std::to_string(score) + (newBest ? "   New best" : ""));
 }

@@ -190,5 +190,25 @@ TEST_F(ShownResultsTest, TheLevelSelectionAndTheMissionListsShowEachLevelsBestUn
     }
 }
 
+TEST_F(ShownResultsTest, EachModeOfTheRangeShowsItsOwnBest) {
+    types = registerGameTypes;
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        fs::remove_all(dir);
+        dir.clear();
+        Json script = {{"scene", "Mission_KT7"},
+                       {"prefs", {{"LevelOpen", 3}, {"RangeMode", mode}, {"BestScore.L2", 1450}, {"BestStars.L2", 2},
+                                  {"Marksman.BestScore.L2", 700}, {"Marksman.BestStars.L2", 1}}},
+                       {"steps", Json::parse(R"([{"frames": 2}, {"probe": ["text:Level2Best"]}])")}};
+        ASSERT_EQ(runScript(script), headless::RanToEnd) << errors;
+        EXPECT_EQ(step(1)["text:Level2Best"], mode == 0 ? "\u2605\u2605\u2606 1450" : "\u2605\u2606\u2606 700");
+    }
+    engine::Log log;
+    engine::Store store("unused", log);
+    EXPECT_EQ(levelplay::rangeResultsMode(store), "");
+    store.setInt("RangeMode", 1);
+    EXPECT_EQ(levelplay::rangeResultsMode(store), "Marksman.");
+}
+
 } // namespace
 } // namespace levelplay_test
