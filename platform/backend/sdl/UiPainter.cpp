@@ -31,8 +31,6 @@ void drawImage(ImDrawList* list, GLuint texture, const engine::Rect& r, ImVec2 u
 // The scope picture is round: it keeps its square shape whatever the screen's, centred (plus the sway), and the
 // rest of the screen is as black as the picture's edge.
 constexpr std::string_view kScopePicture = "ScopeOverlay";
-// The scope's pictures: the plain one and its variants ("ScopeOverlayBold").
-bool isScopePicture(const std::string& name) { return name.compare(0, kScopePicture.size(), kScopePicture) == 0; }
 
 // A bright cross with a black edge and a gap in the middle, centred on `c`: the high-contrast reticle.
 void drawStrongMark(ImDrawList* list, ImVec2 c, float arm, float gap, float thick) {
@@ -242,7 +240,7 @@ void UiPainter::drawElement(engine::Engine& engine, engine::GameObject& go, ImDr
 
 void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list, GuiLayer layer) {
     for (const engine::GuiDraw& d : engine.gui().lastPass()) {
-        const bool scope = d.kind == "texture" && isScopePicture(d.text);
+        const bool scope = d.kind == "texture" && d.text == kScopePicture;
         if (scope != (layer == GuiLayer::Scope)) continue;
         const engine::Rect& r = d.rect;
         const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);

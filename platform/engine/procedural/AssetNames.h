@@ -140,7 +140,6 @@ inline constexpr AssetName assetNames[] = {
     {AssetKind::Texture, "MarkerStripes", "64 px red and white bands along v"},
     {AssetKind::Texture, "Windows", "128 px facade of 4 x 4 windows"},
     {AssetKind::Texture, "ScopeOverlay", "512 px: black outside a clear circle, crosshair and range dots, pale-edged"},
-    {AssetKind::Texture, "ScopeOverlayBold", "512 px: the scope picture with a wider, stronger pale edge"},
     {AssetKind::Texture, "Lock", "128 px padlock on transparent"},
     {AssetKind::Texture, "BottleIcon", "128 px green bottle on transparent"},
     {AssetKind::Texture, "TargetIcon", "128 px round arena target on transparent"},

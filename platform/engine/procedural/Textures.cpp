@@ -139,10 +139,9 @@ std::shared_ptr<engine::Texture> paintScope(const ScopeHalo& halo) {
 
 void addOverlays(engine::AssetRegistry& r) {
     // The scope: black all round a clear circle, a fine crosshair with heavier posts near the rim, and range dots,
-    // every mark edged with a pale halo so that it reads on a dark night sky as on a bright one. The bold picture
-    // has a wider, stronger halo (the high-contrast choice).
-    for (const ScopeHalo& halo : {ScopeHalo{"ScopeOverlay", 1.5f, 0.55f}, ScopeHalo{"ScopeOverlayBold", 3.f, 0.9f}})
-        r.add(paintScope(halo));
+    // every mark edged with a pale halo so that it reads on a dark night sky as on a bright one. (The high-contrast
+    // choice draws a strong mark of its own over it.)
+    r.add(paintScope(ScopeHalo{"ScopeOverlay", 1.5f, 0.55f}));
 
     // A padlock: rounded body, shackle arch, keyhole.
     const int icon = 128;
