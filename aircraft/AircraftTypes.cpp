@@ -1,15 +1,15 @@
 #include "AircraftTypes.h"
 
 #include "FlightHud.h"
+#include "Plane_AI.h"
+#include "Plane_Player.h"
 #include "PlaneGuns.h"
 #include "PlaneHangar.h"
 #include "PlanePart.h"
-#include "Plane_AI.h"
-#include "Plane_Player.h"
 #include "PlayerController1.h"
 #include "RERIVE_PLANE_SCRIPT.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace aircraft {
 

@@ -4,9 +4,9 @@
 
 #include "kits/aircombat/Launcher.h"
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Gui.h"
+#include "engine/core/Engine.h"
+#include "engine/interface/Gui.h"
+#include "engine/media/Camera.h"
 #include "physics/Physics.h"
 #include "physics/PhysicsWorld.h"
 
@@ -70,7 +70,7 @@ void FlightHud::onGUI() {
     if (!plane() || !foe || !foe->activeInHierarchy()) return;
     engine::Camera* cam = engine::mainCamera(engine());
     if (!cam) return;
-    engine::Gui& gui = engine().gui();
+    engine::Gui& gui = engine::gui(engine());
     const glm::vec3 p = cam->worldToScreenPoint(foe->transform().position(),
                                                 {gui.screenWidth(), gui.screenHeight()});
     if (p.z <= 0.f) return;

@@ -2,8 +2,8 @@
 
 #include "RERIVE_PLANE_SCRIPT.h"
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 
 namespace aircraft {
 

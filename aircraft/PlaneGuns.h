@@ -2,9 +2,9 @@
 
 #include "kits/aircombat/WeaponController.h"
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Animation.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/media/Animation.h"
 
 #include <string>
 

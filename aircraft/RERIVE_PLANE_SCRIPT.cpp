@@ -1,6 +1,6 @@
 #include "RERIVE_PLANE_SCRIPT.h"
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "physics/Physics.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Animation.h"
-#include "engine/Audio.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/media/Animation.h"
+#include "engine/media/Audio.h"
 
 namespace aircraft {
 

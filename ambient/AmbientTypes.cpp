@@ -1,19 +1,19 @@
 #include "AmbientTypes.h"
 
+#include "fpsDisplay.h"
+#include "imagerotate.h"
 #include "ObjectRotaion.h"
+#include "planetrotate.h"
 #include "RightLeftAnim.h"
 #include "RotateOnX.h"
 #include "RotateOnY.h"
 #include "RotateOnZ.h"
-#include "Rotator.h"
-#include "fpsDisplay.h"
-#include "imagerotate.h"
-#include "planetrotate.h"
 #include "rotation.h"
 #include "rotation1.h"
 #include "rotation2.h"
+#include "Rotator.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace ambient {
 

@@ -2,8 +2,8 @@
 
 #include "fpsDisplay.h"
 
-#include "engine/Input.h"
-#include "engine/Settings.h"
+#include "engine/data/Settings.h"
+#include "engine/input/Input.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "RightLeftAnim.h"
 
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 
 namespace ambient {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 // What the decorations' rotators have in common. Every turn is about one of the object's own axes, in degrees.
 namespace ambient {

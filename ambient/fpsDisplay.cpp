@@ -1,7 +1,7 @@
 #include "fpsDisplay.h"
 
-#include "engine/Gui.h"
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
+#include "engine/interface/Gui.h"
 
 #include <cmath>
 
@@ -16,7 +16,7 @@ std::string fpsDisplay::text(float smoothedSeconds) {
 }
 
 void fpsDisplay::onGUI() {
-    engine::Gui& gui = engine().gui();
+    engine::Gui& gui = engine::gui(engine());
     const float h = static_cast<float>(gui.screenHeight());
     const float s = gui.scale();
     // Sized like the rest of the HUD and set on a plate at the left edge, a little above the middle of the

@@ -1,7 +1,7 @@
 #include "DemoBehaviours.h"
 
-#include "engine/Gui.h"
-#include "engine/Store.h"
+#include "engine/data/Store.h"
+#include "engine/interface/Gui.h"
 
 namespace demo {
 
@@ -54,7 +54,7 @@ void ClickCounter::show() {
 }
 
 void ClickCounter::onGUI() {
-    engine::Gui& gui = engine().gui();
+    engine::Gui& gui = engine::gui(engine());
     engine::GuiStyle style;
     style.fontSize = gui.screenHeight() / 20;
     gui.label({10.f, 10.f, 400.f, 40.f}, "Engine demo", style);

@@ -3,8 +3,8 @@
 #include "ReplayKeeper.h"
 
 #include "backend/headless/ScriptRunner.h"
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/media/MeshRenderer.h"
 #include "kits/rifle/RifleInputController.h"
 #include "physics/Collider.h"
 

@@ -6,16 +6,16 @@
 #include "QuitSignals.h"
 
 #include "backend/headless/ScriptRunner.h"
-#include "engine/Audio.h"
-#include "engine/DataDir.h"
-#include "engine/Engine.h"
-#include "engine/FileRead.h"
-#include "engine/Scheduler.h"
-#include "engine/Input.h"
-#include "engine/InputMapping.h"
-#include "engine/Store.h"
-#include "engine/Ui.h"
-#include "engine/UiPointer.h"
+#include "engine/base/FileRead.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scheduler.h"
+#include "engine/data/DataDir.h"
+#include "engine/data/Store.h"
+#include "engine/input/Input.h"
+#include "engine/interface/InputMapping.h"
+#include "engine/interface/Ui.h"
+#include "engine/interface/UiPointer.h"
+#include "engine/media/Audio.h"
 #include "kits/rifle/Rifle.h"
 #include "kits/rifle/RifleInputController.h"
 #include "levelplay/GameDialogs_KT7.h"
@@ -272,7 +272,7 @@ private:
         a.engine->random().seed(options_.seed + static_cast<unsigned long long>(launches_));
         a.engine->input().setScreenSize(any(kScreens));
         a.feed = std::make_unique<engine::InputFeed>(a.engine->input());
-        a.feed->setUi(&a.engine->uiPointer());
+        a.feed->setUi(&engine::uiPointer(*a.engine));
         prepareGameEngine(*a.engine);
         if (!options_.replays.empty()) {
             ReplayKeeper& keeper = ReplayKeeper::attach(*a.engine);
@@ -503,7 +503,7 @@ private:
         g.label = fmt::format("key {} held for {} frames", name, hold);
         g.frames.emplace_back([this, name] {
             // The window moves the interface's focus on Tab and hands every key to the feed.
-            if (name == "Tab") e().uiPointer().moveFocus({0.f, 1.f});
+            if (name == "Tab") engine::uiPointer(e()).moveFocus({0.f, 1.f});
             feed().key(name, true);
         });
         idle(g, hold - 1);
@@ -524,10 +524,10 @@ private:
             g.frames.emplace_back([this, b] {
                 feed().gamepadButton(b, true);
                 // The window's d-pad also steps the interface's focus.
-                if (b == B::DpadUp) e().uiPointer().moveFocus({0.f, -1.f});
-                if (b == B::DpadDown) e().uiPointer().moveFocus({0.f, 1.f});
-                if (b == B::DpadLeft) e().uiPointer().moveFocus({-1.f, 0.f});
-                if (b == B::DpadRight) e().uiPointer().moveFocus({1.f, 0.f});
+                if (b == B::DpadUp) engine::uiPointer(e()).moveFocus({0.f, -1.f});
+                if (b == B::DpadDown) engine::uiPointer(e()).moveFocus({0.f, 1.f});
+                if (b == B::DpadLeft) engine::uiPointer(e()).moveFocus({-1.f, 0.f});
+                if (b == B::DpadRight) engine::uiPointer(e()).moveFocus({1.f, 0.f});
             });
             idle(g, hold - 1);
             g.frames.emplace_back([this, b] { feed().gamepadButton(b, false); });
@@ -551,7 +551,7 @@ private:
         g.label = fmt::format("focus lost for {} frames", away);
         g.frames.emplace_back([this] {
             feed().releaseAll();
-            e().uiPointer().cancel();
+            engine::uiPointer(e()).cancel();
             focused_ = false;
             e().focusChanged(false);
         });
@@ -731,7 +731,7 @@ private:
     // so an hour of play measures the game, not those lists.
     void drain() {
         app_->log.takeCaptured();
-        if (auto* rec = e().audio().recorder()) rec->takeEvents();
+        if (auto* rec = engine::audio(e()).recorder()) rec->takeEvents();
         services::sentEvents(e()).clear();
     }
 

@@ -5,9 +5,9 @@
 #include "WindowPlay.h"
 
 #include "backend/sdl/SdlBackend.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
+#include "engine/base/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/procedural/Procedural.h"
 
 #include <chrono>

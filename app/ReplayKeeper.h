@@ -1,9 +1,9 @@
 #pragma once
 
 #include "backend/headless/ScriptRunner.h"
-#include "engine/JsonDocument.h"
-#include "engine/InputBindings.h"
-#include "engine/Replay.h"
+#include "engine/data/JsonDocument.h"
+#include "engine/input/InputBindings.h"
+#include "engine/interface/Replay.h"
 
 #include <filesystem>
 #include <functional>

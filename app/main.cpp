@@ -3,21 +3,21 @@
 #include "Autoplay.h"
 #include "GameLog.h"
 #include "GameTypes.h"
-#include "QuitSignals.h"
+#include "KitVerbs.h"
 #include "Monkey.h"
+#include "QuitSignals.h"
 #include "ReplayCommand.h"
 #include "ReplayKeeper.h"
 #include "WindowPlay.h"
-#include "KitVerbs.h"
 
 #include "backend/headless/ScriptRunner.h"
-#include "engine/DataDir.h"
-#include "engine/Engine.h"
-#include "engine/SceneLoader.h"
-#include "engine/Settings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/data/DataDir.h"
+#include "engine/data/Settings.h"
 #include "levelplay/GlobalScripts.h"
-#include "services/CustomAnalytics.h"
 #include "services/AddressOpener.h"
+#include "services/CustomAnalytics.h"
 
 #include <CLI/CLI.hpp>
 

@@ -3,8 +3,8 @@
 // An engine with every component type of the game and its systems hooked in, for benchmarks of real scenes.
 #include "app/GameTypes.h"
 
-#include "engine/Engine.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/interface/Ui.h"
 
 #include <string>
 

@@ -1,18 +1,18 @@
 // The decorations' rotators: 10,000 of them in a scene, one frame at a time, against a plain loop of the same
 // rotations; and what one turn through Transform::rotate costs. Prints the ratios at the end.
 #include "ambient/AmbientTypes.h"
+#include "ambient/imagerotate.h"
 #include "ambient/ObjectRotaion.h"
+#include "ambient/planetrotate.h"
 #include "ambient/RotateOnX.h"
 #include "ambient/RotateOnY.h"
 #include "ambient/RotateOnZ.h"
-#include "ambient/Rotator.h"
-#include "ambient/imagerotate.h"
-#include "ambient/planetrotate.h"
 #include "ambient/rotation.h"
 #include "ambient/rotation1.h"
 #include "ambient/rotation2.h"
+#include "ambient/Rotator.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/EngineTypes.h"
 
 #include "TimesReporter.h"

@@ -5,8 +5,8 @@
 
 #include "enemies/Enemy.h"
 #include "enemies/EnemySpawner1.h"
-#include "engine/Engine.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/interface/Ui.h"
 #include "levelplay/GlobalScripts.h"
 #include "physics/Physics.h"
 

@@ -2,9 +2,9 @@
 #include "app/DemoBehaviours.h"
 
 #include "backend/headless/ScriptRunner.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/EngineTypes.h"
-#include "engine/SceneLoader.h"
 
 #include <benchmark/benchmark.h>
 

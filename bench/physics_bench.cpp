@@ -1,6 +1,6 @@
 // What our physics layer costs over plain Bullet: ray casts against a field of static boxes, and making a crowd of
 // small dynamic bodies plus one step. Prints the ratios at the end, and the rays per second of the ray field.
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/EngineTypes.h"
 #include "physics/Physics.h"
 

@@ -8,11 +8,11 @@
 #include "app/WindowPlay.h"
 
 #include "backend/sdl/SdlBackend.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
 #include "engine/EngineTypes.h"
-#include "engine/Input.h"
-#include "engine/Store.h"
-#include "engine/Ui.h"
+#include "engine/input/Input.h"
+#include "engine/interface/Ui.h"
 #include "kits/rifle/RifleInputController.h"
 #include "levelplay/GlobalScripts.h"
 

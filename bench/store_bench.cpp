@@ -1,6 +1,6 @@
 // Saving the store: the whole file is written on each save, so its cost follows the number of values.
-#include "engine/Log.h"
-#include "engine/Store.h"
+#include "engine/base/Log.h"
+#include "engine/data/Store.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 # One library per folder, and the rule that a folder sees only the headers of the libraries it links.
 #
 # A folder's headers are not reached through the source tree. Each one gets a forwarding header in the build
-# tree, at the path the code includes it by ("engine/Engine.h", "kits/rifle/Rifle.h", "levelplay/GameManager_KT7.h"),
+# tree, at the path the code includes it by ("engine/core/Engine.h", "kits/rifle/Rifle.h", "levelplay/GameManager_KT7.h"),
 # and that directory is the library's public include directory. A folder can therefore include another folder's
 # header only when it links that library (itself or through a library that links it publicly), and the layers
 # written in docs/ARCHITECTURE.md hold for the compiler as they do for the `layers` test.

@@ -2,8 +2,8 @@
 
 #include "kits/touch/OnScreenJoystick.h"
 
-#include "engine/Engine.h"
-#include "engine/UiPointer.h"
+#include "engine/core/Engine.h"
+#include "engine/interface/UiPointer.h"
 
 namespace controls {
 
@@ -11,7 +11,7 @@ void ButtonShortcut::update() {
     if (buttonName.empty() || !touch::OnScreenJoystick::getButtonDown(engine(), buttonName)) return;
     for (auto& ref : buttons)
         // A button behind a dialog is not pressed: the dialog in front holds the input.
-        if (engine::UiButton* b = ref.get(); b && b->clickable() && engine().uiPointer().reachable(*b)) {
+        if (engine::UiButton* b = ref.get(); b && b->clickable() && engine::uiPointer(engine()).reachable(*b)) {
             b->click();
             return;
         }

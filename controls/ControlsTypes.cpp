@@ -7,7 +7,7 @@
 #include "weapontoggler.h"
 #include "weapontoggler1.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace controls {
 

@@ -4,7 +4,7 @@
 #include "kits/touch/TouchButton.h"
 #include "kits/touch/TouchRig.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #include "TouchScreenVal1.h"
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
-#include "engine/TypeRegistry.h"
-#include "engine/Ui.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/interface/Ui.h"
 #include "kits/rifle/FirstPersonController.h"
 #include "kits/rifle/WeaponHandle.h"
 

@@ -2,8 +2,8 @@
 
 #include "kits/touch/OnScreenJoystick.h"
 
-#include "engine/Engine.h"
-#include "engine/InputMapping.h"
+#include "engine/core/Engine.h"
+#include "engine/interface/InputMapping.h"
 
 namespace controls {
 

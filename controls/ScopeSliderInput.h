@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/TypeRegistry.h"
-#include "engine/Ui.h"
+#include "engine/core/Component.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/interface/Ui.h"
 
 namespace controls {
 

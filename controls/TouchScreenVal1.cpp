@@ -1,6 +1,6 @@
 #include "TouchScreenVal1.h"
 
-#include "engine/Gui.h"
+#include "engine/interface/Gui.h"
 
 namespace controls {
 

@@ -2,9 +2,9 @@
 
 #include "kits/touch/TouchRig.h"
 
-#include "engine/Assets.h"
-#include "engine/TypeRegistry.h"
-#include "engine/Ui.h"
+#include "engine/core/Assets.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/interface/Ui.h"
 
 #include <glm/glm.hpp>
 

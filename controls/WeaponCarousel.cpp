@@ -1,6 +1,6 @@
 #include "WeaponCarousel.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,8 +4,8 @@
 #include "levelplay/GlobalScripts.h"
 #include "levelplay/ObjectiveHandler.h"
 
-#include "engine/Engine.h"
-#include "engine/Store.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "BodyFall.h"
 
-#include "engine/Engine.h"
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 

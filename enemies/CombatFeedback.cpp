@@ -5,11 +5,11 @@
 #include "kits/fps/FpsPlayer.h"
 #include "kits/fps/FpsWeapon.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/MathConventions.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Settings.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Settings.h"
+#include "engine/media/Audio.h"
+#include "engine/media/MeshRenderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Assets.h"
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/media/Camera.h"
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,6 @@
 #include "EdgeClimbTriggerActivate.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace enemies {
 

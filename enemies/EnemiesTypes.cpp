@@ -13,7 +13,7 @@
 #include "Terrain.h"
 #include "TerrainRand.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace enemies {
 

@@ -1,9 +1,9 @@
 #include "Enemy.h"
 
-#include "engine/Animation.h"
-#include "engine/Engine.h"
-#include "engine/MathConventions.h"
-#include "engine/TypeRegistry.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/media/Animation.h"
 #include "physics/PhysicsWorld.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "levelplay/GameManager.h"
 #include "levelplay/ObjectiveHandler.h"
 
-#include "engine/Engine.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace enemies {
 

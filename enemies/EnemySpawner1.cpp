@@ -1,7 +1,7 @@
 #include "EnemySpawner1.h"
 
-#include "engine/Engine.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 #include "physics/PhysicsWorld.h"
 
 #include <fmt/format.h>

@@ -2,8 +2,8 @@
 
 #include "SpawnerSupport.h"
 
-#include "engine/Engine.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace enemies {
 

@@ -3,8 +3,8 @@
 #include "SpawnerSupport.h"
 #include "Terrain.h"
 
-#include "engine/Engine.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace enemies {
 

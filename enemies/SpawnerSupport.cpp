@@ -1,7 +1,7 @@
 #include "SpawnerSupport.h"
 
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/media/MeshRenderer.h"
 
 namespace enemies {
 

@@ -1,6 +1,6 @@
 #include "Terrain.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace enemies {
 

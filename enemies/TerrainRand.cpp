@@ -1,6 +1,6 @@
 #include "TerrainRand.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace enemies {
 

@@ -1,9 +1,9 @@
 #include "BestResultLabels.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Store.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/data/Store.h"
+#include "engine/interface/Ui.h"
 #include "levelplay/BestResults.h"
 
 namespace frontend {

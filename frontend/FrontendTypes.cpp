@@ -17,10 +17,10 @@
 #include "RangeModeSwitch.h"
 #include "RateUS.h"
 #include "SliderFromStore.h"
-#include "StoredChoiceMark.h"
 #include "sliderloading.h"
+#include "StoredChoiceMark.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace frontend {
 

@@ -4,10 +4,10 @@
 
 #include "levelplay/GlobalScripts.h"
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Store.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
+#include "engine/input/Input.h"
+#include "engine/interface/Ui.h"
 
 namespace frontend {
 

@@ -1,6 +1,6 @@
 #include "MainMenu_KT7.h"
 
-#include "engine/Settings.h"
+#include "engine/data/Settings.h"
 
 #include "ScreenHelpers.h"
 
@@ -8,9 +8,9 @@
 #include "services/CustomAnalytics.h"
 #include "services/VantorAds.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/Store.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
+#include "engine/media/Audio.h"
 
 namespace frontend {
 
@@ -25,7 +25,7 @@ void MainMenu_KT7::start() {
     engine().time().timeScale = 1.f;
     engine::Store& store = engine().store();
     if (!store.hasKey(keys::SoundValue)) store.setFloat(keys::SoundValue, 1.f);
-    engine().audio().setMasterVolume(store.getFloat(keys::SoundValue));
+    engine::audio(engine()).setMasterVolume(store.getFloat(keys::SoundValue));
 }
 
 void MainMenu_KT7::click() { playClick(*this, buttonSound); }
@@ -81,7 +81,7 @@ void MainMenu_KT7::ButtonYes() {
 }
 
 void MainMenu_KT7::SetSound(float value) {
-    engine().audio().setMasterVolume(value);
+    engine::audio(engine()).setMasterVolume(value);
     engine().store().setFloat(keys::SoundValue, value);
     // The same volume as the settings' master.
     engine().settings().set(engine::setting::MasterVolume, value);

@@ -1,7 +1,7 @@
 #include "MenuBackdrop.h"
 
-#include "engine/Engine.h"
-#include "engine/Settings.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Settings.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "MiniGameIndex.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace frontend {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Assets.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <memory>
 #include <vector>

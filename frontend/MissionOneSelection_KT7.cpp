@@ -6,8 +6,8 @@
 #include "levelplay/Levels.h"
 #include "services/CustomAnalytics.h"
 
-#include "engine/Engine.h"
-#include "engine/Store.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
 
 namespace frontend {
 

@@ -2,8 +2,8 @@
 
 #include "services/VantorAds.h"
 
-#include "engine/Engine.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/interface/Ui.h"
 
 namespace frontend {
 

@@ -2,7 +2,7 @@
 
 #include "ScreenHelpers.h"
 
-#include "engine/Ui.h"
+#include "engine/interface/Ui.h"
 
 namespace frontend {
 

@@ -2,10 +2,10 @@
 
 #include "levelplay/RangeMode.h"
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/TypeRegistry.h"
-#include "engine/Ui.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/interface/Ui.h"
 
 namespace frontend {
 

@@ -1,9 +1,9 @@
 #include "ScreenHelpers.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/Store.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
+#include "engine/interface/Ui.h"
+#include "engine/media/Audio.h"
 
 #include <charconv>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Assets.h"
-#include "engine/Object.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Object.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "StoredChoiceMark.h"
 
-#include "engine/Engine.h"
-#include "engine/Store.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
+#include "engine/interface/Ui.h"
 
 namespace frontend {
 

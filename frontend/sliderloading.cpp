@@ -2,9 +2,9 @@
 
 #include "ScreenHelpers.h"
 
-#include "engine/Engine.h"
-#include "engine/Numbers.h"
-#include "engine/Ui.h"
+#include "engine/base/Numbers.h"
+#include "engine/core/Engine.h"
+#include "engine/interface/Ui.h"
 
 namespace frontend {
 

@@ -2,9 +2,10 @@
 // reads the same. The input is taken twice: as it is (its check must fail unless it is a whole file) and with a
 // correct check put after it, so the frames and the header behind the check are read too.
 
-#include "engine/Engine.h"
-#include "engine/Replay.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/EngineTypes.h"
+#include "engine/interface/Replay.h"
 
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static engine::Log log;
     static engine::Engine* eng = [] {
         log.echoToStderr = false;
+        engine::registerEngineTypes(registry);
         return new engine::Engine(registry, log);
     }();
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -3,8 +3,8 @@
 
 #include "GameTypes.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/procedural/Procedural.h"
 
 #include <cstdint>

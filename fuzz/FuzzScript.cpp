@@ -8,7 +8,7 @@
 #include "KitVerbs.h"
 
 #include "backend/headless/ScriptRunner.h"
-#include "engine/FileRead.h"
+#include "engine/base/FileRead.h"
 
 #include <cstdlib>
 #include <sstream>

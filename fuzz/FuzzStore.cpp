@@ -3,8 +3,8 @@
 
 #include "FuzzFiles.h"
 
-#include "engine/FileRead.h"
-#include "engine/Store.h"
+#include "engine/base/FileRead.h"
+#include "engine/data/Store.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 
 #include "RangeMode.h"
 
-#include "engine/Store.h"
+#include "engine/data/Store.h"
 
 #include <fmt/format.h>
 

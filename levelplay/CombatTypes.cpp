@@ -6,7 +6,7 @@
 #include "KeyBinding.h"
 #include "PlayerDead.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace levelplay {
 

@@ -2,7 +2,7 @@
 
 #include "GlobalScripts.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "services/CustomAnalytics.h"
 
 namespace levelplay {

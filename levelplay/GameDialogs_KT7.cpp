@@ -7,10 +7,10 @@
 #include "Levels.h"
 #include "TimeController.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/Store.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
+#include "engine/interface/Ui.h"
+#include "engine/media/Audio.h"
 #include "kits/rifle/Rifle.h"
 #include "services/CustomAnalytics.h"
 

@@ -5,9 +5,9 @@
 #include "LevelManger.h"
 #include "LevelStartSounds.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/Store.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
+#include "engine/media/Audio.h"
 #include "kits/rifle/Rifle.h"
 #include "services/AGameUtils.h"
 #include "services/CustomAnalytics.h"

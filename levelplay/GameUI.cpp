@@ -6,11 +6,11 @@
 
 #include "kits/aircombat/DamageReceiver.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/InputMapping.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/interface/InputMapping.h"
+#include "engine/media/Audio.h"
 
 #include <cmath>
 
@@ -140,7 +140,7 @@ void GameUI::paused() {
         b->setActive(false);
     }
     if (menuPanel) return;
-    engine::Gui& gui = e.gui();
+    engine::Gui& gui = engine::gui(e);
     const int w = gui.screenWidth(), h = gui.screenHeight();
     const int halfW = w / 2, halfH = h / 2;
     labelStyle.alignment = engine::TextAnchor::MiddleCenter;

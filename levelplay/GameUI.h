@@ -5,9 +5,9 @@
 #include "kits/aircombat/Hud.h"
 #include "kits/aircombat/PlayerController.h"
 
-#include "engine/Assets.h"
-#include "engine/Object.h"
-#include "engine/Ui.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Object.h"
+#include "engine/interface/Ui.h"
 
 #include <memory>
 #include <string>

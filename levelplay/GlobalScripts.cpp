@@ -1,7 +1,7 @@
 #include "GlobalScripts.h"
 
-#include "engine/Engine.h"
-#include "engine/Store.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
 
 namespace levelplay {
 

@@ -1,6 +1,6 @@
 #include "IconChoice.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace levelplay {
 

@@ -2,7 +2,7 @@
 
 #include "ObjectiveHandler.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace levelplay {
 

@@ -3,10 +3,10 @@
 #include "GlobalScripts.h"
 #include "ObjectiveHandler.h"
 
-#include "engine/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
+#include "engine/media/Audio.h"
 #include "kits/rifle/FirstPersonController.h"
-#include "engine/Engine.h"
-#include "engine/Store.h"
 
 namespace levelplay {
 
@@ -74,7 +74,7 @@ void LevelManger::start() {
     }
     change = false;
     engine().log().info("Level is " + std::to_string(remainder));
-    engine().audio().setMasterVolume(engine().store().getFloat(keys::SoundValue, 0.f));
+    engine::audio(engine()).setMasterVolume(engine().store().getFloat(keys::SoundValue, 0.f));
 }
 
 void LevelManger::update() {

@@ -7,8 +7,8 @@
 #include "ObjectiveHandler.h"
 #include "TimeController.h"
 
-#include "engine/Engine.h"
-#include "engine/Store.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
 #include "kits/aircombat/DamageReceiver.h"
 #include "kits/aircombat/ScoreKeeper.h"
 #include "kits/rifle/Rifle.h"

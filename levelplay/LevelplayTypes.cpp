@@ -9,6 +9,9 @@
 #include "LevelManger.h"
 #include "LevelRating.h"
 #include "ObjectiveHandler.h"
+#include "pause_Home.h"
+#include "pause_restart.h"
+#include "pause_resume.h"
 #include "ReadyCard.h"
 #include "SettingsScreen.h"
 #include "Success_Home.h"
@@ -17,11 +20,8 @@
 #include "TimeController.h"
 #include "UiBullets.h"
 #include "WatchReplay.h"
-#include "pause_Home.h"
-#include "pause_restart.h"
-#include "pause_resume.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace levelplay {
 

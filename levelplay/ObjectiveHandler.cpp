@@ -4,7 +4,7 @@
 #include "GlobalScripts.h"
 #include "LevelIntro.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "kits/bullettime/BulletTarget.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "RangeMode.h"
 
-#include "engine/Store.h"
+#include "engine/data/Store.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,10 +4,10 @@
 #include "LevelManger.h"
 #include "RangeMode.h"
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/InputBindings.h"
-#include "engine/Store.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
 
 namespace levelplay {
 

@@ -1,11 +1,11 @@
 #include "SettingsLink.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/InputBindings.h"
-#include "engine/Settings.h"
-#include "engine/Store.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Settings.h"
+#include "engine/data/Store.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
+#include "engine/media/Audio.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -72,13 +72,13 @@ void apply(engine::Engine& e, const std::string& key) {
         if (key == control) applyControls(e);
     if (key == s::MasterVolume) {
         const float v = settings.number(key);
-        e.audio().setMasterVolume(v);
+        engine::audio(e).setMasterVolume(v);
         e.store().setFloat(levelplay::keys::SoundValue, v);
     } else if (key == s::Fullscreen) {
         e.store().setInt(kFullscreenStoreKey, settings.flag(key) ? 1 : 0);
     }
     for (const auto& [name, category] : kCategoryVolumes)
-        if (key == name) e.audio().setCategoryVolume(category, settings.number(key));
+        if (key == name) engine::audio(e).setCategoryVolume(category, settings.number(key));
 }
 
 } // namespace
@@ -98,7 +98,7 @@ void linkSettings(engine::Engine& e) {
     link.settings = &settings;
     link.id = settings.listen([&e](const std::string& key) { apply(e, key); });
     e.hooks().focusChanged.push_back([&e](bool focused) {
-        e.audio().setMuted(!focused && e.settings().flag(s::MuteInBackground));
+        engine::audio(e).setMuted(!focused && e.settings().flag(s::MuteInBackground));
     });
 }
 

@@ -1,11 +1,11 @@
 #include "SettingsScreen.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Settings.h"
-#include "engine/Transform.h"
-#include "engine/UiPointer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Settings.h"
+#include "engine/input/Input.h"
+#include "engine/interface/UiPointer.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -486,7 +486,7 @@ void SettingsScreen::update() {
         Close();
         return;
     }
-    engine::UiPointer& pointer = engine().uiPointer();
+    engine::UiPointer& pointer = engine::uiPointer(engine());
     const std::pair<const char*, vec2> arrows[] = {{"Up", {0.f, -1.f}}, {"Down", {0.f, 1.f}}, {"Left", {-1.f, 0.f}},
                                                    {"Right", {1.f, 0.f}}};
     for (const auto& [arrow, direction] : arrows)

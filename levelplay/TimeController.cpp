@@ -4,7 +4,7 @@
 #include "GlobalScripts.h"
 #include "Levels.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <cmath>
 

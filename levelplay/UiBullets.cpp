@@ -3,7 +3,7 @@
 #include "GameManager_KT7.h"
 #include "ObjectiveHandler.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace levelplay {
 

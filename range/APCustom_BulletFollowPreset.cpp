@@ -2,10 +2,10 @@
 
 #include "levelplay/GlobalScripts.h"
 
+#include "engine/core/TypeRegistry.h"
 #include "kits/bullettime/ActionCamera.h"
 #include "kits/bullettime/Bullet.h"
 #include "kits/bullettime/BulletTarget.h"
-#include "engine/TypeRegistry.h"
 
 namespace range {
 

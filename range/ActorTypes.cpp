@@ -2,20 +2,20 @@
 
 #include "APCustom_BulletFollowPreset.h"
 #include "BreakableObject.h"
+#include "bullethitsound.h"
+#include "circlefill.h"
 #include "DetectTarget.h"
 #include "ExplodeMesh.h"
 #include "GirlAnimations.h"
-#include "SniperZoom.h"
-#include "SwitchFPSorSniperKit.h"
-#include "bullethitsound.h"
-#include "circlefill.h"
 #include "lootbottle.h"
 #include "moveforward.h"
+#include "SniperZoom.h"
 #include "successout.h"
+#include "SwitchFPSorSniperKit.h"
 #include "triggerattack.h"
 
+#include "engine/core/TypeRegistry.h"
 #include "kits/bullettime/ActionPreset.h"
-#include "engine/TypeRegistry.h"
 
 namespace range {
 

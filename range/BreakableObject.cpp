@@ -1,14 +1,14 @@
 #include "BreakableObject.h"
 
+#include "bullethitsound.h"
 #include "GirlAnimations.h"
 #include "SoundsClinkshot.h"
-#include "bullethitsound.h"
 
 #include "levelplay/ObjectiveHandler.h"
 
-#include "engine/Audio.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
+#include "engine/media/Audio.h"
+#include "engine/media/MeshRenderer.h"
 #include "physics/Collider.h"
 
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Engine.h"
-#include "engine/ParticleSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/media/ParticleSystem.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "ExplodeMesh.h"
 
-#include "engine/MeshRenderer.h"
+#include "engine/media/MeshRenderer.h"
 #include "physics/Physics.h"
 
 #include <fmt/format.h>

@@ -4,7 +4,7 @@
 
 #include "levelplay/GameManager_KT7.h"
 
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
 #include "physics/Physics.h"
 
 #include <fmt/format.h>

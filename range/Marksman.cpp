@@ -4,8 +4,8 @@
 #include "RangeWind.h"
 #include "ScopeSway.h"
 
-#include "engine/Engine.h"
-#include "engine/Store.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
 #include "kits/bullettime/Bullet.h"
 #include "kits/rifle/Rifle.h"
 #include "levelplay/GlobalScripts.h"

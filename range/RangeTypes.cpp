@@ -7,7 +7,7 @@
 #include "ScopeSway.h"
 #include "SoundsClinkshot.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace range {
 

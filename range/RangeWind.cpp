@@ -2,8 +2,8 @@
 
 #include "Marksman.h"
 
-#include "engine/Engine.h"
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
 #include "kits/rifle/RifleInputController.h"
 
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
 #include "RifleFraming.h"
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 
 #include <algorithm>
 

@@ -3,11 +3,11 @@
 #include "Ballistics.h"
 #include "Marksman.h"
 
-#include "engine/Audio.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Gui.h"
-#include "engine/Input.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/interface/Gui.h"
+#include "engine/media/Audio.h"
+#include "engine/media/Camera.h"
 #include "kits/rifle/RifleInputController.h"
 #include "kits/touch/TouchButton.h"
 #include "physics/Collider.h"
@@ -115,7 +115,7 @@ void ScopeSway::onGUI() {
     engine::Camera* cam = gun->camera.get();
     // Another camera has the screen (the bullet camera): there is no scope to mark.
     if (!cam || !cam->enabled) return;
-    engine::Gui& gui = engine().gui();
+    engine::Gui& gui = engine::gui(engine());
     const float w = static_cast<float>(gui.screenWidth()), h = static_cast<float>(gui.screenHeight());
     const float cx = w * 0.5f, cy = h * 0.5f, scale = gui.scale();
     // Pixels per unit of tangent: the view's vertical half-angle spans half the screen's height.

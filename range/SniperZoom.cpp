@@ -1,6 +1,6 @@
 #include "SniperZoom.h"
 
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 #include "kits/rifle/RifleInputController.h"
 
 namespace range {

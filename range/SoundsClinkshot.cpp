@@ -1,6 +1,6 @@
 #include "SoundsClinkshot.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace range {
 

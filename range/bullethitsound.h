@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/media/Audio.h"
 
 #include <memory>
 

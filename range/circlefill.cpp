@@ -1,6 +1,6 @@
 #include "circlefill.h"
 
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 
 namespace range {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Engine.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/interface/Ui.h"
 
 namespace range {
 

@@ -1,16 +1,17 @@
 #include "EngineTypes.h"
 
-#include "MediaTypes.h"
-#include "TypeRegistry.h"
-#include "UiTypes.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/interface/UiTypes.h"
+#include "engine/media/MediaTypes.h"
 
 namespace engine {
 
-void registerEngineTypes(TypeRegistry& registry) {
-    if (registry.engineTypesAdded) return;
+TypeRegistry& registerEngineTypes(TypeRegistry& registry) {
+    if (registry.engineTypesAdded) return registry;
     registry.engineTypesAdded = true;
     registerMediaTypes(registry);
     registerUiTypes(registry);
+    return registry;
 }
 
 } // namespace engine

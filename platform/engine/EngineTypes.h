@@ -5,6 +5,6 @@ namespace engine {
 class TypeRegistry;
 
 // Registers the engine's own component types (camera, renderer, UI, audio, ...) once per registry.
-void registerEngineTypes(TypeRegistry& registry);
+TypeRegistry& registerEngineTypes(TypeRegistry& registry);
 
 } // namespace engine

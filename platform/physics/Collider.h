@@ -2,9 +2,9 @@
 
 #include "WorldLink.h"
 
-#include "engine/Assets.h"
-#include "engine/Bounds.h"
-#include "engine/Component.h"
+#include "engine/base/Bounds.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
 
 #include <glm/glm.hpp>
 

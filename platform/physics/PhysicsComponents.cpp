@@ -3,9 +3,9 @@
 #include "PhysicsWorld.h"
 #include "Rigidbody.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,9 +8,9 @@
 #include "Collider.h"
 #include "Rigidbody.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 
 #include <btBulletDynamicsCommon.h>
 

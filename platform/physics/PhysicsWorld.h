@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Ray.h"
+#include "engine/base/Ray.h"
 
 #include <glm/glm.hpp>
 

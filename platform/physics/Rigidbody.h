@@ -2,7 +2,7 @@
 
 #include "WorldLink.h"
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -3,7 +3,7 @@
 #include "AddressOpener.h"
 #include "ServiceSettings.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <exception>
 

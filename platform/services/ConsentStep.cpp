@@ -2,8 +2,8 @@
 
 #include "StartupLoader.h"
 
-#include "engine/Engine.h"
-#include "engine/Store.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
 
 namespace services {
 

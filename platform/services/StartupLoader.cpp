@@ -1,6 +1,6 @@
 #include "StartupLoader.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace services {
 

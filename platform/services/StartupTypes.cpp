@@ -4,7 +4,7 @@
 #include "PrivacyScreen.h"
 #include "StartupLoader.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace services {
 

@@ -3,8 +3,8 @@
 #include "AddressOpener.h"
 #include "ServiceSettings.h"
 
-#include "engine/Engine.h"
-#include "engine/Gui.h"
+#include "engine/core/Engine.h"
+#include "engine/interface/Gui.h"
 
 #include <exception>
 
@@ -39,7 +39,7 @@ void VantorAds::MoreApps() {
 
 void VantorAds::onGUI() {
     if (engine().time().realtimeSinceStartup >= noticeUntil_) return;
-    engine::Gui& gui = engine().gui();
+    engine::Gui& gui = engine::gui(engine());
     const float s = gui.scale();
     const float w = 640.f * s, h = 56.f * s;
     const engine::Rect rect{(static_cast<float>(gui.screenWidth()) - w) / 2.f, static_cast<float>(gui.screenHeight()) - h - 24.f * s, w, h};

@@ -6,7 +6,7 @@
 #include "kits/aircombat/PlayerController.h"
 #include "kits/aircombat/Projectile.h"
 
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
 
 namespace combat_test {
 namespace {

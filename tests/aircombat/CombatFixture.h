@@ -4,7 +4,7 @@
 
 #include "controls/ControlsTypes.h"
 #include "enemies/EnemiesTypes.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/procedural/Procedural.h"
 #include "kits/aircombat/AirCombatTypes.h"
 #include "kits/fps/FpsTypes.h"

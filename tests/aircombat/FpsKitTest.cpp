@@ -6,7 +6,7 @@
 #include "kits/fps/FpsPlayer.h"
 #include "kits/fps/FpsWeapon.h"
 
-#include "engine/Camera.h"
+#include "engine/media/Camera.h"
 
 namespace combat_test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "aircraft/PlaneHangar.h"
 
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
 #include "engine/procedural/Procedural.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "PlaneFixture.h"
 
-#include "engine/Audio.h"
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
+#include "engine/media/Audio.h"
 
 #include <cmath>
 #include <vector>

@@ -3,10 +3,10 @@
 #include "aircraft/AircraftTypes.h"
 #include "aircraft/RERIVE_PLANE_SCRIPT.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/EngineTypes.h"
-#include "engine/InputMapping.h"
-#include "engine/SceneLoader.h"
+#include "engine/interface/InputMapping.h"
 #include "physics/Physics.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ protected:
         engine::registerEngineTypes(reg);
         physics::registerTypes(reg);
         aircraft::registerTypes(reg);
-        e = std::make_unique<engine::Engine>(reg, log);
+        e = std::make_unique<engine::Engine>(engine::registerEngineTypes(reg), log);
         physics::attach(*e);
         feed = std::make_unique<engine::InputFeed>(e->input());
     }

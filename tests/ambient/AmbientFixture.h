@@ -2,9 +2,9 @@
 
 #include "ambient/AmbientTypes.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/EngineTypes.h"
-#include "engine/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ protected:
         log.echoToStderr = false;
         engine::registerEngineTypes(reg);
         ambient::registerTypes(reg);
-        e = std::make_unique<engine::Engine>(reg, log);
+        e = std::make_unique<engine::Engine>(engine::registerEngineTypes(reg), log);
     }
 
     // Builds a scene from its objects (each given an id when it has none); the error when the scene is refused.

@@ -1,11 +1,11 @@
 #include "AmbientFixture.h"
 
-#include "ambient/FrameTimeToggle.h"
 #include "ambient/fpsDisplay.h"
+#include "ambient/FrameTimeToggle.h"
 
-#include "engine/Gui.h"
-#include "engine/Input.h"
-#include "engine/InputMapping.h"
+#include "engine/input/Input.h"
+#include "engine/interface/Gui.h"
+#include "engine/interface/InputMapping.h"
 
 #include <vector>
 
@@ -18,7 +18,7 @@ TEST_F(AmbientTest, FrameTimeDisplayDrawsTheSmoothedTimeOnAPlateSizedLikeTheHud)
     e->input().setScreenSize({1920, 1080});
     // The first frame holds a tenth of the frame time: the rate reads ten times too high.
     e->frame(0.02f);
-    const auto& drawn = e->gui().lastPass();
+    const auto& drawn = engine::gui(*e).lastPass();
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].kind, "fill");
     EXPECT_EQ(drawn[1].kind, "label");
@@ -31,19 +31,19 @@ TEST_F(AmbientTest, FrameTimeDisplayDrawsTheSmoothedTimeOnAPlateSizedLikeTheHud)
 
     // A steady 50 frames a second settles at 20 ms.
     frames(200, 0.02f);
-    EXPECT_EQ(e->gui().lastPass()[1].text, "20.0 ms (50 fps)");
+    EXPECT_EQ(engine::gui(*e).lastPass()[1].text, "20.0 ms (50 fps)");
     // Portrait: scaled by the shorter side.
     e->input().setScreenSize({720, 1280});
     e->frame(0.02f);
-    EXPECT_EQ(e->gui().lastPass()[1].fontSize, 20);
-    EXPECT_EQ(e->gui().lastPass()[0].rect, (engine::Rect{12.f, 640.f - 72.f, 250.f, 32.f}));
+    EXPECT_EQ(engine::gui(*e).lastPass()[1].fontSize, 20);
+    EXPECT_EQ(engine::gui(*e).lastPass()[0].rect, (engine::Rect{12.f, 640.f - 72.f, 250.f, 32.f}));
 
     // With time stopped the frame time is 0: the average decays and the rate shown grows without bound.
     e->time().timeScale = 0.f;
     frames(30, 0.02f);
     const float decayed = component<ambient::fpsDisplay>("fps").deltaTime;
     EXPECT_NEAR(decayed, 0.02f * std::pow(0.9f, 30.f), 1e-6f);
-    EXPECT_EQ(e->gui().lastPass()[1].text, ambient::fpsDisplay::text(decayed));
+    EXPECT_EQ(engine::gui(*e).lastPass()[1].text, ambient::fpsDisplay::text(decayed));
 }
 
 TEST(FrameTimeText, MillisecondsWithOneDecimalAndWholeFramesPerSecond) {
@@ -74,7 +74,7 @@ protected:
     }
     std::vector<ambient::fpsDisplay*> displays() { return e->findObjectsOfType<ambient::fpsDisplay>(); }
     bool drawsFrameTime() {
-        for (auto& d : e->gui().lastPass())
+        for (auto& d : engine::gui(*e).lastPass())
             if (d.text.find(" ms (") != std::string::npos) return true;
         return false;
     }

@@ -1,6 +1,6 @@
 #include "AmbientFixture.h"
 
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
 
 #include <vector>
 

@@ -3,8 +3,9 @@
 #include "controls/ControlsTypes.h"
 #include "controls/FPSInputControllerMobile.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/EngineTypes.h"
 #include "kits/rifle/Rifle.h"
 #include "kits/rifle/RifleTypes.h"
 #include "kits/touch/TouchTypes.h"
@@ -24,12 +25,13 @@ using controls::FPSInputControllerMobile;
 class ControlsTest : public ::testing::Test {
 protected:
     ControlsTest() {
+        engine::registerEngineTypes(reg);
         rifle::registerTypes(reg);
         touch::registerTypes(reg);
         log.echoToStderr = false;
         resetProgramState();
         controls::registerTypes(reg);
-        e = std::make_unique<engine::Engine>(reg, log);
+        e = std::make_unique<engine::Engine>(engine::registerEngineTypes(reg), log);
     }
     ~ControlsTest() override {
         e.reset();

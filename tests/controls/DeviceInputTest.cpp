@@ -2,7 +2,7 @@
 
 #include "controls/ScopeSliderInput.h"
 
-#include "engine/Ui.h"
+#include "engine/interface/Ui.h"
 
 using namespace controls_test;
 

@@ -2,8 +2,8 @@
 
 #include "controls/CamLook.h"
 
-#include "engine/MathConventions.h"
-#include "engine/Ui.h"
+#include "engine/base/MathConventions.h"
+#include "engine/interface/Ui.h"
 #include "kits/rifle/FirstPersonController.h"
 #include "kits/rifle/WeaponHandle.h"
 #include "kits/touch/TouchButton.h"

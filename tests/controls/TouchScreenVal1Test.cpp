@@ -1,7 +1,7 @@
 #include "controls/TouchScreenVal1.h"
 
-#include "engine/Gui.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
+#include "engine/interface/Gui.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "controls/weapontoggler.h"
 #include "controls/weapontoggler1.h"
 
-#include "engine/Ui.h"
+#include "engine/interface/Ui.h"
 
 #include <fmt/format.h>
 

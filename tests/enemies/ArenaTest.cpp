@@ -1,13 +1,13 @@
 #include "app/GameTypes.h"
 
-#include "backend/headless/ScriptRunner.h"
 #include "aircraft/PlaneHangar.h"
+#include "backend/headless/ScriptRunner.h"
 #include "enemies/ArenaRound.h"
-#include "kits/aircombat/DamageReceiver.h"
 #include "enemies/EnemySpawner1.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
 #include "engine/EngineTypes.h"
-#include "engine/Store.h"
+#include "kits/aircombat/DamageReceiver.h"
 #include "kits/rifle/Rifle.h"
 #include "levelplay/GameManager_KT7.h"
 #include "levelplay/GameUI.h"
@@ -38,7 +38,7 @@ protected:
         engine::registerEngineTypes(reg);
         registerGameTypes(reg);
         log.echoToStderr = false;
-        e = std::make_unique<engine::Engine>(reg, log);
+        e = std::make_unique<engine::Engine>(engine::registerEngineTypes(reg), log);
         prepareGameEngine(*e);
         e->setBuildList({"MissionSelection", "MissionOneSelection", "MissionTwoSelection", "MissionThreeSelection",
                          "MissionFourSelection", "GamePlay"},

@@ -8,8 +8,8 @@
 #include "levelplay/GameManager.h"
 #include "levelplay/ObjectiveHandler.h"
 
-#include "engine/Animation.h"
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
+#include "engine/media/Animation.h"
 
 namespace combat_test {
 namespace {

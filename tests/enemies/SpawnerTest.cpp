@@ -4,7 +4,7 @@
 #include "enemies/Spawner.h"
 #include "enemies/Spawner1.h"
 
-#include "engine/MeshRenderer.h"
+#include "engine/media/MeshRenderer.h"
 
 #include <set>
 

@@ -1,6 +1,7 @@
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/SceneLoader.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/media/Audio.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ std::shared_ptr<AudioClip> clipOf(const std::string& name, float seconds) {
 
 class AudioTest : public ::testing::Test {
 protected:
-    AudioTest() : e(reg, log) {
+    AudioTest() : e(engine::registerEngineTypes(reg), log) {
         log.echoToStderr = false;
         e.enterScene(std::make_unique<Scene>());
     }
@@ -32,7 +33,7 @@ protected:
         s->clip = clipOf("Shot", 1.f);
         return static_cast<AudioSource*>(e.createObject(object)->addComponent(std::move(s)));
     }
-    std::vector<SoundEvent> events() { return e.audio().recorder()->takeEvents(); }
+    std::vector<SoundEvent> events() { return engine::audio(e).recorder()->takeEvents(); }
 
     TypeRegistry reg;
     Log log;
@@ -156,7 +157,7 @@ TEST_F(AudioTest, ASoundingSourceTellsTheDeviceOfLaterChangesOncePerFrame) {
     EXPECT_FLOAT_EQ(oneShot.volume, 0.8f);
     e.frame(1.f);
     EXPECT_FALSE(s->isPlaying());
-    EXPECT_EQ(e.audio().followedSources(), 0u) << "silent sources cost nothing";
+    EXPECT_EQ(engine::audio(e).followedSources(), 0u) << "silent sources cost nothing";
 }
 
 TEST_F(AudioTest, OneShotsCountAsPlaying) {
@@ -207,18 +208,18 @@ TEST_F(AudioTest, SceneFieldsReachTheDevice) {
 }
 
 TEST_F(AudioTest, MasterVolumeIsClampedAndCarriesToANewDevice) {
-    e.audio().setMasterVolume(1.7f);
-    EXPECT_EQ(e.audio().masterVolume(), 1.f);
-    e.audio().setMasterVolume(0.3f);
-    EXPECT_FLOAT_EQ(e.audio().recorder()->masterVolume(), 0.3f);
+    engine::audio(e).setMasterVolume(1.7f);
+    EXPECT_EQ(engine::audio(e).masterVolume(), 1.f);
+    engine::audio(e).setMasterVolume(0.3f);
+    EXPECT_FLOAT_EQ(engine::audio(e).recorder()->masterVolume(), 0.3f);
 
     auto fresh = std::make_unique<RecordingSoundDevice>();
     auto* raw = fresh.get();
-    e.audio().setDevice(std::move(fresh));
-    EXPECT_EQ(e.audio().recorder(), raw);
+    engine::audio(e).setDevice(std::move(fresh));
+    EXPECT_EQ(engine::audio(e).recorder(), raw);
     EXPECT_FLOAT_EQ(raw->masterVolume(), 0.3f);
     e.enterScene(std::make_unique<Scene>());
-    EXPECT_FLOAT_EQ(e.audio().masterVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(engine::audio(e).masterVolume(), 0.3f);
 }
 
 TEST_F(AudioTest, EachSoundPlaysInItsClipsCategoryUnlessItsSourceNamesOne) {
@@ -242,19 +243,19 @@ TEST_F(AudioTest, EachSoundPlaysInItsClipsCategoryUnlessItsSourceNamesOne) {
     EXPECT_EQ(heard[3].category, SoundCategory::Music);
 
     // Category volumes and the background mute reach the device, and a new one, without touching the master.
-    e.audio().setMasterVolume(0.8f);
-    e.audio().setCategoryVolume(SoundCategory::Ambient, 0.25f);
-    e.audio().setCategoryVolume(SoundCategory::Music, 7.f);
-    e.audio().setMuted(true);
+    engine::audio(e).setMasterVolume(0.8f);
+    engine::audio(e).setCategoryVolume(SoundCategory::Ambient, 0.25f);
+    engine::audio(e).setCategoryVolume(SoundCategory::Music, 7.f);
+    engine::audio(e).setMuted(true);
     auto fresh = std::make_unique<RecordingSoundDevice>();
     auto* raw = fresh.get();
-    e.audio().setDevice(std::move(fresh));
+    engine::audio(e).setDevice(std::move(fresh));
     EXPECT_FLOAT_EQ(raw->categoryVolume(SoundCategory::Ambient), 0.25f);
     EXPECT_FLOAT_EQ(raw->categoryVolume(SoundCategory::Music), 1.f);
     EXPECT_FLOAT_EQ(raw->masterVolume(), 0.f);
-    e.audio().setMuted(false);
+    engine::audio(e).setMuted(false);
     EXPECT_FLOAT_EQ(raw->masterVolume(), 0.8f);
-    EXPECT_FLOAT_EQ(e.audio().masterVolume(), 0.8f);
+    EXPECT_FLOAT_EQ(engine::audio(e).masterVolume(), 0.8f);
 }
 
 } // namespace

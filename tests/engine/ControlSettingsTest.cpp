@@ -1,6 +1,6 @@
-#include "engine/Input.h"
-#include "engine/InputBindings.h"
-#include "engine/InputMapping.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
+#include "engine/interface/InputMapping.h"
 
 #include <gtest/gtest.h>
 

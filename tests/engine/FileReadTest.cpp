@@ -1,4 +1,4 @@
-#include "engine/FileRead.h"
+#include "engine/base/FileRead.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/EngineTypes.h"
-#include "engine/Gui.h"
-#include "engine/SceneLoader.h"
+#include "engine/interface/Gui.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ private:
 
 class FrameTest : public ::testing::Test {
 protected:
-    FrameTest() : e(reg, log) {
+    FrameTest() : e(engine::registerEngineTypes(reg), log) {
         registerEngineTypes(reg);
         reg.add<Recorder>("Recorder");
         log.echoToStderr = false;

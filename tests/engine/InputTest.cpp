@@ -1,5 +1,5 @@
-#include "engine/Input.h"
-#include "engine/InputMapping.h"
+#include "engine/input/Input.h"
+#include "engine/interface/InputMapping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/FileRead.h"
-#include "engine/JsonRead.h"
+#include "engine/base/FileRead.h"
+#include "engine/data/JsonRead.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
-#include "engine/Animation.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/MathConventions.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/SceneLoader.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/EngineTypes.h"
+#include "engine/media/Animation.h"
+#include "engine/media/Camera.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/media/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace {
 // One live, empty scene; frames of a quarter second keep the time sums exact.
 class Media : public ::testing::Test {
 protected:
-    Media() : engine_(registry_, log_) {
+    Media() : engine_((engine::registerEngineTypes(registry_), registry_), log_) {
         log_.echoToStderr = false;
         engine_.enterScene(std::make_unique<engine::Scene>());
     }

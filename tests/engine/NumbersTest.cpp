@@ -1,4 +1,4 @@
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 
 #include <gtest/gtest.h>
 

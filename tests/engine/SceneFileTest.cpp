@@ -1,6 +1,6 @@
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/EngineTypes.h"
-#include "engine/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct Modes : Behaviour {
 
 class SceneFileTest : public ::testing::Test {
 protected:
-    SceneFileTest() : e(reg, log) {
+    SceneFileTest() : e(engine::registerEngineTypes(reg), log) {
         registerEngineTypes(reg);
         reg.add<Modes>("Modes");
         log.echoToStderr = false;

@@ -1,5 +1,5 @@
-#include "engine/Settings.h"
-#include "engine/Store.h"
+#include "engine/data/Settings.h"
+#include "engine/data/Store.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
-#include "engine/DataDir.h"
-#include "engine/Store.h"
+#include "engine/data/DataDir.h"
+#include "engine/data/Store.h"
 
 #include <gtest/gtest.h>
 

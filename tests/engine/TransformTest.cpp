@@ -1,5 +1,6 @@
-#include "engine/Engine.h"
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 
 class TransformTurnTest : public ::testing::Test {
 protected:
-    TransformTurnTest() : e(reg, log) { e.enterScene(std::make_unique<Scene>()); }
+    TransformTurnTest() : e(engine::registerEngineTypes(reg), log) { e.enterScene(std::make_unique<Scene>()); }
 
     Transform& placed(glm::quat rotation) {
         Transform& t = e.createObject("turned")->transform();

@@ -1,9 +1,10 @@
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/InputMapping.h"
-#include "engine/SceneLoader.h"
-#include "engine/Ui.h"
-#include "engine/UiPointer.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/input/Input.h"
+#include "engine/interface/InputMapping.h"
+#include "engine/interface/Ui.h"
+#include "engine/interface/UiPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +41,13 @@ constexpr const char* kScreen = R"([
 
 class UiRouting : public ::testing::Test {
 protected:
-    UiRouting() : e(reg, log) {
+    UiRouting() : e(engine::registerEngineTypes(reg), log) {
         log.echoToStderr = false;
         std::string error;
         auto scene = loadSceneJson(e, Json::parse(std::string(R"({"objects": )") + kScreen + "}"), "screen.json", error);
         EXPECT_TRUE(scene) << error;
         e.enterScene(std::move(scene));
-        feed.setUi(&e.uiPointer());
+        feed.setUi(&engine::uiPointer(e));
         play().addListener([this] { ++playClicks; });
         resume().addListener([this] { ++resumeClicks; });
         frame();
@@ -174,16 +175,16 @@ TEST_F(UiRouting, ConfirmPressesTheFocusedButtonOfTheDialogInFront) {
     feed.key("Return", false);
     frame();
 
-    e.uiPointer().moveFocus({0, 1});
-    EXPECT_EQ(e.uiPointer().focused(), &play());
+    engine::uiPointer(e).moveFocus({0, 1});
+    EXPECT_EQ(engine::uiPointer(e).focused(), &play());
     // A dialog opens over the play button: the focus cannot stay behind it.
     object("Dialog").setActive(true);
     frame();
-    EXPECT_EQ(e.uiPointer().focused(), nullptr);
-    EXPECT_FALSE(e.uiPointer().reachable(play()));
-    EXPECT_TRUE(e.uiPointer().reachable(resume()));
-    e.uiPointer().moveFocus({0, 1});
-    EXPECT_EQ(e.uiPointer().focused(), &resume());
+    EXPECT_EQ(engine::uiPointer(e).focused(), nullptr);
+    EXPECT_FALSE(engine::uiPointer(e).reachable(play()));
+    EXPECT_TRUE(engine::uiPointer(e).reachable(resume()));
+    engine::uiPointer(e).moveFocus({0, 1});
+    EXPECT_EQ(engine::uiPointer(e).focused(), &resume());
     feed.gamepadButton(GamepadButton::South, true);
     frame();
     EXPECT_FALSE(e.input().getButtonDown("Submit"));

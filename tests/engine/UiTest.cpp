@@ -1,8 +1,9 @@
-#include "engine/Engine.h"
-#include "engine/Gui.h"
-#include "engine/Input.h"
-#include "engine/SceneLoader.h"
-#include "engine/Ui.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/input/Input.h"
+#include "engine/interface/Gui.h"
+#include "engine/interface/Ui.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ protected:
     }
     static TypeRegistry& withRecorder(TypeRegistry& r) {
         r.add<Recorder>("Recorder");
-        return r;
+        return registerEngineTypes(r);
     }
 
     // Loads `objects` as a scene; null with the loader's reason in `error` when refused.
@@ -248,15 +249,15 @@ public:
     bool overlapping = false;
     void onGUI() override {
         // GUI (10, 10) to (110, 50), top-left origin: on a 720-pixel screen that is y 670..710 from the bottom.
-        if (engine().gui().button({10.f, 10.f, 100.f, 40.f}, "Fire")) ++clicks;
-        if (overlapping && engine().gui().button({10.f, 10.f, 100.f, 40.f}, "Under")) ++clicks;
+        if (engine::gui(engine()).button({10.f, 10.f, 100.f, 40.f}, "Fire")) ++clicks;
+        if (overlapping && engine::gui(engine()).button({10.f, 10.f, 100.f, 40.f}, "Under")) ++clicks;
     }
 };
 
 class GuiDrawer : public Behaviour {
 public:
     void onGUI() override {
-        Gui& g = engine().gui();
+        Gui& g = engine::gui(engine());
         g.label({0.f, 0.f, float(g.screenWidth()), 20.f}, "Score", {20, {1.f, 0.f, 0.f, 1.f}, TextAnchor::UpperRight});
         g.box({5.f, 30.f, 100.f, 100.f}, "Panel");
         g.button({5.f, 140.f, 100.f, 30.f}, "Go");
@@ -308,7 +309,7 @@ TEST_F(UiTest, GuiPassKeepsWhatTheLastPassDrew) {
     auto* drawer = e.createObject("hud")->addComponent<GuiDrawer>();
     e.frame(1 / 60.f);
 
-    const auto& drawn = e.gui().lastPass();
+    const auto& drawn = engine::gui(e).lastPass();
     ASSERT_EQ(drawn.size(), 4u);
     EXPECT_EQ(drawn[0].kind, "label");
     EXPECT_EQ(drawn[0].rect, (Rect{0.f, 0.f, 1280.f, 20.f}));
@@ -326,7 +327,7 @@ TEST_F(UiTest, GuiPassKeepsWhatTheLastPassDrew) {
 
     drawer->setEnabled(false);
     e.frame(1 / 60.f);
-    EXPECT_TRUE(e.gui().lastPass().empty());
+    EXPECT_TRUE(engine::gui(e).lastPass().empty());
 }
 
 } // namespace

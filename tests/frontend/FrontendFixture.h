@@ -8,15 +8,15 @@
 #include "services/StartupTypes.h"
 #include "services/VantorAds.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/InputMapping.h"
-#include "engine/UiPointer.h"
-#include "engine/EngineTypes.h"
-#include "engine/Store.h"
-#include "engine/Ui.h"
 #include "../procedural/BuiltAssets.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
+#include "engine/EngineTypes.h"
+#include "engine/input/Input.h"
+#include "engine/interface/InputMapping.h"
+#include "engine/interface/Ui.h"
+#include "engine/interface/UiPointer.h"
+#include "engine/media/Audio.h"
 
 #include <gtest/gtest.h>
 
@@ -69,12 +69,12 @@ protected:
         std::ofstream(scenes.path() / "GamePlay_KT7.json") << R"({"objects": [{"id": "stand-in", "name": "Range"}]})";
         std::ofstream(scenes.path() / "GamePlay.json") << R"({"objects": [{"id": "stand-in", "name": "Arena"}]})";
         store = std::make_unique<engine::Store>(data.path() / "prefs.json", log);
-        eng = std::make_unique<engine::Engine>(reg, log);
+        eng = std::make_unique<engine::Engine>(engine::registerEngineTypes(reg), log);
         eng->assets() = built();  // the game's pictures, meshes and sounds, made once
         eng->setStore(store.get());
         EXPECT_TRUE(eng->loadBuildList(scenes.path()));
         feed = std::make_unique<engine::InputFeed>(eng->input());
-        feed->setUi(&eng->uiPointer());
+        feed->setUi(&engine::uiPointer(*eng));
     }
     ~FrontendTest() override {
         feed.reset();
@@ -144,7 +144,7 @@ protected:
     }
     // One-shots heard since the last call.
     int clicksHeard() {
-        auto* rec = eng->audio().recorder();
+        auto* rec = engine::audio(*eng).recorder();
         int n = 0;
         for (auto& e : rec->takeEvents())
             if (e.kind == "oneshot" && e.clip == "Click") ++n;

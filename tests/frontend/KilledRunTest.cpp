@@ -6,7 +6,7 @@
 
 #include "services/ConsentStep.h"
 
-#include "engine/DataDir.h"
+#include "engine/data/DataDir.h"
 
 #include <chrono>
 #include <random>

@@ -2,8 +2,8 @@
 
 #include "frontend/MainMenu_KT7.h"
 
-#include "engine/Gui.h"
-#include "engine/Settings.h"
+#include "engine/data/Settings.h"
+#include "engine/interface/Gui.h"
 
 namespace {
 
@@ -14,11 +14,11 @@ class MainMenuTest : public FrontendTest {};
 TEST_F(MainMenuTest, FirstLaunchStoresFullVolumeAndLaterLaunchesUseTheStoredOne) {
     open("MainMenu_KT7");
     EXPECT_FLOAT_EQ(store->getFloat("SoundValue", -1.f), 1.f);
-    EXPECT_FLOAT_EQ(eng->audio().masterVolume(), 1.f);
+    EXPECT_FLOAT_EQ(engine::audio(*eng).masterVolume(), 1.f);
 
     store->setFloat("SoundValue", 0.25f);
     open("MainMenu_KT7");
-    EXPECT_FLOAT_EQ(eng->audio().masterVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(engine::audio(*eng).masterVolume(), 0.25f);
     EXPECT_FLOAT_EQ(object("Volume").getComponent<engine::UiSlider>()->value(), 0.25f) << "the slider shows the saved volume";
 }
 
@@ -26,7 +26,7 @@ TEST_F(MainMenuTest, VolumeSliderSetsAndStoresTheVolumeWithoutAClick) {
     open("MainMenu_KT7");
     clicksHeard();
     object("Volume").getComponent<engine::UiSlider>()->setValue(0.f);
-    EXPECT_FLOAT_EQ(eng->audio().masterVolume(), 0.f);
+    EXPECT_FLOAT_EQ(engine::audio(*eng).masterVolume(), 0.f);
     EXPECT_EQ(store->value("SoundValue"), (std::optional<std::variant<int, float, std::string>>(0.f)));
     EXPECT_EQ(clicksHeard(), 0);
 }
@@ -110,7 +110,7 @@ TEST_F(MainMenuTest, AStorePageThatCannotOpenSaysSoBriefly) {
     services::setOpener([](const std::string&) { throw std::runtime_error("could not start the desktop's opener"); });
     open("MainMenu_KT7");
     auto notice = [&] {
-        for (const engine::GuiDraw& d : eng->gui().lastPass())
+        for (const engine::GuiDraw& d : engine::gui(*eng).lastPass())
             if (d.text.find("could not be opened") != std::string::npos) return true;
         return false;
     };

@@ -4,8 +4,8 @@
 #include "frontend/MissionLevelList.h"
 #include "frontend/MissionSelection.h"
 
-#include "engine/Animation.h"
-#include "engine/MeshRenderer.h"
+#include "engine/media/Animation.h"
+#include "engine/media/MeshRenderer.h"
 #include "engine/procedural/Figure.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "kits/bullettime/ActionPreset.h"
 
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
 #include "physics/Rigidbody.h"
 
 namespace kits_test {
@@ -89,7 +89,7 @@ TEST_F(BulletTest, StopsAtTheNearestSolidHitWhateverTheSceneOrder) {
 
 TEST_F(BulletTest, HitHooksBelongToTheEngineTheyWereSetOn) {
     // Two engines in one process, each with a hook of the same name: each hears only its own bullets.
-    auto other = std::make_unique<engine::Engine>(reg, log);
+    auto other = std::make_unique<engine::Engine>(engine::registerEngineTypes(reg), log);
     physics::attach(*other);
     std::vector<std::string> mine, theirs;
     Bullet::setHitHook(*e, "seen", [&](Bullet&, const engine::RaycastHit& h) { mine.push_back(h.gameObject().name); });

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
 #include "kits/bullettime/ActionCamera.h"
 #include "kits/bullettime/Bullet.h"
 #include "kits/bullettime/BulletTarget.h"
 #include "kits/bullettime/BulletTimeTypes.h"
-#include "engine/Engine.h"
-#include "engine/SceneLoader.h"
-#include "physics/Physics.h"
 #include "kits/rifle/Rifle.h"
 #include "kits/rifle/RifleTypes.h"
+#include "physics/Physics.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ protected:
         bullettime::registerTypes(reg);
         reg.add<DamageLog>("DamageLog");
         log.echoToStderr = false;
-        e = std::make_unique<engine::Engine>(reg, log);
+        e = std::make_unique<engine::Engine>(engine::registerEngineTypes(reg), log);
         physics::attach(*e);
         resetKitState();
     }

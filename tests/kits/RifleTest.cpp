@@ -4,8 +4,8 @@
 #include "kits/rifle/RifleInputController.h"
 #include "kits/rifle/WeaponHandle.h"
 
-#include "engine/Audio.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
+#include "engine/media/Audio.h"
 
 namespace kits_test {
 namespace {
@@ -73,7 +73,7 @@ TEST_F(RifleTest, AnInactiveRifleDoesNotFire) {
 TEST_F(RifleTest, WhileTimeStandsStillTheTriggerDoesNothing) {
     object("Gun").addComponent<engine::AudioSource>();
     gun().emptySound = std::make_shared<engine::AudioClip>();
-    engine::RecordingSoundDevice* sound = e->audio().recorder();
+    engine::RecordingSoundDevice* sound = engine::audio(*e).recorder();
     ASSERT_TRUE(sound);
     int hookRuns = 0;
     gun().setShotHook("count", [&](Rifle&) { ++hookRuns; });

@@ -1,6 +1,6 @@
 #include "controls/ControlsFixture.h"
 
-#include "engine/InputMapping.h"
+#include "engine/interface/InputMapping.h"
 #include "kits/touch/OnScreenJoystick.h"
 #include "kits/touch/TouchButton.h"
 #include "kits/touch/TouchRig.h"

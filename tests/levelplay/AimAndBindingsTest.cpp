@@ -1,8 +1,8 @@
 #include "LevelplayFixture.h"
 
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/InputBindings.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
+#include "engine/media/Camera.h"
 
 #include <algorithm>
 #include <functional>

@@ -6,9 +6,9 @@
 #include "levelplay/GameManager_KT7.h"
 #include "levelplay/GameUI.h"
 
-#include "engine/Gui.h"
-#include "engine/InputMapping.h"
-#include "engine/Ui.h"
+#include "engine/interface/Gui.h"
+#include "engine/interface/InputMapping.h"
+#include "engine/interface/Ui.h"
 
 namespace combat_test {
 namespace {
@@ -153,7 +153,7 @@ TEST_F(GameUITest, ThePauseMenuStopsTimeAndItsButtonsResumeOrLeave) {
     frames(1);
     EXPECT_EQ(e->time().timeScale, 0.f);
     EXPECT_FALSE(component<aircombat::PlayerController>("Player").active);
-    const auto& drawn = e->gui().lastPass();
+    const auto& drawn = engine::gui(*e).lastPass();
     ASSERT_EQ(drawn.size(), 5u);
     // 1280 x 720: halves 640 and 360; the logo is 128 px square.
     EXPECT_EQ(drawn[0].kind, "label");

@@ -1,7 +1,7 @@
 #include "LevelplayFixture.h"
 
-#include "engine/Audio.h"
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
+#include "engine/media/Audio.h"
 #include "kits/bullettime/BulletTarget.h"
 #include "levelplay/GameDialogs_KT7.h"
 #include "levelplay/GameManager_KT7.h"
@@ -181,11 +181,11 @@ TEST_F(GameplaySceneTest, StartingPlaySoundsTheRangeAndMutesTheRainExceptOnLevel
     for (int n : {1, 2}) {
         SCOPED_TRACE("level " + std::to_string(n));
         enterLevel(n, n - 1);
-        e.audio().recorder()->takeEvents();
+        engine::audio(e).recorder()->takeEvents();
         e.findObjectOfType<levelplay::GameManager_KT7>()->StartGame();
         EXPECT_EQ(e.find("Rain")->getComponent<engine::AudioSource>()->mute(), n != 1);
         std::vector<std::string> heard;
-        for (auto& ev : e.audio().recorder()->takeEvents()) heard.push_back(ev.object + ":" + ev.clip + ":" + ev.kind);
+        for (auto& ev : engine::audio(e).recorder()->takeEvents()) heard.push_back(ev.object + ":" + ev.clip + ":" + ev.kind);
         EXPECT_EQ(heard, (std::vector<std::string>{"GameManager:Click:oneshot", "Player:Breath:play", "Canvas:Wind:play"}));
         EXPECT_TRUE(e.find("Player")->getComponent<engine::AudioSource>()->loop);
         EXPECT_TRUE(e.find("Canvas")->getComponent<engine::AudioSource>()->loop);

@@ -1,6 +1,6 @@
 #include "LevelplayFixture.h"
 
-#include "engine/Audio.h"
+#include "engine/media/Audio.h"
 #include "levelplay/GameDialogs_KT7.h"
 #include "levelplay/GameManager_KT7.h"
 #include "levelplay/ObjectiveHandler.h"
@@ -263,7 +263,7 @@ TEST_F(LevelSpineTest, CheersAreDrawnEvenlyAndOverlapAsOneShots) {
     ASSERT_NE(board, nullptr);
     auto* own = e.find("board")->getComponent<engine::AudioSource>();
     EXPECT_TRUE(own->loop);
-    e.audio().recorder()->takeEvents();
+    engine::audio(e).recorder()->takeEvents();
 
     std::map<std::string, int> picks;
     const int draws = 3000;
@@ -273,7 +273,7 @@ TEST_F(LevelSpineTest, CheersAreDrawnEvenlyAndOverlapAsOneShots) {
     }
     for (auto& [clip, n] : picks) EXPECT_NEAR(n, draws / 3, 120) << clip;
     EXPECT_EQ(picks.size(), 3u);
-    auto heard = e.audio().recorder()->takeEvents();
+    auto heard = engine::audio(e).recorder()->takeEvents();
     ASSERT_EQ(heard.size(), static_cast<size_t>(draws));
     EXPECT_EQ(heard[0].object, "GirlData");
     EXPECT_EQ(heard[0].kind, "oneshot");
@@ -282,7 +282,7 @@ TEST_F(LevelSpineTest, CheersAreDrawnEvenlyAndOverlapAsOneShots) {
     board->ClapFunction();
     board->GirlKilledFunction();
     std::vector<std::string> kinds;
-    for (auto& ev : e.audio().recorder()->takeEvents()) kinds.push_back(ev.object + ":" + ev.clip + ":" + ev.kind);
+    for (auto& ev : engine::audio(e).recorder()->takeEvents()) kinds.push_back(ev.object + ":" + ev.clip + ":" + ev.kind);
     EXPECT_EQ(kinds, (std::vector<std::string>{"board:Applause:oneshot", "board:Applause:oneshot", "board:DeathCue:oneshot"}));
 }
 

@@ -4,10 +4,10 @@
 #include "app/KitVerbs.h"
 #include "backend/headless/ScriptRunner.h"
 #include "controls/ControlsTypes.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/data/Store.h"
 #include "engine/EngineTypes.h"
-#include "engine/SceneLoader.h"
-#include "engine/Store.h"
 #include "engine/procedural/Procedural.h"
 #include "kits/bullettime/BulletTimeTypes.h"
 #include "kits/rifle/Rifle.h"
@@ -132,7 +132,7 @@ protected:
 // An engine with every game type, the built-in assets and physics, on a memory store.
 class EngineTest : public LevelplayTest {
 protected:
-    EngineTest() : e(reg, log) {
+    EngineTest() : e(engine::registerEngineTypes(reg), log) {
         log.echoToStderr = false;
         registerAll(reg);
         prepare(e);

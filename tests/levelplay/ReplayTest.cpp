@@ -6,7 +6,7 @@
 #include "app/GameTypes.h"
 #include "app/ReplayCommand.h"
 #include "app/ReplayKeeper.h"
-#include "engine/Replay.h"
+#include "engine/interface/Replay.h"
 
 #include <fstream>
 

@@ -1,7 +1,7 @@
 #include "LevelplayFixture.h"
 
-#include "engine/Audio.h"
-#include "engine/Settings.h"
+#include "engine/data/Settings.h"
+#include "engine/media/Audio.h"
 
 #include <fstream>
 
@@ -212,7 +212,7 @@ class SettingsLinkTest : public EngineTest {};
 TEST_F(SettingsLinkTest, VolumesReachTheSoundAtOnceAndTheProgressFileKeepsTheMaster) {
     namespace s = engine::setting;
     engine::Settings& settings = e.settings();
-    engine::RecordingSoundDevice* device = e.audio().recorder();
+    engine::RecordingSoundDevice* device = engine::audio(e).recorder();
     ASSERT_TRUE(device);
     settings.set(s::MasterVolume, 0.4f);
     settings.set(s::AmbientVolume, 0.3f);
@@ -228,7 +228,7 @@ TEST_F(SettingsLinkTest, VolumesReachTheSoundAtOnceAndTheProgressFileKeepsTheMas
     settings.setFlag(s::MuteInBackground, true);
     e.focusChanged(false);
     EXPECT_FLOAT_EQ(device->masterVolume(), 0.f);
-    EXPECT_FLOAT_EQ(e.audio().masterVolume(), 0.4f) << "the player's volume is kept";
+    EXPECT_FLOAT_EQ(engine::audio(e).masterVolume(), 0.4f) << "the player's volume is kept";
     e.focusChanged(true);
     EXPECT_FLOAT_EQ(device->masterVolume(), 0.4f);
 

@@ -1,6 +1,6 @@
 #include "PhysicsFixture.h"
 
-#include "engine/Assets.h"
+#include "engine/core/Assets.h"
 
 namespace physics_test {
 namespace {

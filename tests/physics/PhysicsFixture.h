@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
 #include "engine/EngineTypes.h"
-#include "engine/MathConventions.h"
 #include "physics/Physics.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ private:
 // An engine with an empty live scene and the physics types registered.
 class PhysicsFixture : public ::testing::Test {
 protected:
-    PhysicsFixture() : e(reg, log) {
+    PhysicsFixture() : e(engine::registerEngineTypes(reg), log) {
         log.echoToStderr = false;
         registerEngineTypes(reg);
         physics::registerTypes(reg);

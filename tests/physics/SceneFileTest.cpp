@@ -1,6 +1,6 @@
 #include "PhysicsFixture.h"
 
-#include "engine/SceneLoader.h"
+#include "engine/core/SceneLoader.h"
 
 namespace physics_test {
 namespace {

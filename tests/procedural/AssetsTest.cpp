@@ -3,11 +3,11 @@
 #include "engine/procedural/Environments.h"
 #include "engine/procedural/Procedural.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/EngineTypes.h"
-#include "engine/MeshRenderer.h"
-#include "engine/SceneLoader.h"
-#include "engine/TypeRegistry.h"
+#include "engine/media/MeshRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Assets.h"
+#include "engine/core/Assets.h"
 #include "engine/procedural/Procedural.h"
 
 // The registry as the game has it, built once per test program: the engine's defaults, then everything of ours.

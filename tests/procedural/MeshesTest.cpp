@@ -2,9 +2,9 @@
 #include "engine/procedural/Figure.h"
 #include "engine/procedural/Procedural.h"
 
-#include "engine/Animation.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/EngineTypes.h"
+#include "engine/media/Animation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/Autoplay.h"
 
-#include "engine/Value.h"
+#include "engine/base/Value.h"
 
 #include <gtest/gtest.h>
 

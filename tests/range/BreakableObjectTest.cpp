@@ -1,7 +1,7 @@
 #include "WalkerFixture.h"
 
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/media/ParticleSystem.h"
 #include "kits/bullettime/Bullet.h"
 #include "kits/bullettime/BulletTarget.h"
 #include "levelplay/GlobalScripts.h"

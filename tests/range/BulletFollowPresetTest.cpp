@@ -1,7 +1,7 @@
 #include "RangeFixture.h"
 
-#include "engine/Camera.h"
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
+#include "engine/media/Camera.h"
 #include "kits/bullettime/ActionCamera.h"
 #include "kits/bullettime/Bullet.h"
 #include "kits/bullettime/BulletTarget.h"

@@ -1,7 +1,7 @@
 #include "RangeFixture.h"
 
-#include "engine/MathConventions.h"
-#include "engine/MeshRenderer.h"
+#include "engine/base/MathConventions.h"
+#include "engine/media/MeshRenderer.h"
 #include "range/ExplodeMesh.h"
 
 namespace {

@@ -3,12 +3,13 @@
 
 #include "app/GameTypes.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/InputMapping.h"
-#include "engine/Store.h"
-#include "engine/Ui.h"
-#include "engine/UiPointer.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
+#include "engine/interface/InputMapping.h"
+#include "engine/interface/Ui.h"
+#include "engine/interface/UiPointer.h"
+#include "engine/media/Audio.h"
 #include "kits/bullettime/Bullet.h"
 #include "kits/rifle/RifleInputController.h"
 #include "levelplay/GlobalScripts.h"
@@ -32,12 +33,12 @@ protected:
         levelplay::GlobalScripts::reset();
         registerGameTypes(reg);
         log.echoToStderr = false;
-        e = std::make_unique<engine::Engine>(reg, log);
+        e = std::make_unique<engine::Engine>(engine::registerEngineTypes(reg), log);
         ASSERT_TRUE(e->loadBuildList(SR_DATA_DIR));
         e->input().setScreenSize({1280, 720});
         prepareGameEngine(*e);
         feed = std::make_unique<engine::InputFeed>(e->input());
-        feed->setUi(&e->uiPointer());
+        feed->setUi(&engine::uiPointer(*e));
         e->store().setInt(levelplay::keys::CurrentLevel, level);
         e->store().setInt(levelplay::keys::LevelOpen, level);
         levelplay::setRangeMode(e->store(), mode);
@@ -118,11 +119,11 @@ TEST_F(MarksmanTest, TheScopeDriftsWithinItsBoundAndShiftSteadiesItUntilTheBreat
     EXPECT_GT(ratio, s.steadyFactor * 0.2f);
 
     // Held past its 4 s the breath runs out: one gasp, heard, and a stronger drift while the breath comes back.
-    e->audio().recorder()->takeEvents();
+    engine::audio(*e).recorder()->takeEvents();
     largestDrift(1.2f);
     EXPECT_EQ(s.gasps, 1);
     bool gasped = false;
-    for (auto& ev : e->audio().recorder()->takeEvents()) gasped |= ev.object == "Marksman" && ev.kind == "oneshot";
+    for (auto& ev : engine::audio(*e).recorder()->takeEvents()) gasped |= ev.object == "Marksman" && ev.kind == "oneshot";
     EXPECT_TRUE(gasped);
     EXPECT_FALSE(s.steadying);
     feed->key("Left Shift", false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/EngineTypes.h"
 #include "kits/bullettime/BulletTimeTypes.h"
 #include "kits/rifle/RifleTypes.h"

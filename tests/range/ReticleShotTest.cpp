@@ -4,11 +4,12 @@
 
 #include "app/GameTypes.h"
 
-#include "engine/Engine.h"
-#include "engine/InputMapping.h"
-#include "engine/Store.h"
-#include "engine/Ui.h"
-#include "engine/UiPointer.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Store.h"
+#include "engine/interface/InputMapping.h"
+#include "engine/interface/Ui.h"
+#include "engine/interface/UiPointer.h"
 #include "kits/bullettime/ActionCamera.h"
 #include "kits/rifle/RifleInputController.h"
 #include "levelplay/GameDialogs_KT7.h"
@@ -51,12 +52,12 @@ protected:
         levelplay::GlobalScripts::reset();
         registerGameTypes(reg);
         log.echoToStderr = false;
-        e = std::make_unique<engine::Engine>(reg, log);
+        e = std::make_unique<engine::Engine>(engine::registerEngineTypes(reg), log);
         ASSERT_TRUE(e->loadBuildList(SR_DATA_DIR));
         e->input().setScreenSize(glm::ivec2(kScreen));
         prepareGameEngine(*e);
         feed = std::make_unique<engine::InputFeed>(e->input());
-        feed->setUi(&e->uiPointer());
+        feed->setUi(&engine::uiPointer(*e));
         // As the level selection leaves things.
         const int level = GetParam();
         e->store().setInt(levelplay::keys::CurrentLevel, level);

@@ -1,10 +1,10 @@
 #include "RangeFixture.h"
 
-#include "engine/Ui.h"
+#include "engine/interface/Ui.h"
 #include "kits/rifle/RifleInputController.h"
+#include "range/circlefill.h"
 #include "range/SniperZoom.h"
 #include "range/SwitchFPSorSniperKit.h"
-#include "range/circlefill.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "RangeFixture.h"
 
-#include "engine/Animation.h"
-#include "engine/Audio.h"
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
+#include "engine/media/Animation.h"
+#include "engine/media/Audio.h"
 #include "levelplay/GameManager_KT7.h"
 #include "range/GirlAnimations.h"
 #include "range/SoundsClinkshot.h"
@@ -79,7 +79,7 @@ protected:
     std::string state() const { return walker->anim ? walker->anim->currentState() : std::string(); }
     int soundsOf(const std::string& clipName) {
         int n = 0;
-        for (auto& ev : e.audio().recorder()->events())
+        for (auto& ev : engine::audio(e).recorder()->events())
             if (ev.clip == clipName && ev.kind != "stop") ++n;
         return n;
     }

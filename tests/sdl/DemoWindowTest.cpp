@@ -1,9 +1,9 @@
 #include "WindowTestSupport.h"
 
 #include "app/DemoBehaviours.h"
+#include "engine/core/GameObject.h"
 #include "engine/EngineTypes.h"
-#include "engine/GameObject.h"
-#include "engine/Ui.h"
+#include "engine/interface/Ui.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include "WindowTestSupport.h"
 
-#include "engine/Animation.h"
-#include "engine/Camera.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
-#include "engine/Store.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Store.h"
+#include "engine/media/Animation.h"
+#include "engine/media/Camera.h"
+#include "engine/media/MeshRenderer.h"
 #include "engine/procedural/Figure.h"
 #include "engine/procedural/Procedural.h"
 

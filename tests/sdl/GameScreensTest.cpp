@@ -6,7 +6,7 @@
 #include "app/KitVerbs.h"
 #include "app/WindowPlay.h"
 
-#include "engine/Store.h"
+#include "engine/data/Store.h"
 #include "levelplay/GlobalScripts.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/KeyNames.h"
+#include "engine/input/KeyNames.h"
 
 #include <SDL.h>
 

@@ -4,13 +4,14 @@
 #include "app/WindowPlay.h"
 
 #include "backend/sdl/SdlBackend.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Settings.h"
-#include "engine/DataDir.h"
-#include "engine/Store.h"
-#include "engine/TypeRegistry.h"
-#include "engine/Ui.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/data/DataDir.h"
+#include "engine/data/Settings.h"
+#include "engine/data/Store.h"
+#include "engine/input/Input.h"
+#include "engine/interface/Ui.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
         fs::create_directories(dir);
         registerGameTypes(registry);
         log.echoToStderr = false;
-        engine = std::make_unique<engine::Engine>(registry, log);
+        engine = std::make_unique<engine::Engine>(engine::registerEngineTypes(registry), log);
         ASSERT_TRUE(engine->loadBuildList(SR_DATA_DIR));
         store = std::make_unique<engine::Store>(dir / std::string(engine::storeFileName), log);
         engine->setStore(store.get());

@@ -6,11 +6,11 @@
 #include "app/GameTypes.h"
 #include "app/WindowPlay.h"
 
-#include "engine/Camera.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
-#include "engine/Store.h"
-#include "engine/Ui.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Store.h"
+#include "engine/interface/Ui.h"
+#include "engine/media/Camera.h"
+#include "engine/media/MeshRenderer.h"
 #include "levelplay/GlobalScripts.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "WindowTestSupport.h"
 
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/media/Camera.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/media/ParticleSystem.h"
 
 #include <filesystem>
 

@@ -6,13 +6,13 @@
 #include "app/GameTypes.h"
 #include "app/WindowPlay.h"
 
-#include "engine/Camera.h"
-#include "engine/Gui.h"
-#include "engine/Input.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
-#include "engine/Store.h"
-#include "engine/Ui.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Store.h"
+#include "engine/input/Input.h"
+#include "engine/interface/Gui.h"
+#include "engine/interface/Ui.h"
+#include "engine/media/Camera.h"
+#include "engine/media/MeshRenderer.h"
 #include "levelplay/GlobalScripts.h"
 
 #include <fmt/format.h>
@@ -169,7 +169,7 @@ std::vector<Shown> shownOnScreen(engine::Engine& e, glm::ivec2 size, const char*
     }
     // The GUI pass's draws, merged where they touch: the crosshair's marks are one thing, a plate and its text another.
     std::vector<Shown> drawn;
-    for (const engine::GuiDraw& d : e.gui().lastPass()) {
+    for (const engine::GuiDraw& d : engine::gui(e).lastPass()) {
         if (d.kind == "texture") continue;  // the scope's picture covers the screen on purpose
         Shown next{"gui " + d.kind + (d.text.empty() ? "" : " '" + d.text + "'"), d.rect};
         bool merged = false;

@@ -1,8 +1,8 @@
 #include "WindowTestSupport.h"
 
 #include "backend/sdl/OpenAlDevice.h"
-#include "engine/Engine.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/interface/Ui.h"
 
 #include <gtest/gtest.h>
 
@@ -105,12 +105,12 @@ TEST(RangeSound, BreathAndWindGoOnSoundingOnceALevelPlays) {
     engine::GameObject* play = e.find("playButton");
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->getComponent<engine::UiButton>()->click());
-    EXPECT_FLOAT_EQ(e.audio().masterVolume(), 1.f);
+    EXPECT_FLOAT_EQ(engine::audio(e).masterVolume(), 1.f);
 
     std::map<std::string, engine::SoundEvent> last;
     for (int i = 0; i < 100; ++i) {  // ten seconds: both clips are shorter
         e.frame(0.1f);
-        for (auto& ev : e.audio().recorder()->takeEvents()) last[ev.object] = ev;
+        for (auto& ev : engine::audio(e).recorder()->takeEvents()) last[ev.object] = ev;
     }
     for (const char* object : {"Player", "Canvas"}) {
         SCOPED_TRACE(object);

@@ -2,11 +2,11 @@
 
 #include "app/DemoBehaviours.h"
 #include "backend/sdl/UiPainter.h"
+#include "engine/core/Scene.h"
 #include "engine/EngineTypes.h"
-#include "engine/Gui.h"
-#include "engine/Scene.h"
-#include "engine/Ui.h"
-#include "engine/UiPointer.h"
+#include "engine/interface/Gui.h"
+#include "engine/interface/Ui.h"
+#include "engine/interface/UiPointer.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +18,7 @@ namespace {
 class GuiProbe : public engine::Behaviour {
 public:
     void onGUI() override {
-        engine::Gui& gui = engine().gui();
+        engine::Gui& gui = engine::gui(engine());
         engine::GuiStyle style;
         style.fontSize = gui.screenHeight() / 10;
         gui.label({10.f, 200.f, 300.f, 80.f}, "88 FPS", style);
@@ -165,10 +165,10 @@ TEST(UiDrawing, TinyWindowsKeepButtonsClickableWithFocusToo) {
     rig.backend->pointerRelease({160, 162});
     EXPECT_EQ(counter->clicks, 1);
     // The gamepad's way: the first push focuses a button, A clicks it.
-    EXPECT_FALSE(rig.engine->uiPointer().activateFocus());
-    rig.engine->uiPointer().moveFocus({0, 1});
-    ASSERT_NE(rig.engine->uiPointer().focused(), nullptr);
-    EXPECT_TRUE(rig.engine->uiPointer().activateFocus());
+    EXPECT_FALSE(engine::uiPointer(*rig.engine).activateFocus());
+    engine::uiPointer(*rig.engine).moveFocus({0, 1});
+    ASSERT_NE(engine::uiPointer(*rig.engine).focused(), nullptr);
+    EXPECT_TRUE(engine::uiPointer(*rig.engine).activateFocus());
     EXPECT_EQ(counter->clicks, 2);
 }
 

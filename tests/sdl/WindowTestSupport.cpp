@@ -5,7 +5,7 @@
 
 #include "backend/sdl/ScriptWindow.h"
 #include "engine/EngineTypes.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "kits/rifle/Rifle.h"
 #include "levelplay/GlobalScripts.h"
 
@@ -73,8 +73,8 @@ float luminanceSpread(const sdl::Image& image, Region r) {
 }
 
 WindowRig::WindowRig(glm::ivec2 size, std::function<void(engine::TypeRegistry&)> registerTypes) {
+    engine::registerEngineTypes(registry);
     if (registerTypes) registerTypes(registry);
-    else engine::registerEngineTypes(registry);
     log.echoToStderr = false;
     engine = std::make_unique<engine::Engine>(registry, log);
     engine->loadBuildList(SR_DATA_DIR);

@@ -5,8 +5,8 @@
 #include "backend/headless/ScriptRunner.h"
 #include "backend/sdl/Image.h"
 #include "backend/sdl/SdlBackend.h"
-#include "engine/Engine.h"
-#include "engine/Value.h"
+#include "engine/base/Value.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>

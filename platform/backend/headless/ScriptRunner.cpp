@@ -1,18 +1,19 @@
 #include "ScriptRunner.h"
 
-#include "engine/Animation.h"
-#include "engine/DataDir.h"
-#include "engine/FileRead.h"
-#include "engine/Audio.h"
-#include "engine/Gui.h"
-#include "engine/Input.h"
-#include "engine/InputMapping.h"
-#include "engine/JsonRead.h"
-#include "engine/KeyNames.h"
-#include "engine/UiPointer.h"
-#include "engine/Settings.h"
-#include "engine/Store.h"
-#include "engine/Ui.h"
+#include "engine/base/FileRead.h"
+#include "engine/data/DataDir.h"
+#include "engine/data/JsonRead.h"
+#include "engine/data/Settings.h"
+#include "engine/data/Store.h"
+#include "engine/EngineTypes.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyNames.h"
+#include "engine/interface/Gui.h"
+#include "engine/interface/InputMapping.h"
+#include "engine/interface/Ui.h"
+#include "engine/interface/UiPointer.h"
+#include "engine/media/Animation.h"
+#include "engine/media/Audio.h"
 
 #include <algorithm>
 #include <limits>
@@ -101,6 +102,7 @@ public:
 
     int run() {
         if (std::string problem = validateShape(); !problem.empty()) return bad(problem);
+        engine::registerEngineTypes(registry_);
         if (options_.registerTypes) options_.registerTypes(registry_);
         log_.echoToStderr = std::getenv("SR_SCRIPT_LOG") != nullptr;
         engine_ = std::make_unique<engine::Engine>(registry_, log_);
@@ -127,7 +129,7 @@ public:
         // Mouse, key and touch steps enter where a window's device events do.
         feed_ = std::make_unique<engine::InputFeed>(engine_->input());
         feed_->setShared(true);
-        feed_->setUi(&engine_->uiPointer());
+        feed_->setUi(&engine::uiPointer(*engine_));
         std::string first = script_.contains("scene") ? script_["scene"].get<std::string>()
                                                       : (engine_->buildList().empty() ? "" : engine_->buildList()[0]);
         // The first scene's file is read while the game prepares its engine.
@@ -795,7 +797,7 @@ private:
     }
     Json probeAudio() {
         Json list = Json::array();
-        if (auto* rec = engine_->audio().recorder())
+        if (auto* rec = engine::audio(*engine_).recorder())
             for (auto& e : rec->takeEvents())
                 list.push_back({{"object", printable(e.object)}, {"clip", printable(e.clip)}, {"kind", e.kind}, {"loop", e.loop},
                                 {"pitch", engine::floatJson(e.pitch)}, {"volume", engine::floatJson(e.volume)}});
@@ -803,7 +805,7 @@ private:
     }
     Json probeGui() {
         Json list = Json::array();
-        for (auto& d : engine_->gui().lastPass())
+        for (auto& d : engine::gui(*engine_).lastPass())
             list.push_back({{"kind", d.kind},
                             {"rect", Json::array({engine::floatJson(d.rect.x), engine::floatJson(d.rect.y),
                                                   engine::floatJson(d.rect.w), engine::floatJson(d.rect.h)})},

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Engine.h"
-#include "engine/Value.h"
+#include "engine/base/Value.h"
+#include "engine/core/Engine.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "ControllerMappings.h"
 
-#include "engine/FileRead.h"
+#include "engine/base/FileRead.h"
 
 #include <SDL.h>
 

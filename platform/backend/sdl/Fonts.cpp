@@ -1,6 +1,6 @@
 #include "Fonts.h"
 
-#include "engine/FileRead.h"
+#include "engine/base/FileRead.h"
 
 #include <stb_truetype.h>
 

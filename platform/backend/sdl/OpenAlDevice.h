@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Audio.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/media/Audio.h"
 
 #include <map>
 #include <memory>

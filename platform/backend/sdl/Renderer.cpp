@@ -1,10 +1,10 @@
 #include "Renderer.h"
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Settings.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Settings.h"
+#include "engine/media/Camera.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/media/ParticleSystem.h"
 #include "engine/procedural/Figure.h"
 
 #include <glm/gtc/matrix_access.hpp>

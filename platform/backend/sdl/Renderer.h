@@ -2,8 +2,8 @@
 
 #include "GlResources.h"
 
-#include "engine/Assets.h"
-#include "engine/Bounds.h"
+#include "engine/base/Bounds.h"
+#include "engine/core/Assets.h"
 
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>

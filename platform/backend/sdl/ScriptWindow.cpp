@@ -1,7 +1,7 @@
 #include "ScriptWindow.h"
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 
 #include <iostream>
 #include <stdexcept>

@@ -7,13 +7,13 @@
 #include "UiPainter.h"
 #include "UiRenderer.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/Settings.h"
-#include "engine/Store.h"
-#include "engine/Input.h"
-#include "engine/InputMapping.h"
-#include "engine/UiPointer.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Settings.h"
+#include "engine/data/Store.h"
+#include "engine/input/Input.h"
+#include "engine/interface/InputMapping.h"
+#include "engine/interface/UiPointer.h"
+#include "engine/media/Audio.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
@@ -316,11 +316,11 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Engine& engine, const Windo
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (options.liveInput) engine.input().setScreenSize(frame);
     s.feed = std::make_unique<engine::InputFeed>(engine.input());
-    s.feed->setUi(&engine.uiPointer());
+    s.feed->setUi(&engine::uiPointer(engine));
 
     if (options.sound) {
         auto device = std::make_unique<OpenAlDevice>(engine.log());
-        engine.audio().setDevice(std::move(device));
+        engine::audio(engine).setDevice(std::move(device));
     }
 
     if (s.settings) {
@@ -438,12 +438,12 @@ void SdlBackend::pumpEvents() {
             if (!live) break;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 feed.releaseAll();
-                eng.uiPointer().cancel();
+                engine::uiPointer(eng).cancel();
                 eng.focusChanged(false);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 eng.focusChanged(true);
             } else if (e.window.event == SDL_WINDOWEVENT_LEAVE && !s.cursorCaptured) {
-                eng.uiPointer().cancel();
+                engine::uiPointer(eng).cancel();
             }
             break;
         case SDL_KEYDOWN:
@@ -454,7 +454,7 @@ void SdlBackend::pumpEvents() {
             if (s.inputSuspended && down && !e.key.repeat && keyTap)
                 if (const char* tapped = SDL_GetKeyName(e.key.keysym.sym); tapped && *tapped) keyTap(tapped);
             if (!live || inspectorKeys) break;
-            if (down && e.key.keysym.sym == SDLK_TAB) eng.uiPointer().moveFocus({0.f, (e.key.keysym.mod & KMOD_SHIFT) ? -1.f : 1.f});
+            if (down && e.key.keysym.sym == SDLK_TAB) engine::uiPointer(eng).moveFocus({0.f, (e.key.keysym.mod & KMOD_SHIFT) ? -1.f : 1.f});
             const char* name = SDL_GetKeyName(e.key.keysym.sym);
             if (name && *name) feed.key(name, down);
             break;

@@ -1,11 +1,11 @@
 #include "UiPainter.h"
 
-#include "engine/Settings.h"
+#include "engine/data/Settings.h"
 
-#include "engine/Engine.h"
-#include "engine/Gui.h"
-#include "engine/Input.h"
-#include "engine/UiPointer.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/interface/Gui.h"
+#include "engine/interface/UiPointer.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -160,7 +160,7 @@ void drawText(ImDrawList* list, const FontSet& fonts, const engine::Rect& rect, 
 }
 
 void UiPainter::draw(engine::Engine& engine, ImDrawList* list, glm::ivec2 screen) {
-    engine::UiPointer& pointer = engine.uiPointer();
+    engine::UiPointer& pointer = engine::uiPointer(engine);
     pointer.refreshHover();
     focusShown_ = pointer.showFocus() ? pointer.focused() : nullptr;
     textScale_ = static_cast<float>(std::atoi(engine.settings().choiceName(engine::setting::TextSize).c_str())) / 100.f;
@@ -239,7 +239,7 @@ void UiPainter::drawElement(engine::Engine& engine, engine::GameObject& go, ImDr
 }
 
 void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list, GuiLayer layer) {
-    for (const engine::GuiDraw& d : engine.gui().lastPass()) {
+    for (const engine::GuiDraw& d : engine::gui(engine).lastPass()) {
         const bool scope = d.kind == "texture" && d.text == kScopePicture;
         if (scope != (layer == GuiLayer::Scope)) continue;
         const engine::Rect& r = d.rect;

@@ -3,8 +3,8 @@
 #include "Fonts.h"
 #include "GlResources.h"
 
-#include "engine/Object.h"
-#include "engine/Ui.h"
+#include "engine/core/Object.h"
+#include "engine/interface/Ui.h"
 
 #include <imgui.h>
 #include <glm/glm.hpp>

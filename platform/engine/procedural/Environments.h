@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Value.h"
+#include "engine/base/Value.h"
 
 #include <string_view>
 #include <vector>

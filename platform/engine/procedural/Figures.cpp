@@ -4,9 +4,9 @@
 #include "MeshBuilder.h"
 #include "Procedural.h"
 
-#include "engine/Animation.h"
-#include "engine/GameObject.h"
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/Animation.h"
 
 #include <algorithm>
 #include <cmath>

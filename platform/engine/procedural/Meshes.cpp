@@ -4,7 +4,7 @@
 #include "Noise.h"
 #include "Procedural.h"
 
-#include "engine/MathConventions.h"
+#include "engine/base/MathConventions.h"
 
 #include <algorithm>
 #include <cmath>

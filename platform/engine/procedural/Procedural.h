@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Assets.h"
+#include "engine/core/Assets.h"
 
 // The game's art and sound, made by code. buildAssets fills the registry once at start-up; scene files then name
 // the assets (AssetNames.h lists them). Every asset is a pure function of fixed seeds: the same bytes each run.

@@ -1,8 +1,8 @@
 #include "AIPilot.h"
 
-#include "engine/Engine.h"
-#include "engine/MathConventions.h"
-#include "engine/TypeRegistry.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "Projectile.h"
 #include "ScoreKeeper.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace aircombat {
 

@@ -1,6 +1,6 @@
 #include "CombatPlayer.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace aircombat {
 

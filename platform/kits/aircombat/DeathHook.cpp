@@ -1,6 +1,6 @@
 #include "DeathHook.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace aircombat {
 

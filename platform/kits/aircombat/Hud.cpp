@@ -3,8 +3,8 @@
 #include "DamageReceiver.h"
 #include "PlayerController.h"
 
-#include "engine/Engine.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace aircombat {
 

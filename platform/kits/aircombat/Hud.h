@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Gui.h"
-#include "engine/Value.h"
+#include "engine/base/Value.h"
+#include "engine/core/Component.h"
+#include "engine/interface/Gui.h"
 
 namespace engine {
 template <typename T>

@@ -3,9 +3,9 @@
 #include "Projectile.h"
 #include "WeaponController.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/media/Audio.h"
 
 namespace aircombat {
 

@@ -1,8 +1,8 @@
 #include "PlayerController.h"
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/input/Input.h"
 
 namespace aircombat {
 

@@ -2,8 +2,8 @@
 
 #include "DamageReceiver.h"
 
-#include "engine/Engine.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 #include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"
 

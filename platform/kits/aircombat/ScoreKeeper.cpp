@@ -1,6 +1,6 @@
 #include "ScoreKeeper.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace aircombat {
 

@@ -1,7 +1,7 @@
 #include "WeaponController.h"
 
-#include "engine/Engine.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace aircombat {
 

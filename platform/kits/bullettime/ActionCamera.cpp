@@ -3,11 +3,11 @@
 #include "ActionPreset.h"
 #include "Bullet.h"
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/MathConventions.h"
-#include "engine/Settings.h"
-#include "engine/TypeRegistry.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/data/Settings.h"
+#include "engine/input/Input.h"
 #include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"
 

@@ -4,7 +4,7 @@
 #include "Bullet.h"
 #include "BulletTarget.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace bullettime {
 

@@ -4,10 +4,10 @@
 #include "ActionPreset.h"
 #include "BulletTarget.h"
 
-#include "engine/Engine.h"
-#include "engine/MathConventions.h"
-#include "engine/Settings.h"
-#include "engine/TypeRegistry.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/data/Settings.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
 

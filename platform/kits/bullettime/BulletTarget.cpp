@@ -2,10 +2,10 @@
 
 #include "Bullet.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/MathConventions.h"
-#include "engine/TypeRegistry.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/media/Audio.h"
 
 namespace bullettime {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Assets.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "physics/PhysicsWorld.h"
 
 #include <memory>

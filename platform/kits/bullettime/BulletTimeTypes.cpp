@@ -5,8 +5,8 @@
 #include "Bullet.h"
 #include "BulletTarget.h"
 
-#include "engine/Engine.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace bullettime {
 

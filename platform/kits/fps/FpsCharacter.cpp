@@ -3,9 +3,9 @@
 #include "FpsPlayer.h"
 #include "FpsWeapon.h"
 
-#include "engine/Engine.h"
-#include "engine/MathConventions.h"
-#include "engine/TypeRegistry.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 #include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"
 

@@ -3,7 +3,7 @@
 #include "kits/aircombat/DeathHook.h"
 #include "kits/aircombat/Launcher.h"
 
-#include "engine/Ui.h"
+#include "engine/interface/Ui.h"
 
 #include <string>
 #include <vector>

@@ -3,11 +3,11 @@
 #include "kits/aircombat/DamageReceiver.h"
 #include "kits/aircombat/PlayerController.h"
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/MathConventions.h"
-#include "engine/Settings.h"
-#include "engine/TypeRegistry.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/data/Settings.h"
+#include "engine/input/Input.h"
 
 namespace fps {
 

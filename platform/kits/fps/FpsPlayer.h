@@ -3,8 +3,8 @@
 #include "kits/aircombat/DeathHook.h"
 #include "kits/rifle/FirstPersonController.h"
 
-#include "engine/Camera.h"
-#include "engine/Ui.h"
+#include "engine/interface/Ui.h"
+#include "engine/media/Camera.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "FpsPlayer.h"
 #include "FpsWeapon.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace fps {
 

@@ -4,10 +4,10 @@
 
 #include "kits/aircombat/DamageReceiver.h"
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/MathConventions.h"
-#include "engine/TypeRegistry.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/media/Camera.h"
 #include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"

@@ -2,7 +2,7 @@
 
 #include "kits/aircombat/Launcher.h"
 
-#include "engine/Ui.h"
+#include "engine/interface/Ui.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "FirstPersonController.h"
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/MathConventions.h"
-#include "engine/TypeRegistry.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/media/Camera.h"
 #include "physics/CharacterController.h"
 
 #include <algorithm>

@@ -1,15 +1,15 @@
 #include "Rifle.h"
 
-#include "engine/Settings.h"
+#include "engine/data/Settings.h"
 
 #include "WeaponHandle.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/Gui.h"
-#include "engine/Input.h"
-#include "engine/MathConventions.h"
-#include "engine/TypeRegistry.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/interface/Gui.h"
+#include "engine/media/Audio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +135,7 @@ void Rifle::onGUI() {
     if (!showOverlay) return;
     // Another camera has the screen (an action camera following the bullet): nothing to aim through.
     if (engine::Camera* cam = camera.get(); cam && !cam->enabled) return;
-    engine::Gui& gui = engine().gui();
+    engine::Gui& gui = engine::gui(engine());
     float w = static_cast<float>(gui.screenWidth()), h = static_cast<float>(gui.screenHeight());
     // Scoped, the scope picture carries the reticle (drawn where the view line is, sway included); a second
     // mark at the screen's centre would disagree with it.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Assets.h"
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Gui.h"
-#include "engine/Ray.h"
+#include "engine/base/Ray.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/interface/Gui.h"
+#include "engine/media/Camera.h"
 
 #include <functional>
 #include <map>

@@ -1,9 +1,9 @@
 #include "RifleInputController.h"
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/MathConventions.h"
-#include "engine/TypeRegistry.h"
+#include "engine/base/MathConventions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/input/Input.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "WeaponHandle.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include "TouchRig.h"
 #include "TouchStick.h"
 
-#include "engine/Engine.h"
-#include "engine/InputMapping.h"
+#include "engine/core/Engine.h"
+#include "engine/interface/InputMapping.h"
 
 #include <algorithm>
 

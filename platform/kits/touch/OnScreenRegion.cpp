@@ -1,7 +1,7 @@
 #include "OnScreenRegion.h"
 
-#include "engine/Engine.h"
-#include "engine/InputMapping.h"
+#include "engine/core/Engine.h"
+#include "engine/interface/InputMapping.h"
 
 namespace touch {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Input.h"
-#include "engine/Ui.h"
+#include "engine/core/Component.h"
+#include "engine/input/Input.h"
+#include "engine/interface/Ui.h"
 
 #include <optional>
 

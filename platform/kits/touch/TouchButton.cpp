@@ -2,7 +2,7 @@
 
 #include "OnScreenRegion.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace touch {
 

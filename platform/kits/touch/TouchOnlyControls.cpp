@@ -1,8 +1,8 @@
 #include "TouchOnlyControls.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 
 namespace touch {
 

@@ -4,7 +4,7 @@
 #include "TouchOnlyControls.h"
 #include "TouchStick.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace touch {
 
