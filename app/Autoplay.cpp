@@ -28,7 +28,7 @@ std::string allLevels() { return fmt::format("1-{}", kLevelCount); }
 
 int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
     autoplay::Session s(options.stop);
-    if (!s.open(options.scenesDir, options.dataDir, options.dataLock, options.seed, err)) return 2;
+    if (!s.open(options.scenesDir, options.dataDir, options.dataLock, options.configDir, options.seed, err)) return 2;
     if (levelplay::rangeMode(s.e().store()) != options.mode) levelplay::setRangeMode(s.e().store(), options.mode);
     const bool marksman = options.mode == levelplay::RangeMode::Marksman;
     std::vector<LevelOutcome> outcomes;
@@ -41,6 +41,8 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
     }
     int won = static_cast<int>(std::count_if(outcomes.begin(), outcomes.end(), [](auto& o) { return o.won; }));
     const int played = options.lastLevel - options.firstLevel + 1;
+    // The run ends as a player's does: the quit saves the progress and the settings in their folders.
+    s.e().quit();
     autoplay::PlayByPlay(out).levelsWon(won, played);
     return won == played ? 0 : 1;
 }

@@ -25,6 +25,8 @@ struct AutoplayOptions {
     std::optional<std::filesystem::path> dataDir;
     // The hold on dataDir that the store's saves follow; null when the run holds none.
     engine::DataDirLock* dataLock = nullptr;
+    // Folder of the settings file; empty: the run's settings start from the defaults and are written nowhere.
+    std::filesystem::path configDir;
     unsigned long long seed = 1;
     int firstLevel = 1;
     int lastLevel = levelplay::kLevelCount;
@@ -34,7 +36,7 @@ struct AutoplayOptions {
     // Real seconds per frame.
     float frameSeconds = 1.f / 60.f;
     // Asked before every frame; once it says yes the run quits as the player's quit would (the store is saved)
-    // and ends.
+    // and ends. A run that plays to its end quits the same way.
     std::function<bool()> stop;
 };
 
@@ -63,6 +65,6 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
 // Loads every scene of the build list, checks the range's level data and proves each level winnable with the
 // bot in both modes; in Marksman it also fires one shot held dead on a bottle's centre (it must miss in most
 // levels, and the count is printed) and one corrected shot (it must hit in every level). One line per level, and
-// a non-zero exit naming the first problem. `stop` as for autoplay.
+// a non-zero exit naming the first problem. `stop` and `configDir` as for autoplay.
 int runValidate(const std::filesystem::path& scenesDir, std::ostream& out, std::ostream& err,
-                const std::function<bool()>& stop = {});
+                const std::function<bool()>& stop = {}, const std::filesystem::path& configDir = {});

@@ -2,6 +2,8 @@
 
 #include "GameTypes.h"
 
+#include "backend/headless/RunSettings.h"
+
 #include "engine/data/DataDir.h"
 #include "engine/interface/Ui.h"
 #include "kits/bullettime/Bullet.h"
@@ -19,7 +21,7 @@ namespace fs = std::filesystem;
 using engine::GameObject;
 
 bool Session::open(const fs::path& scenesDir, const std::optional<fs::path>& dataDir, engine::DataDirLock* dataLock,
-                   unsigned long long seed, std::ostream& err) {
+                   const fs::path& configDir, unsigned long long seed, std::ostream& err) {
     registerGameTypes(registry_);
     log_.echoToStderr = false;
     engine_ = std::make_unique<engine::Engine>(registry_, log_);
@@ -45,6 +47,7 @@ bool Session::open(const fs::path& scenesDir, const std::optional<fs::path>& dat
     store_->load();
     store_->holdWith(dataLock);
     engine_->setStore(store_.get());
+    settings_ = headless::openRunSettings(*engine_, configDir, log_);
     engine_->random().seed(seed);
     prepareGameEngine(*engine_);
     // What each bullet meets, for the play-by-play.

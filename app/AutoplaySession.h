@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/data/Settings.h"
 #include "engine/data/Store.h"
 
 #include <filesystem>
@@ -31,9 +32,11 @@ public:
     ~Session();
 
     // Builds the engine on the scene list of `scenesDir` with the store in `dataDir`, or in a fresh temporary
-    // folder (removed with the session) when none is given. False, with the reason on `err`, when it cannot.
+    // folder (removed with the session) when none is given, and the settings file in `configDir`, or settings
+    // of its own when that is empty. False, with the reason on `err`, when it cannot.
     bool open(const std::filesystem::path& scenesDir, const std::optional<std::filesystem::path>& dataDir,
-              engine::DataDirLock* dataLock, unsigned long long seed, std::ostream& err);
+              engine::DataDirLock* dataLock, const std::filesystem::path& configDir, unsigned long long seed,
+              std::ostream& err);
 
     engine::Engine& e() { return *engine_; }
     // What the bullets met since the list was last cleared, by object name.
@@ -50,6 +53,7 @@ private:
     engine::Log log_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::Store> store_;
+    std::unique_ptr<engine::Settings> settings_;
     std::filesystem::path dataDir_;
     bool ownsDataDir_ = false;
     std::vector<std::string> hits_;

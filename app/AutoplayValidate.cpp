@@ -300,9 +300,10 @@ int validateLevels(Session& s, const fs::path& scenesDir, std::ostream& out, std
 
 } // namespace
 
-int runValidate(const fs::path& scenesDir, std::ostream& out, std::ostream& err, const std::function<bool()>& stop) {
+int runValidate(const fs::path& scenesDir, std::ostream& out, std::ostream& err, const std::function<bool()>& stop,
+                const fs::path& configDir) {
     Session s(stop);
-    if (!s.open(scenesDir, std::nullopt, nullptr, 1, err)) return 2;
+    if (!s.open(scenesDir, std::nullopt, nullptr, configDir, 1, err)) return 2;
     try {
         return validateLevels(s, scenesDir, out, err);
     } catch (const Session::Stopped&) {

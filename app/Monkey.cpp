@@ -8,6 +8,8 @@
 #include "GameTypes.h"
 #include "QuitSignals.h"
 
+#include "backend/headless/RunSettings.h"
+
 #include "engine/core/Engine.h"
 #include "engine/data/DataDir.h"
 #include "engine/data/Store.h"
@@ -59,6 +61,8 @@ private:
         engine::TypeRegistry registry;
         engine::Log log;
         std::unique_ptr<engine::Store> store;
+        // Declared before the engine, so that it outlives what the engine holds that listens to it.
+        std::unique_ptr<engine::Settings> settings;
         std::unique_ptr<engine::Engine> engine;
         std::unique_ptr<engine::InputFeed> feed;
     };
@@ -84,8 +88,8 @@ private:
         return true;
     }
 
-    // Starts the app on the first scene of the build list, as a player's launch does. False when it cannot.
-    bool launch() {
+    // Starts the app as a player's launch does, as far as its store and settings; false when it cannot.
+    bool open() {
         levelplay::GlobalScripts::reset();
         app_ = std::make_unique<App>();
         App& a = *app_;
@@ -102,7 +106,15 @@ private:
         a.store = std::make_unique<engine::Store>(dataDir_ / std::string(engine::storeFileName), a.log);
         storeLoaded_ = a.store->load();
         a.engine->setStore(a.store.get());
+        a.settings = headless::openRunSettings(*a.engine, options_.configDir.empty() ? dataDir_ / "config" : options_.configDir, a.log);
         a.engine->random().seed(options_.seed + static_cast<unsigned long long>(tally_.launches));
+        ++tally_.launches;
+        return true;
+    }
+
+    // Goes on with the launch open() began, up to the first scene of the build list. False when it cannot.
+    bool start() {
+        App& a = *app_;
         a.engine->input().setScreenSize(hand_.pickScreen());
         a.feed = std::make_unique<engine::InputFeed>(a.engine->input());
         a.feed->setUi(&engine::uiPointer(*a.engine));
@@ -117,7 +129,6 @@ private:
         hand_.attach(*a.engine, *a.feed);
         checks_.launched();
         gesture_ = {};
-        ++tally_.launches;
         const std::string first = a.engine->buildList().front();
         if (!a.engine->enterSceneNow(first)) {
             auto lines = a.log.captured();
@@ -127,16 +138,21 @@ private:
         return true;
     }
 
-    // The player quit: the app starts again, and the store the quit saved must load as it was. True when the
-    // run must stop.
+    // The player quit: the app starts again, and the store the quit saved must load as it was, before the game
+    // makes its first changes (the settings it keeps in the store too, for one). True when the run must stop.
     bool relaunch() {
         checks_.quitSaved(dataDir_);
         app_.reset();
-        if (!launch()) {
+        if (!open()) {
             report_.noRelaunch(playSeconds(), tally_.frames);
             return true;
         }
-        return checks_.relaunched(storeLoaded_, *app_->store);
+        if (checks_.relaunched(storeLoaded_, *app_->store)) return true;
+        if (!start()) {
+            report_.noRelaunch(playSeconds(), tally_.frames);
+            return true;
+        }
+        return false;
     }
 
     void nextGesture() {
@@ -201,7 +217,7 @@ int Monkey::run() {
     out_ << fmt::format("monkey: seed {}, {} s of play at {:.4f} s a frame\n", options_.seed, options_.seconds,
                         options_.frameSeconds);
     out_.flush();
-    if (!launch()) return 2;
+    if (!open() || !start()) return 2;
 
     const auto frames = static_cast<long long>(std::ceil(options_.seconds / options_.frameSeconds - 1e-9));
     bool stop = false;

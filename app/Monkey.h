@@ -36,6 +36,9 @@ struct MonkeyOptions {
     // Keeps every level run and arena round as a replay file in this folder (run-NNNN-ROUND.replay), and the
     // run a failure was found in, up to that frame, as finding.replay (`sniper-range replay` plays it).
     std::filesystem::path replays;
+    // Folder of the settings file; empty: a folder of the run's own inside its data folder, so that what the
+    // monkey set outlives a quit and a new launch as a player's settings do.
+    std::filesystem::path configDir;
 };
 
 // Runs the monkey and writes its report to `out`: 0 when every check held, 1 on the first failure (its line

@@ -250,7 +250,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path sceneFolder = scenesDir(scenes);
     // Whatever ran, a signal that stopped it gives the conventional exit code.
     const auto finish = [](int code) { return quitSignal() != 0 ? quitSignalExitCode(quitSignal()) : code; };
-    if (*validate) return finish(runValidate(sceneFolder, std::cout, std::cerr, [] { return quitSignal() != 0; }));
+    // Only a player's game reads and writes the player's settings unless a folder is named.
+    const std::filesystem::path config = configDir ? std::filesystem::path(*configDir) : std::filesystem::path();
+    if (*validate) return finish(runValidate(sceneFolder, std::cout, std::cerr, [] { return quitSignal() != 0; }, config));
     if (*replay) {
         ReplayOptions options{sceneFolder, replayFile, replayWindow, [] { return quitSignal() != 0; }};
         return finish(runReplay(options, std::cout, std::cerr));
@@ -263,8 +265,6 @@ int main(int argc, char** argv) {
     const bool showOnly = !*script && !*autoplay && (headlessFlag || !displayAvailable()) && !dataDir;
     if ((!*autoplay || dataDir) && !showOnly && !holdDataDir(lock, data)) return finish(1);
 
-    // Only a player's game reads and writes the player's settings unless a folder is named.
-    const std::filesystem::path config = configDir ? std::filesystem::path(*configDir) : std::filesystem::path();
     // Every save follows the folder held: it never lands in a folder another copy holds.
     const auto held = [&]() { return lock.held() ? &lock : nullptr; };
     headless::ScriptOptions scripted = scriptOptions(sceneFolder, data, seed);
@@ -275,6 +275,7 @@ int main(int argc, char** argv) {
         MonkeyOptions monkeyRun = monkeyOptions;
         monkeyRun.scenesDir = sceneFolder;
         monkeyRun.seed = seed.value_or(1);
+        monkeyRun.configDir = config;
         return finish(runMonkey(monkeyRun, std::cout, std::cerr));
     }
     if (*autoplay) {
@@ -283,6 +284,7 @@ int main(int argc, char** argv) {
         if (dataDir) options.dataDir = data;
         options.seed = seed.value_or(1);
         options.dataLock = held();
+        options.configDir = config;
         options.firstLevel = range->first;
         options.lastLevel = range->second;
         options.mode = *mode;

@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include "RunSettings.h"
 #include "ScriptProbes.h"
 #include "ScriptValidator.h"
 #include "ScriptVerbs.h"
@@ -8,7 +9,6 @@
 #include "engine/base/FileRead.h"
 #include "engine/data/DataDir.h"
 #include "engine/data/JsonRead.h"
-#include "engine/data/Settings.h"
 #include "engine/data/Store.h"
 #include "engine/input/Input.h"
 #include "engine/interface/InputMapping.h"
@@ -49,12 +49,7 @@ public:
         store_->holdWith(options_.dataLock);
         engine_->setStore(store_.get());
         applyPrefs();
-        settings_ = std::make_unique<engine::Settings>(
-            options_.configDir.empty() ? std::filesystem::path()
-                                       : options_.configDir / std::string(engine::settingsFileName),
-            log_);
-        settings_->loadOrMigrate(*store_);
-        engine_->setSettings(settings_.get());
+        settings_ = openRunSettings(*engine_, options_.configDir, log_);
         unsigned long long seed = options_.seed ? *options_.seed : script_.value("seed", 1ull);
         engine_->random().seed(seed);
         engine_->input().setScreenSize({check.screen()[0], check.screen()[1]});
