@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Settings.h"
 #include "engine/input/Input.h"
+#include "engine/interface/InputMapping.h"
 #include "engine/interface/UiPointer.h"
 
 #include <fmt/format.h>
@@ -482,7 +483,7 @@ void SettingsScreen::update() {
         takePress();
         return;
     }
-    if (in.getKeyDown("Escape") || in.getButtonDown("xbox b button")) {
+    if (in.getKeyDown("Escape") || in.getButtonDown(engine::InputMapping::standard().cancelButton)) {
         Close();
         return;
     }
