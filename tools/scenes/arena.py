@@ -541,10 +541,11 @@ def _dialogs(scene):
         ui_rect((0.5, 0.5), (0.5, 0.5), (-24, 8), (24, 104)), {"type": "UiImage", "texture": "BottleIcon"}])
     scene.button("menuResume", "Resume", "menuPanel", [call(ui, "Resume")],
                  ui_rect((0.5, 0.5), (0.5, 0.5), (-150, -95), (150, -45)))
+    # The other two side by side under it, inside the dialog.
     scene.button("menuMain", "Main menu", "menuPanel", [call(ui, "MainMenu")],
-                 ui_rect((0.5, 0.5), (0.5, 0.5), (-150, -165), (150, -115)))
+                 ui_rect((0.5, 0.5), (0.5, 0.5), (-150, -165), (-6, -115)), size=24)
     scene.button("menuSettings", "Settings", "menuPanel", [call(ui, "OpenSettings")],
-                 ui_rect((0.5, 0.5), (0.5, 0.5), (-150, -235), (150, -185)))
+                 ui_rect((0.5, 0.5), (0.5, 0.5), (6, -165), (150, -115)), size=24)
 
 
 def _spine(scene, sentries):
