@@ -55,6 +55,10 @@ engine::GameObject* LevelManger::entry(const std::vector<engine::Ref<engine::Gam
 void LevelManger::awake() {
     Inatance = this;
     totalcheck = true;
+    // The level selection sets the app-wide index beside the stored level. A run that enters the range with the
+    // stored level alone (a script's prefs) takes the index from it, so that the objectives, the time limit and
+    // the rating read the level that is built here rather than level 1's.
+    if (const int n = currentLevel(); levelRow(n)) GlobalScripts::CurrLevelIndex = n - 1;
     StartGame();
     Active_Levels();
 }

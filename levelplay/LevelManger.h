@@ -21,7 +21,8 @@ std::optional<LevelRow> levelRow(int n);
 int environmentOf(int n);
 
 // Builds the level that "CurrentLevel" names while the gameplay scene is created: environment, player spot,
-// target group, objective text, sky and magazine. Each frame it shows the tracker's targets left.
+// target group, objective text, sky and magazine, with the app-wide level index brought in line with it. Each
+// frame it shows the tracker's targets left.
 class LevelManger : public engine::Behaviour {
 public:
     static inline engine::Ref<LevelManger> Inatance;

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Settings.h"
 #include "engine/input/Input.h"
+#include "engine/interface/InputMapping.h"
 #include "engine/interface/UiPointer.h"
 
 #include <fmt/format.h>
@@ -362,7 +363,10 @@ void SettingsScreen::buildBindings(engine::GameObject& content) {
         const auto shown = [&](engine::BindingSlot slot, int index) {
             if (listeningAction_ == action.id && listeningSlot_ == index)
                 return std::string(slot == engine::BindingSlot::Key ? "Press a key..." : "Press a button...");
-            return engine::controlDisplayName(engine::boundControl(controls, action.id, slot), slot);
+            const std::string bound = engine::boundControl(controls, action.id, slot);
+            // Unbound, what always does it (the wheel zooms, the left stick walks) rather than "none".
+            const std::string& also = slot == engine::BindingSlot::Key ? action.alsoKey : action.alsoPad;
+            return bound.empty() && !also.empty() ? also : engine::controlDisplayName(bound, slot);
         };
         const std::string id = action.id;
         button(e, name + ".Key", &content, {0.5f, 1.f}, {-112.f, bottom}, {60.f, top},
@@ -482,7 +486,7 @@ void SettingsScreen::update() {
         takePress();
         return;
     }
-    if (in.getKeyDown("Escape") || in.getButtonDown("xbox b button")) {
+    if (in.getKeyDown("Escape") || in.getButtonDown(engine::InputMapping::standard().cancelButton)) {
         Close();
         return;
     }

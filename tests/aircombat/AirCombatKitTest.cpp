@@ -7,6 +7,8 @@
 #include "kits/aircombat/Projectile.h"
 
 #include "engine/base/MathConventions.h"
+#include "engine/input/InputBindings.h"
+#include "engine/interface/InputMapping.h"
 
 namespace combat_test {
 namespace {
@@ -163,9 +165,54 @@ TEST_F(AirCombatKit, TheWeaponControllerShowsOnlyTheLauncherInHandAndThePlayerCo
     e->time().timeScale = 1.f;
     frames(2);
     EXPECT_EQ(cannon.shotsFired, 1);
-    e->input().pressKey("R");
+    e->input().pressButton("Reload");
     frames(1);
     EXPECT_TRUE(cannon.reloading());
+}
+
+// Reload is the player's to bind: a key or pad press that enters where the window's events do reloads the gun in
+// hand when it is the action's control, and the default one no longer does once the action is bound elsewhere.
+TEST_F(AirCombatKit, TheControlBoundToReloadReloadsAndTheOldOneNoLonger) {
+    load(kArmed, kShot);
+    engine::InputFeed feed(e->input());
+    frames(1);
+    auto& cannon = component<aircombat::Launcher>("Cannon");
+    struct Case {
+        const char* key;  // what reload is bound to; empty: its default
+        const char* pad;
+        std::function<void(bool)> press;
+        bool reloads;
+    };
+    const auto key = [&](const char* name) { return [&feed, name](bool down) { feed.key(name, down); }; };
+    const auto pad = [&](engine::GamepadButton b) { return [&feed, b](bool down) { feed.gamepadButton(b, down); }; };
+    const Case cases[] = {
+        {"", "", key("R"), true},
+        {"", "", pad(engine::GamepadButton::East), true},
+        {"T", "", key("T"), true},
+        {"T", "", key("R"), false},
+        {"", "north", pad(engine::GamepadButton::North), true},
+        {"", "north", pad(engine::GamepadButton::East), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("reload on '") + c.key + "' / '" + c.pad + "'");
+        engine::ControlSettings controls;
+        if (*c.key) {
+            ASSERT_EQ(engine::rebind(controls, "reload", engine::BindingSlot::Key, c.key).error, "");
+        }
+        if (*c.pad) {
+            ASSERT_EQ(engine::rebind(controls, "reload", engine::BindingSlot::Pad, c.pad).error, "");
+        }
+        e->input().setControls(controls);
+        cannon.ammo = 1;
+        cannon.reloadProgress = 0.f;
+        c.press(true);
+        feed.flush();
+        frames(1);
+        c.press(false);
+        feed.flush();
+        frames(1);
+        EXPECT_EQ(cannon.reloading(), c.reloads);
+    }
 }
 
 TEST_F(AirCombatKit, ThePilotTurnsAtItsRateAttacksATargetAheadAndStaysAboveItsFloor) {

@@ -108,6 +108,27 @@ TEST(Rebinding, ResetsAndRefusals) {
     EXPECT_EQ(c, ControlSettings{});
 }
 
+// The pad's east button reloads on foot, lands the plane and closes a dialog. Moving reload and landing away
+// swaps other actions onto it; it goes on closing dialogs whatever it is bound to.
+TEST(Rebinding, TheEastButtonKeepsGoingBackOutOfDialogsWhateverIsBoundToIt) {
+    ControlSettings c;
+    ASSERT_EQ(engine::rebind(c, "reload", BindingSlot::Pad, "north").swapped, std::vector<std::string>{"nextGun"});
+    ASSERT_EQ(engine::rebind(c, "land", BindingSlot::Pad, "west").swapped, std::vector<std::string>{"weaponBay"});
+    Rig r(c);
+    const std::string cancel = engine::InputMapping::standard().cancelButton;
+    r.feed.gamepadButton(GamepadButton::East, true);
+    r.frame();
+    for (const char* held : {cancel.c_str(), "Next Gun", "xbox x button"}) EXPECT_TRUE(r.in.getButtonDown(held)) << held;
+    for (const char* free : {"Reload", "Land"}) EXPECT_FALSE(r.in.getButton(free)) << free;
+    r.feed.gamepadButton(GamepadButton::East, false);
+    r.feed.gamepadButton(GamepadButton::North, true);
+    r.feed.gamepadButton(GamepadButton::West, true);
+    r.frame();
+    EXPECT_TRUE(r.in.getButtonDown("Reload"));
+    EXPECT_TRUE(r.in.getButtonDown("Land"));
+    EXPECT_FALSE(r.in.getButton(cancel));
+}
+
 TEST(Rebinding, AnyRunOfRebindsComesBackFromTheFileAsItWasAndClashFree) {
     const auto& actions = engine::inputActions();
     const std::vector<std::string> keys = {"Space", "Q", "E", "F", "Mouse Left", "Mouse Right", "Left Shift", "Up", ""};

@@ -166,8 +166,24 @@ TEST_F(GameplaySceneTest, TheHudKeepsClearOfTheReticleAndItsNumbersCarryCaptions
     EXPECT_EQ(text("BulletsCaption"), "Cartridges");
 }
 
+// A run that enters the range with the stored level alone (a script's prefs) keeps level 1's index unless the
+// range takes it from the level it builds: level 6 then read "3" over its four bottles and ran level 1's clock.
+TEST_F(GameplaySceneTest, ARangeEnteredWithTheStoredLevelAloneCountsAndTimesThatLevel) {
+    enterLevel(6, 0);
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 5);
+    ASSERT_EQ(countTagged("BreakableGlass"), 4);
+    EXPECT_EQ(text("TargetsText"), "4");
+    EXPECT_NEAR(e.findObjectOfType<levelplay::TimeController>()->timeToCompleteLevel, 100.f, 0.1f);
+    auto* tracker = e.findObjectOfType<levelplay::ObjectiveHandler>();
+    tracker->InitObjeiveMech();
+    for (int k = 0; k < 3; ++k) tracker->EnemyKilled();
+    EXPECT_EQ(tracker->Enemies, 1);
+    EXPECT_EQ(tracker->Progress, 0) << "three of four bottles do not win the level";
+}
+
 TEST_F(GameplaySceneTest, ATrackerWithoutAnEntryForTheLevelStaysIdle) {
-    enterLevel(2, 40);
+    // Outside the catalogue nothing is built and the index stays as it was.
+    enterLevel(levelplay::kLevelCount + 1, 40);
     auto* tracker = e.findObjectOfType<levelplay::ObjectiveHandler>();
     tracker->InitObjeiveMech();
     const int before = tracker->Enemies;

@@ -175,6 +175,37 @@ TEST_F(SettingsScreenTest, ABindingTakesThePressedKeyAndSwapsTheActionThatHadIt)
     fs::remove_all(configDir);
 }
 
+// Reload is on the list too. Binding its pad button to north swaps the gun change onto east, and east still
+// goes back out of the dialog.
+TEST_F(SettingsScreenTest, ReloadTakesAPadButtonAndTheEastButtonStillGoesBack) {
+    configDir = freshDir("config");
+    Json steps = pausedWithSettings();
+    for (const char* step : {R"({"click": "SettingsTabControls"})", R"({"frames": 1})", R"({"click": "SettingsBindings"})",
+                             R"({"frames": 1})", R"({"click": "BindingsNext"})", R"({"frames": 1})",
+                             R"({"probe": ["text:Binding.reload.KeyLabel", "text:Binding.reload.PadLabel"]})",
+                             R"({"click": "Binding.reload.Pad"})", R"({"frames": 1})",
+                             R"({"pad": "north", "down": true})", R"({"frames": 2})", R"({"pad": "north", "down": false})",
+                             R"({"frames": 2})",
+                             R"({"probe": ["text:Binding.reload.PadLabel", "text:Binding.nextGun.PadLabel", "text:BindingsNote"]})",
+                             R"({"pad": "east", "down": true})", R"({"frames": 2})", R"({"pad": "east", "down": false})",
+                             R"({"frames": 2})", R"({"probe": ["active:SettingsDialog", "active:PausedPanel"]})"})
+        steps.push_back(Json::parse(step));
+    play(steps);
+    const int first = static_cast<int>(pausedWithSettings().size());
+    EXPECT_EQ(step(first + 6)["text:Binding.reload.KeyLabel"], "R");
+    EXPECT_EQ(step(first + 6)["text:Binding.reload.PadLabel"], "B");
+    const Json& bound = step(first + 13);
+    EXPECT_EQ(bound["text:Binding.reload.PadLabel"], "Y");
+    EXPECT_EQ(bound["text:Binding.nextGun.PadLabel"], "B");
+    EXPECT_EQ(bound["text:BindingsNote"], "swapped with Next gun");
+    const Json& closed = step(first + 18);
+    EXPECT_TRUE(closed["active:SettingsDialog"].is_null() || closed["active:SettingsDialog"] == false);
+    EXPECT_EQ(closed["active:PausedPanel"], true);
+    const Json saved = Json::parse(std::ifstream(configDir / "settings.json"));
+    EXPECT_EQ(saved["bindings"]["reload"]["pad"], "north");
+    fs::remove_all(configDir);
+}
+
 TEST_F(SettingsScreenTest, TheHighContrastReticleIsLargerAndMoreStronglyEdged) {
     // The crosshair is drawn as five edge marks, then the five marks over them (four arms and a dot).
     struct Mark {

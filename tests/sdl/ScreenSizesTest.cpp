@@ -14,6 +14,7 @@
 #include "engine/media/Camera.h"
 #include "engine/media/MeshRenderer.h"
 #include "levelplay/GlobalScripts.h"
+#include "levelplay/RangeMode.h"
 
 #include <fmt/format.h>
 
@@ -202,29 +203,34 @@ std::vector<Shown> shownOnScreen(engine::Engine& e, glm::ivec2 size, const char*
 }
 
 // At each of the three sizes nothing the player reads or presses lies over anything else: the range in play with
-// the frame-time display on, the main menu, the level selection and the mode screen.
+// the frame-time display on (Classic and Marksman), the main menu, the level selection and the mode screen.
 TEST(ScreenSizes, NothingOnAScreenOverlapsAnythingElse) {
     struct Case {
         const char* scene;
         const char* rifle;
         std::function<void(engine::Engine&)> reach;
+        // The range's way to play (Marksman adds its wind and breath plates to the HUD).
+        levelplay::RangeMode mode = levelplay::RangeMode::Classic;
+    };
+    const auto play = [](engine::Engine& e) {
+        ASSERT_TRUE(e.find("playButton")->getComponent<engine::UiButton>()->click());
+        for (engine::Behaviour* d : e.findObjectsOfType<engine::Behaviour>())
+            if (d->typeName() == "fpsDisplay") d->setEnabled(true);
     };
     const Case cases[] = {
-        {"GamePlay_KT7", "SniperRifle", [](engine::Engine& e) {
-             ASSERT_TRUE(e.find("playButton")->getComponent<engine::UiButton>()->click());
-             for (engine::Behaviour* d : e.findObjectsOfType<engine::Behaviour>())
-                 if (d->typeName() == "fpsDisplay") d->setEnabled(true);
-         }},
+        {"GamePlay_KT7", "SniperRifle", play},
+        {"GamePlay_KT7", "SniperRifle", play, levelplay::RangeMode::Marksman},
         {"MainMenu_KT7", nullptr, {}},
         {"Mission_KT7", nullptr, {}},
         {"MissionSelection", nullptr, {}},
     };
     for (const Case& c : cases) {
         for (glm::ivec2 size : kSizes) {
-            SCOPED_TRACE(std::string(c.scene) + " at " + sizeName(size));
+            SCOPED_TRACE(std::string(c.scene) + " (" + levelplay::rangeModeName(c.mode) + ") at " + sizeName(size));
             sdltest::HeadlessGame game;
             engine::Engine& e = *game.engine;
             e.input().setScreenSize(size);
+            levelplay::setRangeMode(e.store(), c.mode);
             ASSERT_TRUE(e.enterSceneNow(c.scene));
             for (int i = 0; i < 3; ++i) e.frame(0.05f);
             if (c.reach) c.reach(e);

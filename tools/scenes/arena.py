@@ -377,7 +377,7 @@ FLIGHT_HELP = [
     ("Fire (bay open)", "left button / RT", "{fire}"),
     ("Landing gear", "G / d-pad down", "G / d-pad down"),
     ("Look around", "J L I K / right stick", "J L I K / right stick"),
-    ("Back to the ground", "H / pad B", "H / pad B"),
+    ("Back to the ground", "H / pad B", "{land}"),
 ]
 
 SIGHTS = [("IRON SIGHT", 45.0), ("RED DOT", 32.0), ("SCOPE 4x", 16.0)]
@@ -495,7 +495,7 @@ def _screen(scene):
         text("Mouse look, WASD move, Space jump. Left button fires, Right button aims. "
              "Q next gun, E next sight, R reload, P pause, Esc menu.", 20),
         {"type": "ControlPrompts", "format": "{look} look, {walk} move, {jump} jump. {fire} fires, {scope} aims. "
-                                             "{nextGun} next gun, {nextSight} next sight, R reload, {pause} pause, "
+                                             "{nextGun} next gun, {nextSight} next sight, {reload} reload, {pause} pause, "
                                              "Esc menu."}])
     scene.obj("startRating", "StartRating", parent="startPanel", components=[
         ui_rect((0, 0), (1, 0), (10, 102), (-10, 136)), text("", 20, color=(0.85, 0.88, 0.9, 1))])
@@ -541,10 +541,11 @@ def _dialogs(scene):
         ui_rect((0.5, 0.5), (0.5, 0.5), (-24, 8), (24, 104)), {"type": "UiImage", "texture": "BottleIcon"}])
     scene.button("menuResume", "Resume", "menuPanel", [call(ui, "Resume")],
                  ui_rect((0.5, 0.5), (0.5, 0.5), (-150, -95), (150, -45)))
+    # The other two side by side under it, inside the dialog.
     scene.button("menuMain", "Main menu", "menuPanel", [call(ui, "MainMenu")],
-                 ui_rect((0.5, 0.5), (0.5, 0.5), (-150, -165), (150, -115)))
+                 ui_rect((0.5, 0.5), (0.5, 0.5), (-150, -165), (-6, -115)), size=24)
     scene.button("menuSettings", "Settings", "menuPanel", [call(ui, "OpenSettings")],
-                 ui_rect((0.5, 0.5), (0.5, 0.5), (-150, -235), (150, -185)))
+                 ui_rect((0.5, 0.5), (0.5, 0.5), (6, -165), (150, -115)), size=24)
 
 
 def _spine(scene, sentries):
@@ -597,7 +598,7 @@ def _spine(scene, sentries):
          "onPress": [call("@guns:weapontoggler1", "arrowforward")]},
         {"type": "KeyBinding", "button": "Next Sight", "whileActive": "@player",
          "onPress": [call("@sights:weapontoggler", "arrowforward")]},
-        {"type": "KeyBinding", "key": "H", "button": "xbox b button", "whileActive": "@flightHud",
+        {"type": "KeyBinding", "button": "Land", "whileActive": "@flightHud",
          "onPress": [call("@hangarTrigger:PlaneHangar", "Land")]},
         {"type": "KeyBinding", "key": "Escape", "whileRunning": False,
          "onPress": [call("@gameUI:GameUI", "ToggleMenu")]},

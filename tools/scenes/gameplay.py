@@ -62,9 +62,10 @@ def _marksman(s):
 
 
 def _marksman_hud(s):
-    """The wind and breath plates, under the bottle count: clear of the scope's cross lines and the timer."""
+    """The wind and breath plates, under the HUD's plate of counts: clear of it, the scope's cross lines and the
+    timer."""
     s.obj("windPlate", "WindPlate", parent="hud", active=False, components=[
-        ui_rect((0, 1), (0, 1), (20, -160), (200, -110)), {"type": "UiPanel", "color": [0, 0, 0, 0.45]}])
+        ui_rect((0, 1), (0, 1), (10, -208), (190, -158)), {"type": "UiPanel", "color": [0, 0, 0, 0.45]}])
     s.obj("windArrow", "WindArrow", parent="windPlate", components=[ui_rect((0, 0), (0, 1), (6, 0), (56, 0))])
     for k in range(6):
         s.obj(f"windDot{k}", f"WindDot{k}", parent="windArrow", components=[
@@ -72,7 +73,7 @@ def _marksman_hud(s):
     s.obj("windText", "WindText", parent="windPlate", components=[
         ui_rect((0, 0), (1, 1), (62, 0), (-6, 0)), text("0.0 m/s", 24, "MiddleLeft")])
     s.obj("breathPlate", "BreathPlate", parent="hud", active=False, components=[
-        ui_rect((0, 1), (0, 1), (210, -160), (350, -110)), {"type": "UiPanel", "color": [0, 0, 0, 0.45]}])
+        ui_rect((0, 1), (0, 1), (200, -208), (340, -158)), {"type": "UiPanel", "color": [0, 0, 0, 0.45]}])
     s.obj("breathCaption", "BreathCaption", parent="breathPlate", components=[
         ui_rect((0, 1), (1, 1), (8, -24), (-8, -2)), text("Breath", 18, "MiddleLeft", CAPTION)])
     s.obj("breathTrack", "BreathTrack", parent="breathPlate", components=[

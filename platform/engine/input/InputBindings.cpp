@@ -67,11 +67,15 @@ const std::vector<InputAction>& table() {
         v.back().alsoKey = "Escape";
         v.push_back(buttonAction("nextGun", "Next gun", "Arena", kArenaContext, {"Q", "north"}, "Next Gun", "GUN arrows"));
         v.push_back(buttonAction("nextSight", "Next sight", "Arena", kArenaContext, {"E", "west"}, "Next Sight", "SIGHT arrows"));
+        // On a touch screen nothing is pressed: an empty gun reloads by itself.
+        v.push_back(buttonAction("reload", "Reload", "Arena", kArenaContext, {"R", "east"}, "Reload", "Auto"));
         v.push_back(buttonAction("throttle", "Throttle", "Plane", kPlaneContext, {"Left Shift", "north"}, "xbox y button"));
         v.push_back(buttonAction("brake", "Brake", "Plane", kPlaneContext, {"Left Ctrl", "south"}, "xbox a button"));
         v.push_back(buttonAction("turnLeft", "Turn left", "Plane", kPlaneContext, {"Q", "leftshoulder"}, "xbox left bumper"));
         v.push_back(buttonAction("turnRight", "Turn right", "Plane", kPlaneContext, {"E", "rightshoulder"}, "xbox right bumper"));
         v.push_back(buttonAction("weaponBay", "Weapon bay", "Plane", kPlaneContext, {"B", "west"}, "xbox x button"));
+        // Back to the ground outside the hangar.
+        v.push_back(buttonAction("land", "Land", "Plane", kPlaneContext, {"H", "east"}, "Land"));
         return v;
     }();
     return actions;

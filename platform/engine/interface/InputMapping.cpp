@@ -83,8 +83,8 @@ const InputMapping& InputMapping::standard() {
             // The plane without a pad: throttle, brake, yaw and the weapon bay.
             {"Left Shift", "xbox y button"}, {"Left Ctrl", "xbox a button"},
             {"Q", "xbox left bumper"}, {"E", "xbox right bumper"}, {"B", "xbox x button"},
-            // The arena's two carousels on foot.
-            {"Q", "Next Gun"}, {"E", "Next Sight"},
+            // The arena's two carousels and the reload on foot, and the plane's landing.
+            {"Q", "Next Gun"}, {"E", "Next Sight"}, {"R", "Reload"}, {"H", "Land"},
             // The range's Marksman mode: held, it steadies the scope.
             {"Left Shift", "Breath"},
         };
@@ -93,7 +93,9 @@ const InputMapping& InputMapping::standard() {
         m.gamepadButtons = {
             {GamepadButton::South, "Jump"},
             {GamepadButton::South, "xbox a button"},
-            {GamepadButton::East, "xbox b button"},
+            {GamepadButton::East, m.cancelButton},
+            {GamepadButton::East, "Reload"},
+            {GamepadButton::East, "Land"},
             {GamepadButton::West, "xbox x button"},
             {GamepadButton::North, "xbox y button"},
             {GamepadButton::LeftShoulder, "xbox left bumper"},
@@ -142,7 +144,7 @@ std::vector<std::string> InputMapping::axisNames() const {
 }
 
 std::vector<std::string> InputMapping::buttonNames() const {
-    std::vector<std::string> names = {pauseButton, zoomInButton, zoomOutButton, submitButton};
+    std::vector<std::string> names = {pauseButton, zoomInButton, zoomOutButton, submitButton, cancelButton};
     auto add = [&](const std::string& n) {
         if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
     };
@@ -197,7 +199,7 @@ struct ActionEntries {
 };
 
 // What a control does in the table beyond every action's defaults (the arrows walking, G lowering the gear):
-// a player's binding takes the control over from these. The dialog's confirm and Escape's pause stay.
+// a player's binding takes the control over from these. The dialog's confirm and cancel and Escape's pause stay.
 void releaseFixedUses(InputMapping& m, BindingSlot slot, const std::string& control) {
     auto isDefault = [&](BindingSlot s, const std::string& c, const std::string& button, const std::string& axis, float value) {
         for (const InputAction& a : inputActions()) {
@@ -206,7 +208,9 @@ void releaseFixedUses(InputMapping& m, BindingSlot slot, const std::string& cont
         }
         return false;
     };
-    auto kept = [&](const std::string& button) { return button == m.submitButton || button == m.pauseButton; };
+    auto kept = [&](const std::string& button) {
+        return button == m.submitButton || button == m.cancelButton || button == m.pauseButton;
+    };
     if (slot == BindingSlot::Key) {
         std::erase_if(m.keyButtons, [&](auto& b) { return b.key == control && !kept(b.button) && !isDefault(slot, control, b.button, "", 0.f); });
         std::erase_if(m.keyAxes, [&](auto& b) { return b.key == control && !isDefault(slot, control, "", b.axis, b.value); });
@@ -229,14 +233,20 @@ InputMapping InputMapping::withControls(const ControlSettings& controls) const {
             const std::string& was = slot == BindingSlot::Key ? a.defaults.key : a.defaults.pad;
             if (boundControl(controls, a.id, slot) != was) ActionEntries{m, a}.remove(slot, was);
         }
+    // Every control a player bound leaves its fixed uses first, then the actions take theirs: actions of
+    // different places may share a control (a gun change on foot, the weapon bay in the plane), and one's
+    // taking over must not drop the other's entry.
+    const auto rebound = [&](const InputAction& a, BindingSlot slot) {
+        const std::string& was = slot == BindingSlot::Key ? a.defaults.key : a.defaults.pad;
+        const std::string now = boundControl(controls, a.id, slot);
+        return now == was ? std::string() : now;
+    };
     for (const InputAction& a : inputActions())
-        for (BindingSlot slot : {BindingSlot::Key, BindingSlot::Pad}) {
-            const std::string& was = slot == BindingSlot::Key ? a.defaults.key : a.defaults.pad;
-            const std::string now = boundControl(controls, a.id, slot);
-            if (now == was || now.empty()) continue;
-            releaseFixedUses(m, slot, now);
-            ActionEntries{m, a}.add(slot, now);
-        }
+        for (BindingSlot slot : {BindingSlot::Key, BindingSlot::Pad})
+            if (const std::string now = rebound(a, slot); !now.empty()) releaseFixedUses(m, slot, now);
+    for (const InputAction& a : inputActions())
+        for (BindingSlot slot : {BindingSlot::Key, BindingSlot::Pad})
+            if (const std::string now = rebound(a, slot); !now.empty()) ActionEntries{m, a}.add(slot, now);
     return m;
 }
 

@@ -95,12 +95,14 @@ struct InputMapping {
     // time stands still (time scale 0: before play, paused, under every result dialog); default true.
     bool captureCursorWhileAiming = true;
 
-    // Button names of the game's commands beyond the kit's own: pause, the scope's zoom steps, and the button
-    // that presses the dialog button in focus.
+    // Button names of the game's commands beyond the kit's own: pause, the scope's zoom steps, the button
+    // that presses the dialog button in focus, and the gamepad's east button as a dialog's way back (kept
+    // whatever a player binds to east, as the confirm is).
     std::string pauseButton = "Pause";
     std::string zoomInButton = "Zoom In";
     std::string zoomOutButton = "Zoom Out";
     std::string submitButton = "Submit";
+    std::string cancelButton = "Cancel";
     // The key and the gamepad button that press the focused interface button; when one is focused the press is
     // the interface's, else it is the game's (the key or button and what the table binds to it).
     std::string confirmKey = "Return";
@@ -108,7 +110,8 @@ struct InputMapping {
 
     // The game's table: WASD and the left stick move, the mouse and the right stick look, left and right mouse
     // buttons or triggers fire, Space or the south button jumps, P, Escape or Start pause, the shoulder buttons
-    // step the zoom, the south button presses the dialog button in focus, plus the plane's gamepad names.
+    // step the zoom, the south button presses the dialog button in focus and the east one goes back, R or east
+    // reloads, H or east lands the plane, plus the plane's gamepad names.
     static const InputMapping& standard();
 
     // This table with a player's settings: the rebound actions' controls in place of their defaults (a control

@@ -18,7 +18,7 @@ void PlayerController::update() {
     if (!w) return;
     engine::Input& in = e.input();
     if (in.getButton(fireButton)) w->Fire();
-    if (in.getKeyDown(reloadKey) || in.getButtonDown(reloadButton))
+    if (in.getButtonDown(reloadButton))
         if (Launcher* l = w->current()) l->Reload();
 }
 
@@ -26,7 +26,6 @@ void PlayerController::describe(engine::TypeBuilder<PlayerController>& t) {
     t.field("active", &PlayerController::active)
         .field("weapons", &PlayerController::weapons)
         .field("fireButton", &PlayerController::fireButton)
-        .field("reloadKey", &PlayerController::reloadKey)
         .field("reloadButton", &PlayerController::reloadButton);
 }
 

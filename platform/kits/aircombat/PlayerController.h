@@ -7,7 +7,7 @@
 namespace aircombat {
 
 // The player's trigger: while active and while time runs, the held fire button fires the weapon in hand (at the
-// launcher's own rate) and the reload key or button reloads it. Screens clear `active` to take the controls away.
+// launcher's own rate) and the reload button reloads it. Screens clear `active` to take the controls away.
 class PlayerController : public engine::Behaviour {
 public:
     // The controls work; default on.
@@ -16,9 +16,8 @@ public:
     engine::Ref<WeaponController> weapons;
     // Named input button that fires; default "Fire1".
     std::string fireButton = "Fire1";
-    // Key and named button that reload; defaults "R" and "xbox b button".
-    std::string reloadKey = "R";
-    std::string reloadButton = "xbox b button";
+    // Named input button that reloads; default "Reload" (R or the pad's east button, rebindable).
+    std::string reloadButton = "Reload";
 
     void awake() override;
     void update() override;
