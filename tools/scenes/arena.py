@@ -404,17 +404,19 @@ def _carousel(scene, id_, kind, caption, icons, x_min, x_max, choose):
 def _screen(scene):
     scene.obj("canvas", "Canvas", components=[{"type": "UiCanvas"}, {"type": "AudioSource", "playOnAwake": False, "volume": 0.5}])
     scene.obj("hud", "PlayHud", parent="canvas", components=[ui_rect((0, 0), (1, 1))])
-    # Crosshair: the heads-up display hides it under the menu and every dialog.
-    # The sights seen while aiming: the scope's picture over the whole screen, a red dot at the middle.
+    # The sights seen while aiming: the scope's picture over the whole screen (drawn under the interface, so the
+    # dialogs cover it), a red dot at the middle.
     scene.obj("scope", "ScopePicture", parent="hud", active=False, components=[
-        ui_rect((0, 0), (1, 1)), {"type": "UiImage", "texture": "ScopeOverlay"}])
-    scene.obj("redDot", "RedDot", parent="hud", active=False, components=[
-        ui_rect((0.5, 0.5), (0.5, 0.5), (-3, -3), (3, 3)), {"type": "UiImage", "color": [1, 0.1, 0.1, 1]}])
+        ui_rect((0, 0), (1, 1)), {"type": "FpsReticle", "sight": 2, "scopeOverlay": "ScopeOverlay"}])
+    # Crosshair and red dot, drawn over everything: the heads-up display hides them under the menu and every dialog.
     scene.obj("crosshair", "Crosshair", parent="hud", components=[ui_rect((0, 0), (1, 1))])
-    scene.obj("crossLines", "CrosshairLines", parent="crosshair", components=[ui_rect((0, 0), (1, 1))])
-    for k, (omin, omax) in enumerate([((-14, -1), (-5, 1)), ((5, -1), (14, 1)), ((-1, -14), (1, -5)), ((-1, 5), (1, 14))]):
-        scene.obj(f"cross{k}", f"Crosshair{k}", parent="crossLines", components=[
-            ui_rect((0.5, 0.5), (0.5, 0.5), omin, omax), {"type": "UiImage", "color": [1, 1, 1, 0.85]}])
+    scene.obj("redDot", "RedDot", parent="crosshair", active=False, components=[
+        ui_rect((0.5, 0.5), (0.5, 0.5), (-3, -3), (3, 3)),
+        {"type": "FpsReticle", "sight": 1, "color": [1, 0.1, 0.1, 1], "dotColor": [1, 0.1, 0.1, 1], "thickness": 6,
+         "outlineWidth": 1}])
+    scene.obj("crossLines", "CrosshairLines", parent="crosshair", components=[
+        ui_rect((0, 0), (1, 1)),
+        {"type": "FpsReticle", "color": [1, 1, 1, 0.9], "dotColor": [1, 0.2, 0.2, 1], "arm": 9, "gap": 5}])
     scene.obj("killsCaption", "KillsCaption", parent="hud", components=[
         ui_rect((0, 1), (0, 1), (24, -44), (224, -20)), text("KILLS", 18, "MiddleLeft", (0.8, 0.85, 0.9, 1))])
     scene.obj("killedText", "KilledText", parent="hud", components=[
