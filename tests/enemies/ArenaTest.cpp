@@ -491,6 +491,61 @@ TEST(ArenaScript, ThePlaneShowsItsFlightFiresItsCannonsAndLandsBackOnFoot) {
     EXPECT_NEAR(landed["pos:Player"][0].get<double>(), -33, 1);
 }
 
+// Aimed down any sight, one mouse count moves the picture by as many pixels as unaimed, as through the range's
+// scope (a world point at the screen's centre is followed from one frame to the next); with the fit off, the
+// look slows by the fixed half instead.
+TEST(ArenaScript, AimingDownASightFitsTheLookToTheZoom) {
+    for (const bool fitted : {true, false}) {
+        SCOPED_TRACE(fitted ? "fitted" : "fixed");
+        struct Move {
+            float pixels;
+            float fov;
+        };
+        std::vector<Move> moves;
+        std::optional<glm::vec3> lastCentre;
+        auto follow = [&](engine::Engine& e) {
+            engine::Camera* cam = engine::mainCamera(e);
+            if (!cam || e.activeScene()->name != "GamePlay") return;
+            const glm::vec2 centre = glm::vec2(e.input().screenSize()) * 0.5f;
+            if (lastCentre) {
+                const float moved = glm::length(glm::vec2(cam->worldToScreenPoint(*lastCentre)) - centre);
+                if (moved > 0.01f) moves.push_back({moved, cam->fieldOfView});
+            }
+            const engine::Ray ray = cam->screenPointToRay(centre);
+            lastCentre = ray.origin + ray.direction * 100.f;
+        };
+        // The first move brings the pointer from the corner (a long motion); each later one is one count. The
+        // right button is pressed and let go where the pointer is.
+        int x = 640;
+        auto move = [&x] { return Json{{"mouse", "move"}, {"x", x++}, {"y", 360}}; };
+        auto aim = [&x](const char* upDown) { return Json{{"mouse", upDown}, {"x", x - 1}, {"y", 360}, {"button", "right"}}; };
+        std::vector<Json> steps{move(), frames(5), move(), frames(5)};
+        for (int sight = 0; sight < 3; ++sight) {
+            if (sight > 0) steps.push_back(key("E"));
+            for (Json step : {aim("down"), frames(60), move(), frames(5), aim("up"), frames(30)}) steps.push_back(step);
+        }
+        playScript(inRound(steps), [fitted](engine::Engine& e) { e.settings().setFlag(engine::setting::ZoomFittedAim, fitted); },
+                   follow);
+
+        auto longMove = std::find_if(moves.begin(), moves.end(), [](const Move& m) { return m.pixels > 100.f; });
+        ASSERT_NE(longMove, moves.end());
+        moves.erase(moves.begin(), longMove + 1);
+        ASSERT_EQ(moves.size(), 4u) << "one count unaimed and one through each sight";
+        const float unaimed = moves[0].pixels;
+        EXPECT_GT(unaimed, 0.5f);
+        std::vector<float> views;
+        for (size_t i = 1; i < moves.size(); ++i) {
+            views.push_back(std::round(moves[i].fov));
+            // Fixed, half the turn of a count shows as much larger as the view is narrower.
+            const float expected = fitted ? 1.f
+                                          : 0.5f * std::tan(glm::radians(moves[0].fov) * 0.5f) /
+                                                std::tan(glm::radians(moves[i].fov) * 0.5f);
+            EXPECT_NEAR(moves[i].pixels / unaimed / expected, 1.f, 0.05f) << "at a view of " << moves[i].fov << " degrees";
+        }
+        EXPECT_EQ(views, (std::vector<float>{45.f, 32.f, 16.f}));
+    }
+}
+
 // A soldier running at the player stops at arm's length, and the player cannot walk through him.
 TEST(ArenaScript, SoldiersAndThePlayerCollide) {
     const std::vector<std::string> where{"pos:Scout0", "pos:Player"};
