@@ -8,6 +8,7 @@
 #include "engine/base/MathConventions.h"
 #include "engine/core/Engine.h"
 #include "engine/data/Settings.h"
+#include "engine/input/Input.h"
 #include "engine/media/Audio.h"
 #include "engine/media/MeshRenderer.h"
 
@@ -95,6 +96,12 @@ void CombatFeedback::update() {
     float far = 1.f;
     if (const engine::Camera* cam = camera.get(); cam && fp && cam->fieldOfView > 0.f)
         far = std::tan(glm::radians(fp->normalFieldOfView) * 0.5f) / std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+    // On a screen narrower than the one the gun's place was chosen for, it moves towards the middle in proportion,
+    // as the range's rifle does: the view's half-width at a given depth shrinks with the aspect.
+    const glm::ivec2 screen = e.input().screenSize();
+    const float share = screen.y > 0 && designAspect > 0.f
+                            ? std::min(static_cast<float>(screen.x) / static_cast<float>(screen.y) / designAspect, 1.f)
+                            : 1.f;
     for (Gun& g : guns_) {
         engine::GameObject* go = g.object.get();
         if (!go) continue;
@@ -104,6 +111,7 @@ void CombatFeedback::update() {
         }
         glm::vec3 place = g.rest + (aimPosition - g.rest) * engine::smoothStep(0.f, 1.f, aimBlend);
         place.z -= kick * gunKick;
+        place.x *= share;
         go->transform().localPosition = place * far;
         // Through the scope the gun is put away: the scope's picture is all there is.
         if (auto* mesh = go->getComponent<engine::MeshRenderer>()) mesh->enabled = !scoped;
@@ -121,6 +129,7 @@ void CombatFeedback::describe(engine::TypeBuilder<CombatFeedback>& t) {
         .field("kickSettle", &CombatFeedback::kickSettle)
         .field("gunKick", &CombatFeedback::gunKick)
         .field("aimPosition", &CombatFeedback::aimPosition)
+        .field("designAspect", &CombatFeedback::designAspect)
         .field("crosshair", &CombatFeedback::crosshair)
         .field("redDot", &CombatFeedback::redDot)
         .field("scope", &CombatFeedback::scope)

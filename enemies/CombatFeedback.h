@@ -40,6 +40,9 @@ public:
     float gunKick = 0.012f;
     // Where the gun in hand sits while aiming, relative to its parent; its scene place is the place at rest.
     glm::vec3 aimPosition{0.f, -0.078f, 0.7f};
+    // Width over height of the screen those places were chosen for; on narrower screens the gun moves inward.
+    // Default 16:9.
+    float designAspect = 16.f / 9.f;
     // The mark at the centre, hidden while aiming through a red dot or the scope; optional.
     engine::Ref<engine::GameObject> crosshair;
     // Shown while aiming with sight 1 and sight 2; optional.

@@ -3,10 +3,15 @@
 #include "aircraft/PlaneHangar.h"
 #include "backend/headless/ScriptRunner.h"
 #include "enemies/ArenaRound.h"
+#include "enemies/CombatFeedback.h"
 #include "enemies/EnemySpawner1.h"
-#include "engine/core/Engine.h"
-#include "engine/data/Store.h"
 #include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Settings.h"
+#include "engine/data/Store.h"
+#include "engine/input/Input.h"
+#include "engine/interface/Gui.h"
+#include "engine/media/Camera.h"
 #include "kits/aircombat/DamageReceiver.h"
 #include "kits/rifle/Rifle.h"
 #include "levelplay/GameManager_KT7.h"
@@ -16,10 +21,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,6 +161,65 @@ TEST_F(ArenaTest, DamageShowsTheEdgeItCameFrom) {
     }
 }
 
+// The arena's crosshair and red dot take the high-contrast look the range's rifle takes: larger, yellow arms on a
+// black edge (the red dot stays red); the scope's picture is the range's, which the window marks boldly.
+TEST_F(ArenaTest, TheHighContrastReticleMakesTheCrosshairAndTheRedDotBolder) {
+    enterArena(0, 0, 0);
+    playRound();
+    const glm::vec2 centre = glm::vec2(e->input().screenSize()) * 0.5f;
+    // The fills drawn around the screen's centre: how far they reach, and the colours of the topmost.
+    struct Mark {
+        float reach = 0.f;
+        std::vector<engine::Color> colors;
+        int textures = 0;
+    };
+    auto mark = [&] {
+        Mark m;
+        for (const engine::GuiDraw& d : engine::gui(*e).lastPass()) {
+            if (d.kind == "texture" && d.text == "ScopeOverlay") ++m.textures;
+            if (d.kind != "fill" || std::abs(d.rect.x + d.rect.w * 0.5f - centre.x) > 40.f ||
+                std::abs(d.rect.y + d.rect.h * 0.5f - centre.y) > 40.f)
+                continue;
+            m.reach = std::max({m.reach, centre.x - d.rect.x, d.rect.x + d.rect.w - centre.x});
+            m.colors.push_back(d.color);
+        }
+        return m;
+    };
+    auto* feedback = e->findObjectOfType<enemies::CombatFeedback>();
+    ASSERT_NE(feedback, nullptr);
+    const engine::Color yellow{1.f, 0.92f, 0.15f, 1.f};
+    Mark seen[2][3];
+    for (const bool strong : {false, true}) {
+        e->settings().setFlag(engine::setting::HighContrastReticle, strong);
+        for (int sight = 0; sight < 3; ++sight) {
+            // Aimed through the chosen sight (the iron sight shows the crosshair).
+            feedback->SetSight(sight);
+            e->input().pressButton("Fire2");
+            for (int k = 0; k < 3; ++k) e->frame(1.f / 60);
+            seen[strong][sight] = mark();
+            e->input().releaseButton("Fire2");
+            e->frame(1.f / 60);
+        }
+    }
+    const Mark &cross = seen[0][0], &boldCross = seen[1][0], &dot = seen[0][1], &boldDot = seen[1][1];
+    ASSERT_EQ(cross.colors.size(), 10u) << "four arms and a dot, each over its edge";
+    EXPECT_EQ(cross.colors[5].r, 1.f);
+    EXPECT_EQ(cross.colors[5].b, 1.f) << "white arms";
+    EXPECT_GT(cross.colors.back().r, cross.colors.back().g) << "a red centre";
+    ASSERT_EQ(boldCross.colors.size(), 10u);
+    EXPECT_EQ(boldCross.colors[5], yellow);
+    EXPECT_GT(boldCross.colors.back().r, boldCross.colors.back().g) << "the centre stays red";
+    EXPECT_GT(boldCross.reach, cross.reach * 1.4f);
+    ASSERT_EQ(dot.colors.size(), 2u) << "a dot over its edge, no arms";
+    ASSERT_EQ(boldDot.colors.size(), 2u);
+    EXPECT_GT(boldDot.colors.back().r, boldDot.colors.back().g) << "a red dot stays red";
+    EXPECT_GT(boldDot.reach, dot.reach * 1.4f);
+    for (const bool strong : {false, true}) {
+        EXPECT_EQ(seen[strong][2].textures, 1) << "the scope's picture";
+        EXPECT_TRUE(seen[strong][2].colors.empty()) << "and no second mark over it";
+    }
+}
+
 // Losing the window's focus pauses the round on foot and in the air, as it pauses the range.
 TEST_F(ArenaTest, LosingFocusPausesTheRoundOnFootAndInTheAir) {
     enterArena(10, 2, 3);
@@ -197,7 +264,8 @@ TEST_F(ArenaTest, TheNextRoundUnlocksTheNextLevelOfTheGroupAndStopsAtItsEnd) {
 
 // A script played headless (screenshots skipped): its probe lines by step number. A file name is one of
 // data/scripts/; a script object is written to a file first.
-std::map<int, Json> playScript(const Json& script) {
+std::map<int, Json> playScript(const Json& script, std::function<void(engine::Engine&)> prepare = {},
+                               std::function<void(engine::Engine&)> beforeFrame = {}) {
     levelplay::GlobalScripts::reset();
     fs::path dir = fs::temp_directory_path() / ("arena-script-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -211,7 +279,11 @@ std::map<int, Json> playScript(const Json& script) {
     options.scenesDir = SR_DATA_DIR;
     options.dataDir = dir;
     options.registerTypes = registerGameTypes;
-    options.prepareEngine = prepareGameEngine;
+    options.prepareEngine = [prepare](engine::Engine& e) {
+        prepareGameEngine(e);
+        if (prepare) prepare(e);
+    };
+    options.beforeFrame = beforeFrame;
     options.verbs["screenshot"] = {[](const Json&) { return std::string(); },
                                    [](const Json&, engine::Engine&) { return Json(); }};
     levelplay::registerGlobals(options.globals);
@@ -417,6 +489,61 @@ TEST(ArenaScript, ThePlaneShowsItsFlightFiresItsCannonsAndLandsBackOnFoot) {
     EXPECT_EQ(landed["count:name=RERIVE PLANE"], 0);
     EXPECT_EQ(landed["field:PlaneHangar.boarded"], false) << "outside the hangar: no boarding at once";
     EXPECT_NEAR(landed["pos:Player"][0].get<double>(), -33, 1);
+}
+
+// Aimed down any sight, one mouse count moves the picture by as many pixels as unaimed, as through the range's
+// scope (a world point at the screen's centre is followed from one frame to the next); with the fit off, the
+// look slows by the fixed half instead.
+TEST(ArenaScript, AimingDownASightFitsTheLookToTheZoom) {
+    for (const bool fitted : {true, false}) {
+        SCOPED_TRACE(fitted ? "fitted" : "fixed");
+        struct Move {
+            float pixels;
+            float fov;
+        };
+        std::vector<Move> moves;
+        std::optional<glm::vec3> lastCentre;
+        auto follow = [&](engine::Engine& e) {
+            engine::Camera* cam = engine::mainCamera(e);
+            if (!cam || e.activeScene()->name != "GamePlay") return;
+            const glm::vec2 centre = glm::vec2(e.input().screenSize()) * 0.5f;
+            if (lastCentre) {
+                const float moved = glm::length(glm::vec2(cam->worldToScreenPoint(*lastCentre)) - centre);
+                if (moved > 0.01f) moves.push_back({moved, cam->fieldOfView});
+            }
+            const engine::Ray ray = cam->screenPointToRay(centre);
+            lastCentre = ray.origin + ray.direction * 100.f;
+        };
+        // The first move brings the pointer from the corner (a long motion); each later one is one count. The
+        // right button is pressed and let go where the pointer is.
+        int x = 640;
+        auto move = [&x] { return Json{{"mouse", "move"}, {"x", x++}, {"y", 360}}; };
+        auto aim = [&x](const char* upDown) { return Json{{"mouse", upDown}, {"x", x - 1}, {"y", 360}, {"button", "right"}}; };
+        std::vector<Json> steps{move(), frames(5), move(), frames(5)};
+        for (int sight = 0; sight < 3; ++sight) {
+            if (sight > 0) steps.push_back(key("E"));
+            for (Json step : {aim("down"), frames(60), move(), frames(5), aim("up"), frames(30)}) steps.push_back(step);
+        }
+        playScript(inRound(steps), [fitted](engine::Engine& e) { e.settings().setFlag(engine::setting::ZoomFittedAim, fitted); },
+                   follow);
+
+        auto longMove = std::find_if(moves.begin(), moves.end(), [](const Move& m) { return m.pixels > 100.f; });
+        ASSERT_NE(longMove, moves.end());
+        moves.erase(moves.begin(), longMove + 1);
+        ASSERT_EQ(moves.size(), 4u) << "one count unaimed and one through each sight";
+        const float unaimed = moves[0].pixels;
+        EXPECT_GT(unaimed, 0.5f);
+        std::vector<float> views;
+        for (size_t i = 1; i < moves.size(); ++i) {
+            views.push_back(std::round(moves[i].fov));
+            // Fixed, half the turn of a count shows as much larger as the view is narrower.
+            const float expected = fitted ? 1.f
+                                          : 0.5f * std::tan(glm::radians(moves[0].fov) * 0.5f) /
+                                                std::tan(glm::radians(moves[i].fov) * 0.5f);
+            EXPECT_NEAR(moves[i].pixels / unaimed / expected, 1.f, 0.05f) << "at a view of " << moves[i].fov << " degrees";
+        }
+        EXPECT_EQ(views, (std::vector<float>{45.f, 32.f, 16.f}));
+    }
 }
 
 // A soldier running at the player stops at arm's length, and the player cannot walk through him.

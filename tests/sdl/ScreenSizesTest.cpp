@@ -6,6 +6,8 @@
 #include "app/GameTypes.h"
 #include "app/WindowPlay.h"
 
+#include "aircraft/PlaneHangar.h"
+
 #include "engine/core/Scene.h"
 #include "engine/data/Store.h"
 #include "engine/input/Input.h"
@@ -139,7 +141,7 @@ TEST(ScreenSizes, TheScreensShowWholeInLandscapePortraitAndLarge) {
 // (the crosshair, the frame-time plate), and the rifle in the player's hands.
 struct Shown {
     std::string name;
-    engine::Rect rect;  // pixels, top-left origin
+    engine::Rect rect;  // pixels, top-left origin, cut to the screen
 };
 
 bool overlaps(const engine::Rect& a, const engine::Rect& b) {
@@ -150,6 +152,14 @@ bool overlaps(const engine::Rect& a, const engine::Rect& b) {
 engine::Rect around(const engine::Rect& a, const engine::Rect& b) {
     const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
     return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+// The camera whose picture is on the screen.
+engine::Camera* viewOf(engine::Engine& e) {
+    engine::Camera* camera = e.findObjectOfType<engine::Camera>();
+    for (engine::Camera* c : e.findObjectsOfType<engine::Camera>())
+        if (c->enabled && c->gameObject().activeInHierarchy()) camera = c;
+    return camera;
 }
 
 std::vector<Shown> shownOnScreen(engine::Engine& e, glm::ivec2 size, const char* rifleName) {
@@ -184,15 +194,12 @@ std::vector<Shown> shownOnScreen(engine::Engine& e, glm::ivec2 size, const char*
     }
     out.insert(out.end(), drawn.begin(), drawn.end());
     if (engine::GameObject* rifle = rifleName ? e.find(rifleName) : nullptr) {
-        engine::Camera* camera = e.findObjectOfType<engine::Camera>();
-        for (engine::Camera* c : e.findObjectsOfType<engine::Camera>())
-            if (c->enabled && c->gameObject().activeInHierarchy()) camera = c;
         std::optional<engine::Rect> box;
         for (engine::MeshRenderer* part : rifle->getComponentsInChildren<engine::MeshRenderer>()) {
             const engine::Bounds b = part->worldBounds();
             for (int corner = 0; corner < 8; ++corner) {
                 const glm::vec3 p{corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y, corner & 4 ? b.max.z : b.min.z};
-                const glm::vec3 at = camera->worldToScreenPoint(p, size);
+                const glm::vec3 at = viewOf(e)->worldToScreenPoint(p, size);
                 const engine::Rect dot{std::clamp(at.x, 0.f, float(size.x)), std::clamp(size.y - at.y, 0.f, float(size.y)), 0.f, 0.f};
                 box = box ? around(*box, dot) : dot;
             }
@@ -202,31 +209,59 @@ std::vector<Shown> shownOnScreen(engine::Engine& e, glm::ivec2 size, const char*
     return out;
 }
 
-// At each of the three sizes nothing the player reads or presses lies over anything else: the range in play with
-// the frame-time display on (Classic and Marksman), the main menu, the level selection and the mode screen.
+void showFrameTime(engine::Engine& e) {
+    for (engine::Behaviour* d : e.findObjectsOfType<engine::Behaviour>())
+        if (d->typeName() == "fpsDisplay") d->setEnabled(true);
+}
+
+// The arena's round under way after its start card's PLAY, the frame-time display on.
+void playArena(engine::Engine& e) {
+    for (int k = 0; k < 600 && !(e.find("playButton") && e.find("playButton")->activeInHierarchy()); ++k) e.frame(0.05f);
+    ASSERT_TRUE(e.find("playButton")->getComponent<engine::UiButton>()->click());
+    showFrameTime(e);
+}
+
+// At each of the three sizes nothing the player reads or presses lies over anything else: the range in play
+// (Classic and Marksman) and the arena on foot and in the air, each with the frame-time display on, the main menu,
+// the level selection and the mode screen.
 TEST(ScreenSizes, NothingOnAScreenOverlapsAnythingElse) {
     struct Case {
+        const char* name;
         const char* scene;
         const char* rifle;
         std::function<void(engine::Engine&)> reach;
+        // Shown among the rest (a case that lost them would pass for nothing).
+        std::vector<std::string> among = {};
         // The range's way to play (Marksman adds its wind and breath plates to the HUD).
         levelplay::RangeMode mode = levelplay::RangeMode::Classic;
     };
-    const auto play = [](engine::Engine& e) {
-        ASSERT_TRUE(e.find("playButton")->getComponent<engine::UiButton>()->click());
-        for (engine::Behaviour* d : e.findObjectsOfType<engine::Behaviour>())
-            if (d->typeName() == "fpsDisplay") d->setEnabled(true);
-    };
+    // The frame-time display: a plate and its text.
+    const std::string frameTime = "gui fill";
     const Case cases[] = {
-        {"GamePlay_KT7", "SniperRifle", play},
-        {"GamePlay_KT7", "SniperRifle", play, levelplay::RangeMode::Marksman},
-        {"MainMenu_KT7", nullptr, {}},
-        {"Mission_KT7", nullptr, {}},
-        {"MissionSelection", nullptr, {}},
+        {"range", "GamePlay_KT7", "SniperRifle", [](engine::Engine& e) {
+             ASSERT_TRUE(e.find("playButton")->getComponent<engine::UiButton>()->click());
+             showFrameTime(e);
+         }, {"the rifle", frameTime}},
+        {"range in Marksman", "GamePlay_KT7", "SniperRifle", [](engine::Engine& e) {
+             ASSERT_TRUE(e.find("playButton")->getComponent<engine::UiButton>()->click());
+             showFrameTime(e);
+         }, {"the rifle", frameTime}, levelplay::RangeMode::Marksman},
+        {"arena on foot", "GamePlay", "Rifle", playArena,
+         {"the rifle", frameTime, "GunCaption", "gunsForward", "SightCaption", "sightsBack", "AmmoText", "KilledText",
+          "HealthText", "ObjectiveText", "menuButton", "pauseButton"}},
+        {"arena in the air", "GamePlay", nullptr, [](engine::Engine& e) {
+             playArena(e);
+             auto* hangar = e.findObjectOfType<aircraft::PlaneHangar>();
+             ASSERT_NE(hangar, nullptr);
+             hangar->Board();
+         }, {frameTime, "FlightSpeed", "FlightThrust", "FlightEnemy", "FlightHelp", "FlightHelpKeys"}},
+        {"main menu", "MainMenu_KT7", nullptr, {}},
+        {"level selection", "Mission_KT7", nullptr, {}},
+        {"mode screen", "MissionSelection", nullptr, {}},
     };
     for (const Case& c : cases) {
         for (glm::ivec2 size : kSizes) {
-            SCOPED_TRACE(std::string(c.scene) + " (" + levelplay::rangeModeName(c.mode) + ") at " + sizeName(size));
+            SCOPED_TRACE(std::string(c.name) + " at " + sizeName(size));
             sdltest::HeadlessGame game;
             engine::Engine& e = *game.engine;
             e.input().setScreenSize(size);
@@ -237,6 +272,15 @@ TEST(ScreenSizes, NothingOnAScreenOverlapsAnythingElse) {
             for (int i = 0; i < 10; ++i) e.frame(0.05f);
             const std::vector<Shown> shown = shownOnScreen(e, size, c.rifle);
             EXPECT_GE(shown.size(), 3u);
+            for (const std::string& name : c.among)
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.name == name; }))
+                    << name << " is not on the screen";
+            // The gun in hand is in the picture, not pushed past its edge: where the hand holds it is on the screen.
+            if (c.rifle) {
+                const glm::vec3 held = viewOf(e)->worldToScreenPoint(e.find(c.rifle)->transform().position(), size);
+                EXPECT_TRUE(held.z > 0.f && held.x >= 0.f && held.x <= float(size.x) && held.y >= 0.f && held.y <= float(size.y))
+                    << "the rifle is held at " << held.x << ", " << held.y << ", out of sight";
+            }
             for (size_t i = 0; i < shown.size(); ++i)
                 for (size_t j = i + 1; j < shown.size(); ++j)
                     EXPECT_FALSE(overlaps(shown[i].rect, shown[j].rect))

@@ -383,9 +383,9 @@ FLIGHT_HELP = [
 SIGHTS = [("IRON SIGHT", 45.0), ("RED DOT", 32.0), ("SCOPE 4x", 16.0)]
 
 
-def _carousel(scene, id_, kind, caption, icons, x_min, x_max, choose):
+def _carousel(scene, id_, kind, caption, icons, y_min, choose):
     scene.obj(id_, caption.title() + "Carousel", parent="controls", components=[
-        ui_rect((0.5, 0), (0.5, 0), (x_min, 20), (x_max, 84)), panel((0.05, 0.07, 0.1, 0.7)),
+        ui_rect((0, 0), (0, 0), (24, y_min), (324, y_min + 64)), panel((0.05, 0.07, 0.1, 0.7)),
         {"type": kind, "icons": [f"@{id_}Icon{k}" for k in range(len(icons))]}])
     scene.obj(id_ + "Caption", caption.title() + "Caption", parent=id_, components=[
         ui_rect((0, 1), (1, 1), (0, 0), (0, 22)), text(caption, 16, "MiddleCenter", (0.8, 0.85, 0.9, 1))])
@@ -404,29 +404,31 @@ def _carousel(scene, id_, kind, caption, icons, x_min, x_max, choose):
 def _screen(scene):
     scene.obj("canvas", "Canvas", components=[{"type": "UiCanvas"}, {"type": "AudioSource", "playOnAwake": False, "volume": 0.5}])
     scene.obj("hud", "PlayHud", parent="canvas", components=[ui_rect((0, 0), (1, 1))])
-    # Crosshair: the heads-up display hides it under the menu and every dialog.
-    # The sights seen while aiming: the scope's picture over the whole screen, a red dot at the middle.
+    # The sights seen while aiming: the scope's picture over the whole screen (drawn under the interface, so the
+    # dialogs cover it), a red dot at the middle.
     scene.obj("scope", "ScopePicture", parent="hud", active=False, components=[
-        ui_rect((0, 0), (1, 1)), {"type": "UiImage", "texture": "ScopeOverlay"}])
-    scene.obj("redDot", "RedDot", parent="hud", active=False, components=[
-        ui_rect((0.5, 0.5), (0.5, 0.5), (-3, -3), (3, 3)), {"type": "UiImage", "color": [1, 0.1, 0.1, 1]}])
+        ui_rect((0, 0), (1, 1)), {"type": "FpsReticle", "sight": 2, "scopeOverlay": "ScopeOverlay"}])
+    # Crosshair and red dot, drawn over everything: the heads-up display hides them under the menu and every dialog.
     scene.obj("crosshair", "Crosshair", parent="hud", components=[ui_rect((0, 0), (1, 1))])
-    scene.obj("crossLines", "CrosshairLines", parent="crosshair", components=[ui_rect((0, 0), (1, 1))])
-    for k, (omin, omax) in enumerate([((-14, -1), (-5, 1)), ((5, -1), (14, 1)), ((-1, -14), (1, -5)), ((-1, 5), (1, 14))]):
-        scene.obj(f"cross{k}", f"Crosshair{k}", parent="crossLines", components=[
-            ui_rect((0.5, 0.5), (0.5, 0.5), omin, omax), {"type": "UiImage", "color": [1, 1, 1, 0.85]}])
+    scene.obj("redDot", "RedDot", parent="crosshair", active=False, components=[
+        ui_rect((0.5, 0.5), (0.5, 0.5), (-3, -3), (3, 3)),
+        {"type": "FpsReticle", "sight": 1, "color": [1, 0.1, 0.1, 1], "dotColor": [1, 0.1, 0.1, 1], "thickness": 6,
+         "outlineWidth": 1}])
+    scene.obj("crossLines", "CrosshairLines", parent="crosshair", components=[
+        ui_rect((0, 0), (1, 1)),
+        {"type": "FpsReticle", "color": [1, 1, 1, 0.9], "dotColor": [1, 0.2, 0.2, 1], "arm": 9, "gap": 5}])
     scene.obj("killsCaption", "KillsCaption", parent="hud", components=[
         ui_rect((0, 1), (0, 1), (24, -44), (224, -20)), text("KILLS", 18, "MiddleLeft", (0.8, 0.85, 0.9, 1))])
     scene.obj("killedText", "KilledText", parent="hud", components=[
-        ui_rect((0, 1), (0, 1), (24, -86), (324, -44)), text("0/0", 34, "MiddleLeft")])
+        ui_rect((0, 1), (0, 1), (24, -86), (224, -44)), text("0/0", 34, "MiddleLeft")])
     scene.obj("healthCaption", "HealthCaption", parent="hud", components=[
         ui_rect((1, 1), (1, 1), (-224, -44), (-24, -20)), text("HEALTH", 18, "MiddleRight", (0.8, 0.85, 0.9, 1))])
     scene.obj("healthText", "HealthText", parent="hud", components=[
         ui_rect((1, 1), (1, 1), (-224, -86), (-24, -44)), text("100", 34, "MiddleRight")])
     scene.obj("objectiveText", "ObjectiveText", parent="hud", components=[
-        ui_rect((0.5, 1), (0.5, 1), (-260, -56), (260, -20)), text("", 26)])
+        ui_rect((0.5, 1), (0.5, 1), (-130, -56), (130, -20)), text("", 26)])
     scene.obj("ammoText", "AmmoText", parent="hud", components=[
-        ui_rect((1, 0), (1, 0), (-224, 24), (-24, 74)), text("", 40, "MiddleRight")])
+        ui_rect((0, 0), (0, 0), (24, 214), (224, 264)), text("", 40, "MiddleLeft")])
     scene.obj("reloadingText", "ReloadingText", parent="hud", active=False, components=[
         ui_rect((0.5, 0.5), (0.5, 0.5), (-200, -90), (200, -56)), text("", 26, "MiddleCenter", (1, 0.85, 0.4, 1))])
     scene.obj("cam1", "ObjectiveMarker", parent="hud", components=[
@@ -445,12 +447,13 @@ def _screen(scene):
     scene.obj("fade", "FadeImage", parent="canvas", active=False, components=[
         ui_rect((0, 0), (1, 1)), {"type": "UiImage", "color": [0, 0, 0, 0]}])
 
-    # The on-screen controls: the gun carousel (4), the sight carousel (3), the menu and pause buttons.
+    # The on-screen controls: the gun carousel (4) and the sight carousel (3) stacked at the lower left, with the
+    # rounds above them, clear of the gun in hand at the lower right on any screen; the menu and pause buttons.
     scene.obj("controls", "GameControls", parent="hud", components=[ui_rect((0, 0), (1, 1))])
 
-    _carousel(scene, "guns", "weapontoggler1", "GUN", [g[1].upper() for g in GUNS], -300, 0,
+    _carousel(scene, "guns", "weapontoggler1", "GUN", [g[1].upper() for g in GUNS], 20,
               lambda k: call("@player:WeaponController", "SelectWeapon", k))
-    _carousel(scene, "sights", "weapontoggler", "SIGHT", [s[0] for s in SIGHTS], 20, 320,
+    _carousel(scene, "sights", "weapontoggler", "SIGHT", [s[0] for s in SIGHTS], 116,
               lambda k: [call("@player:FpsPlayer", "SetAimFieldOfView", SIGHTS[k][1]),
                          call("@feedback:CombatFeedback", "SetSight", k)])
     # The pause and menu buttons show only while the round runs (the level controller and the dialogs switch them):
@@ -473,13 +476,15 @@ def _screen(scene):
             ui_rect((0, 0), (0, 0), (24, 126 - 34 * k), (524, 158 - 34 * k)), text("", 26, "MiddleLeft")])
     scene.obj("flightEnemy", "FlightEnemy", parent="flightHud", components=[
         ui_rect((0.5, 1), (0.5, 1), (-300, -58), (300, -20)), text("", 26, "MiddleCenter", (1, 0.6, 0.5, 1))])
+    # The controls list sits at the right, above the readings' height, so that a portrait screen keeps the two
+    # apart; the actions and their controls are two columns of it.
     scene.obj("flightHelpPanel", "FlightHelpPanel", parent="flightHud", components=[
-        ui_rect((1, 0), (1, 0), (-430, 100), (-20, 300)), panel((0.05, 0.07, 0.1, 0.7))])
+        ui_rect((1, 0), (1, 0), (-470, 170), (-20, 370)), panel((0.05, 0.07, 0.1, 0.7))])
     scene.obj("flightHelp", "FlightHelp", parent="flightHelpPanel", components=[
-        ui_rect((0, 0), (1, 1), (14, 8), (-14, -8)),
+        ui_rect((0, 0), (0.42, 1), (14, 8), (0, -8)),
         text("\n".join(a for a, _, _ in FLIGHT_HELP), 17, "UpperLeft", (0.85, 0.9, 0.95, 1))])
     scene.obj("flightHelpKeys", "FlightHelpKeys", parent="flightHelpPanel", components=[
-        ui_rect((0, 0), (1, 1), (14, 8), (-14, -8)),
+        ui_rect((0.42, 0), (1, 1), (4, 8), (-14, -8)),
         text("\n".join(b for _, b, _ in FLIGHT_HELP), 17, "UpperRight", (1, 0.9, 0.6, 1)),
         {"type": "ControlPrompts", "format": "\n".join(c for _, _, c in FLIGHT_HELP)}])
 

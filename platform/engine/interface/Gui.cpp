@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 
 #include <cmath>
+#include <span>
 
 namespace engine {
 
@@ -100,8 +101,10 @@ void Gui::crosshair(glm::vec2 centre, const CrosshairLook& look) {
                           {centre.x - half, centre.y - gap - arm, 2.f * half, arm},
                           {centre.x - half, centre.y + gap, 2.f * half, arm},
                           {centre.x - half, centre.y - half, 2.f * half, 2.f * half}};
-    for (const Rect& m : marks) fill({m.x - o, m.y - o, m.w + 2.f * o, m.h + 2.f * o}, look.outline);
-    for (const Rect& m : marks) fill(m, look.line);
+    const std::span<const Rect> shown = look.arm > 0.f ? std::span<const Rect>(marks) : std::span<const Rect>(marks).last(1);
+    if (look.outlineWidth > 0.f)
+        for (const Rect& m : shown) fill({m.x - o, m.y - o, m.w + 2.f * o, m.h + 2.f * o}, look.outline);
+    for (const Rect& m : shown) fill(m, &m == &shown.back() ? look.dot.value_or(look.line) : look.line);
 }
 
 void Gui::texture(const Rect& rect, std::shared_ptr<Texture> picture) {

@@ -6,8 +6,10 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,11 +38,26 @@ inline GuiStyle buttonStyle() { return {14, {}, TextAnchor::MiddleCenter}; }
 struct CrosshairLook {
     Color line{1.f, 1.f, 1.f, 1.f};
     Color outline{0.f, 0.f, 0.f, 0.85f};
+    // 0: no arms, the centre dot alone (a red-dot sight).
     float arm = 11.f;
     float gap = 5.f;
     float thickness = 2.f;
     // How far the outline reaches past the line on every side.
     float outlineWidth = 1.5f;
+    // The centre dot's colour when it is not the line's.
+    std::optional<Color> dot;
+
+    // The player's high-contrast mark: larger and bright yellow over a wide black edge, readable on sky, sand and
+    // snow. A dot of its own colour keeps it.
+    CrosshairLook highContrast() const {
+        CrosshairLook strong = *this;
+        strong.line = {1.f, 0.92f, 0.15f, 1.f};
+        strong.outline = {0.f, 0.f, 0.f, 1.f};
+        strong.arm = arm * 1.6f;
+        strong.thickness = thickness * 2.f;
+        strong.outlineWidth = std::max(outlineWidth * 2.f, 2.f);
+        return strong;
+    }
 };
 
 // One element drawn in a GUI pass, in call order. A backend draws these; tests and the script runner read them.

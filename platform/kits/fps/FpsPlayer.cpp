@@ -9,6 +9,8 @@
 #include "engine/data/Settings.h"
 #include "engine/input/Input.h"
 
+#include <cmath>
+
 namespace fps {
 
 void runBindings(engine::Engine& engine, const std::vector<engine::Binding>& bindings) {
@@ -52,15 +54,21 @@ void FpsPlayer::update() {
     }
     engine::Input& in = e.input();
     aiming = in.getButton(aimButton);
-    float lookScale = aiming ? aimLookScale : 1.f;
+    // Fitted to the zoom, the device layer scales the mouse's and the stick's look by the request below;
+    // otherwise the look slows by the fixed aimLookScale.
+    const bool fitted = in.controls().zoomFittedAim;
+    const float lookScale = aiming && !fitted ? aimLookScale : 1.f;
     c->setLookInput(glm::vec2(in.getAxis("Mouse X"), in.getAxis("Mouse Y")) * lookScale);
     c->move({in.getAxis("Horizontal"), 0.f, in.getAxis("Vertical")});
     c->setJumpInput(in.getButton("Jump"));
     if (fieldOfViewFromSettings) normalFieldOfView = e.settings().number(engine::setting::ArenaFieldOfView);
-    if (engine::Camera* cam = camera.get()) {
-        float want = aiming ? aimFieldOfView : normalFieldOfView;
-        cam->fieldOfView = engine::lerp(cam->fieldOfView, want, aimBlendSpeed * e.time().unscaledDeltaTime);
-    }
+    engine::Camera* cam = camera.get();
+    if (!cam) return;
+    const float want = aiming ? aimFieldOfView : normalFieldOfView;
+    cam->fieldOfView = engine::lerp(cam->fieldOfView, want, aimBlendSpeed * e.time().unscaledDeltaTime);
+    // As the rifle's scope does: one count moves the picture as far at every view, times the scoped sensitivity.
+    if (aiming && cam->fieldOfView > 0.f && normalFieldOfView > 0.f)
+        in.requestAimZoom(std::tan(glm::radians(cam->fieldOfView) * 0.5f) / std::tan(glm::radians(normalFieldOfView) * 0.5f));
 }
 
 void FpsPlayer::describe(engine::TypeBuilder<FpsPlayer>& t) {

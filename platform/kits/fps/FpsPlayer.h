@@ -23,7 +23,7 @@ public:
     engine::Ref<engine::Camera> camera;
     // Field of view while aiming, degrees; default 40.
     float aimFieldOfView = 40.f;
-    // Look input is scaled by this while aiming; default 0.5.
+    // Look input is scaled by this while aiming when the player's aim is not fitted to the zoom; default 0.5.
     float aimLookScale = 0.5f;
     // How quickly the view reaches its field of view, per real second; default 10.
     float aimBlendSpeed = 10.f;

@@ -2,6 +2,7 @@
 
 #include "FpsCharacter.h"
 #include "FpsPlayer.h"
+#include "FpsReticle.h"
 #include "FpsWeapon.h"
 
 #include "engine/core/TypeRegistry.h"
@@ -13,6 +14,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<FpsPlayer, aircombat::DeathHook>("FpsPlayer");
     registry.add<FpsWeapon, aircombat::Launcher>("FpsWeapon");
     registry.add<FpsCharacter, aircombat::DeathHook>("FpsCharacter");
+    registry.add<FpsReticle>("FpsReticle");
 }
 
 } // namespace fps

@@ -6,7 +6,7 @@ class TypeRegistry;
 
 namespace fps {
 
-// FpsPlayer, FpsWeapon, FpsCharacter.
+// FpsPlayer, FpsWeapon, FpsCharacter, FpsReticle.
 void registerTypes(engine::TypeRegistry& registry);
 
 } // namespace fps

@@ -143,18 +143,8 @@ void Rifle::onGUI() {
         gui.texture({0.f, 0.f, w, h}, scopeOverlay);
         return;
     }
-    if (engine().settings().flag(engine::setting::HighContrastReticle)) {
-        // The high-contrast mark: larger and bright yellow over a wide black edge, readable on sky, sand and snow.
-        engine::CrosshairLook strong = crosshair;
-        strong.line = {1.f, 0.92f, 0.15f, 1.f};
-        strong.outline = {0.f, 0.f, 0.f, 1.f};
-        strong.arm = crosshair.arm * 1.6f;
-        strong.thickness = crosshair.thickness * 2.f;
-        strong.outlineWidth = crosshair.outlineWidth * 2.f;
-        gui.crosshair({w * 0.5f, h * 0.5f}, strong);
-        return;
-    }
-    gui.crosshair({w * 0.5f, h * 0.5f}, crosshair);
+    const bool strong = engine().settings().flag(engine::setting::HighContrastReticle);
+    gui.crosshair({w * 0.5f, h * 0.5f}, strong ? crosshair.highContrast() : crosshair);
 }
 
 void Rifle::describe(engine::TypeBuilder<Rifle>& t) {
