@@ -214,6 +214,12 @@ void showFrameTime(engine::Engine& e) {
         if (d->typeName() == "fpsDisplay") d->setEnabled(true);
 }
 
+// The range's level under way after its ready card's PLAY, the frame-time display on.
+void playRange(engine::Engine& e) {
+    ASSERT_TRUE(e.find("playButton")->getComponent<engine::UiButton>()->click());
+    showFrameTime(e);
+}
+
 // The arena's round under way after its start card's PLAY, the frame-time display on.
 void playArena(engine::Engine& e) {
     for (int k = 0; k < 600 && !(e.find("playButton") && e.find("playButton")->activeInHierarchy()); ++k) e.frame(0.05f);
@@ -238,14 +244,8 @@ TEST(ScreenSizes, NothingOnAScreenOverlapsAnythingElse) {
     // The frame-time display: a plate and its text.
     const std::string frameTime = "gui fill";
     const Case cases[] = {
-        {"range", "GamePlay_KT7", "SniperRifle", [](engine::Engine& e) {
-             ASSERT_TRUE(e.find("playButton")->getComponent<engine::UiButton>()->click());
-             showFrameTime(e);
-         }, {"the rifle", frameTime}},
-        {"range in Marksman", "GamePlay_KT7", "SniperRifle", [](engine::Engine& e) {
-             ASSERT_TRUE(e.find("playButton")->getComponent<engine::UiButton>()->click());
-             showFrameTime(e);
-         }, {"the rifle", frameTime}, levelplay::RangeMode::Marksman},
+        {"range", "GamePlay_KT7", "SniperRifle", playRange, {"the rifle", frameTime}},
+        {"range in Marksman", "GamePlay_KT7", "SniperRifle", playRange, {"the rifle", frameTime}, levelplay::RangeMode::Marksman},
         {"arena on foot", "GamePlay", "Rifle", playArena,
          {"the rifle", frameTime, "GunCaption", "gunsForward", "SightCaption", "sightsBack", "AmmoText", "KilledText",
           "HealthText", "ObjectiveText", "menuButton", "pauseButton"}},
