@@ -385,7 +385,7 @@ SIGHTS = [("IRON SIGHT", 45.0), ("RED DOT", 32.0), ("SCOPE 4x", 16.0)]
 
 def _carousel(scene, id_, kind, caption, icons, y_min, choose):
     scene.obj(id_, caption.title() + "Carousel", parent="controls", components=[
-        ui_rect((0, 0), (0, 0), (24, y_min), (324, y_min + 64)), panel((0.05, 0.07, 0.1, 0.7)),
+        ui_rect((0, 0), (0, 0), (24, y_min), (304, y_min + 64)), panel((0.05, 0.07, 0.1, 0.7)),
         {"type": kind, "icons": [f"@{id_}Icon{k}" for k in range(len(icons))]}])
     scene.obj(id_ + "Caption", caption.title() + "Caption", parent=id_, components=[
         ui_rect((0, 1), (1, 1), (0, 0), (0, 22)), text(caption, 16, "MiddleCenter", (0.8, 0.85, 0.9, 1))])
