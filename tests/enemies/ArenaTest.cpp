@@ -491,12 +491,12 @@ TEST(ArenaScript, ThePlaneShowsItsFlightFiresItsCannonsAndLandsBackOnFoot) {
     EXPECT_NEAR(landed["pos:Player"][0].get<double>(), -33, 1);
 }
 
-// Aimed down any sight, one mouse count moves the picture by as many pixels as unaimed, as through the range's
-// scope (a world point at the screen's centre is followed from one frame to the next); with the fit off, the
-// look slows by the fixed half instead.
+// Aimed down any sight, one mouse count or one frame of the right stick moves the picture by as many pixels as
+// unaimed, as through the range's scope (a world point at the screen's centre is followed from one frame to the
+// next); with the fit off, the look slows by the fixed half instead.
 TEST(ArenaScript, AimingDownASightFitsTheLookToTheZoom) {
-    for (const bool fitted : {true, false}) {
-        SCOPED_TRACE(fitted ? "fitted" : "fixed");
+    for (const auto& [fitted, pad] : {std::pair{true, false}, {false, false}, {true, true}}) {
+        SCOPED_TRACE(std::string(fitted ? "fitted" : "fixed") + (pad ? ", stick" : ", mouse"));
         struct Move {
             float pixels;
             float fov;
@@ -519,10 +519,20 @@ TEST(ArenaScript, AimingDownASightFitsTheLookToTheZoom) {
         int x = 640;
         auto move = [&x] { return Json{{"mouse", "move"}, {"x", x++}, {"y", 360}}; };
         auto aim = [&x](const char* upDown) { return Json{{"mouse", upDown}, {"x", x - 1}, {"y", 360}, {"button", "right"}}; };
-        std::vector<Json> steps{move(), frames(5), move(), frames(5)};
+        std::vector<Json> steps{move(), frames(5)};
+        auto nudge = [&] {
+            if (!pad) return steps.push_back(move());
+            for (Json step : {Json{{"pad", "rightx"}, {"value", 0.5}}, frames(1), Json{{"pad", "rightx"}, {"value", 0}}})
+                steps.push_back(step);
+        };
+        nudge();
+        steps.push_back(frames(5));
         for (int sight = 0; sight < 3; ++sight) {
             if (sight > 0) steps.push_back(key("E"));
-            for (Json step : {aim("down"), frames(60), move(), frames(5), aim("up"), frames(30)}) steps.push_back(step);
+            steps.push_back(aim("down"));
+            steps.push_back(frames(60));
+            nudge();
+            for (Json step : {frames(5), aim("up"), frames(30)}) steps.push_back(step);
         }
         playScript(inRound(steps), [fitted](engine::Engine& e) { e.settings().setFlag(engine::setting::ZoomFittedAim, fitted); },
                    follow);
@@ -530,7 +540,7 @@ TEST(ArenaScript, AimingDownASightFitsTheLookToTheZoom) {
         auto longMove = std::find_if(moves.begin(), moves.end(), [](const Move& m) { return m.pixels > 100.f; });
         ASSERT_NE(longMove, moves.end());
         moves.erase(moves.begin(), longMove + 1);
-        ASSERT_EQ(moves.size(), 4u) << "one count unaimed and one through each sight";
+        ASSERT_EQ(moves.size(), 4u) << "one nudge unaimed and one through each sight";
         const float unaimed = moves[0].pixels;
         EXPECT_GT(unaimed, 0.5f);
         std::vector<float> views;
