@@ -206,6 +206,31 @@ TEST_F(SettingsScreenTest, ReloadTakesAPadButtonAndTheEastButtonStillGoesBack) {
     fs::remove_all(configDir);
 }
 
+// The pause dialog's CONTROLS page names the controls for the device used last; Escape or the pad's east
+// button go back to the pause dialog, and the range stays paused.
+TEST_F(SettingsScreenTest, ThePauseDialogsControlsPageFollowsTheDeviceAndGoesBackToThePause) {
+    // The CONTROLS button's middle at 1280 x 720, origin bottom-left.
+    const Json open = Json::parse(R"({"mouse": "click", "x": 760, "y": 342})");
+    const Json shown = Json::parse(R"({"probe": ["active:PauseControlsPage", "text:PauseControlsKeys", "active:PausedPanel",
+                                               "timeScale"]})");
+    Json steps = Json::parse(R"([{"frames": 2}, {"click": "playButton"}, {"frames": 2}, {"key": "P"}, {"frames": 2}])");
+    for (const Json& step : {open, Json{{"frames", 2}}, shown, Json{{"key", "Escape"}}, Json{{"frames", 3}}, shown,
+                             open, Json{{"frames", 2}}, Json{{"pad", "rightx"}, {"value", 0.6}}, Json{{"frames", 2}},
+                             Json{{"pad", "rightx"}, {"value", 0}}, shown, Json{{"pad", "east"}, {"down", true}},
+                             Json{{"frames", 3}}, shown})
+        steps.push_back(step);
+    play(steps);
+    const Json& keys = step(7);
+    EXPECT_EQ(keys["active:PauseControlsPage"], true);
+    EXPECT_EQ(keys["text:PauseControlsKeys"], "Mouse\nRight button\nMouse wheel\nLeft button\nLeft Shift\nP");
+    for (int back : {10, 19}) {
+        EXPECT_EQ(step(back)["active:PauseControlsPage"], false) << back;
+        EXPECT_EQ(step(back)["active:PausedPanel"], true) << back;
+        EXPECT_EQ(step(back)["timeScale"], 0) << back;
+    }
+    EXPECT_EQ(step(16)["text:PauseControlsKeys"], "Right stick\nLT\nRB/LB\nRT\nleft stick press\nStart");
+}
+
 TEST_F(SettingsScreenTest, TheHighContrastReticleIsLargerAndMoreStronglyEdged) {
     // The crosshair is drawn as five edge marks, then the five marks over them (four arms and a dot).
     struct Mark {
