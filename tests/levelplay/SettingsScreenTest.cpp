@@ -206,6 +206,37 @@ TEST_F(SettingsScreenTest, ReloadTakesAPadButtonAndTheEastButtonStillGoesBack) {
     fs::remove_all(configDir);
 }
 
+// With the gamepad alone: Start pauses, the d-pad finds SETTINGS and south opens it, the d-pad and south turn the
+// master volume down a step, east goes back to the still paused range, and Start resumes it.
+TEST_F(SettingsScreenTest, TheGamepadAloneWorksItAndEastGoesBackToThePausedRange) {
+    Json steps = Json::parse(R"([{"frames": 2}, {"click": "playButton"}, {"frames": 2}])");
+    const auto press = [&](const char* button, int times = 1) {
+        for (int k = 0; k < times; ++k)
+            for (bool down : {true, false}) steps.push_back({{"pad", button}, {"down", down}}), steps.push_back({{"frames", 2}});
+    };
+    const auto probe = [&](std::vector<std::string> keys) { steps.push_back({{"probe", keys}}); return static_cast<int>(steps.size()) - 1; };
+    press("start");
+    const int paused = probe({"timeScale", "active:PausedPanel"});
+    press("dpup", 2);
+    press("south");
+    const int shownAt = probe({"active:SettingsDialog"});
+    press("dpdown", 2);
+    press("south");
+    const int turned = probe({"text:Setting.masterVolume.Value"});
+    press("east");
+    const int back = probe({"active:SettingsDialog", "active:PausedPanel", "timeScale"});
+    press("start");
+    const int resumed = probe({"timeScale", "active:PausedPanel"});
+    play(steps);
+    EXPECT_EQ(step(paused)["active:PausedPanel"], true);
+    EXPECT_EQ(step(shownAt)["active:SettingsDialog"], true);
+    EXPECT_EQ(step(turned)["text:Setting.masterVolume.Value"], "95%");
+    EXPECT_TRUE(step(back)["active:SettingsDialog"].is_null() || step(back)["active:SettingsDialog"] == false);
+    EXPECT_EQ(step(back)["active:PausedPanel"], true);
+    EXPECT_EQ(step(back)["timeScale"], 0);
+    EXPECT_EQ(step(resumed)["timeScale"], 1);
+}
+
 // The pause dialog's CONTROLS page names the controls for the device used last; Escape or the pad's east
 // button go back to the pause dialog, and the range stays paused.
 TEST_F(SettingsScreenTest, ThePauseDialogsControlsPageFollowsTheDeviceAndGoesBackToThePause) {
