@@ -1,6 +1,8 @@
 #include "LevelplayFixture.h"
 
 #include "engine/data/Settings.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
 #include "engine/media/Audio.h"
 
 #include <fstream>
@@ -321,6 +323,16 @@ TEST_F(SettingsLinkTest, VolumesReachTheSoundAtOnceAndTheProgressFileKeepsTheMas
 
     settings.setFlag(s::Fullscreen, true);
     EXPECT_EQ(e.store().getInt("WindowFullscreen", 0), 1);
+}
+
+// A hand-edited file's bindings that cannot be had (a reserved key, an unknown action) cost only themselves: the
+// rest apply, and the file is written again without them, as a bad value is.
+TEST_F(SettingsLinkTest, BindingsThatCannotBeHadAreDroppedFromTheFile) {
+    namespace s = engine::setting;
+    e.settings().setRaw(s::Bindings, Json::parse(R"({"reload": {"key": "Escape"}, "fire": {"key": "F"}, "nosuch": {}})"));
+    EXPECT_EQ(engine::boundControl(e.input().controls(), "fire", engine::BindingSlot::Key), "F");
+    EXPECT_EQ(engine::boundControl(e.input().controls(), "reload", engine::BindingSlot::Key), "R");
+    EXPECT_EQ(e.settings().raw(s::Bindings), Json::parse(R"({"fire": {"key": "F", "pad": "righttrigger"}})"));
 }
 
 } // namespace
