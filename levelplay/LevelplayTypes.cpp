@@ -1,6 +1,7 @@
 #include "LevelplayTypes.h"
 
 #include "ControlPrompts.h"
+#include "DialogPage.h"
 #include "Fail_Home.h"
 #include "Fail_Restart.h"
 #include "GameDialogs_KT7.h"
@@ -43,6 +44,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<TimeController>("TimeController");
     registry.add<ReadyCard>("ReadyCard");
     registry.add<ControlPrompts>("ControlPrompts");
+    registry.add<DialogPage>("DialogPage");
     registry.add<SettingsScreen>("SettingsScreen");
     registry.add<LevelRating>("LevelRating");
     registry.add<WatchReplay>("WatchReplay");

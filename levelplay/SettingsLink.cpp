@@ -64,6 +64,8 @@ void applyControls(engine::Engine& e) {
     engine::bindingsFromJson(c, settings.raw(s::Bindings), problems);
     for (const std::string& problem : problems) e.log().warning("settings: " + problem);
     if (!(c == e.input().controls())) e.input().setControls(c);
+    // What could not be bound costs only itself: the file is written again without it, as a bad value is.
+    if (!problems.empty()) e.settings().setRaw(s::Bindings, engine::bindingsToJson(c));
 }
 
 void apply(engine::Engine& e, const std::string& key) {

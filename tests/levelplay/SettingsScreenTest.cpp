@@ -1,6 +1,8 @@
 #include "LevelplayFixture.h"
 
 #include "engine/data/Settings.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
 #include "engine/media/Audio.h"
 
 #include <fstream>
@@ -206,6 +208,62 @@ TEST_F(SettingsScreenTest, ReloadTakesAPadButtonAndTheEastButtonStillGoesBack) {
     fs::remove_all(configDir);
 }
 
+// With the gamepad alone: Start pauses, the d-pad finds SETTINGS and south opens it, the d-pad and south turn the
+// master volume down a step, east goes back to the still paused range, and Start resumes it.
+TEST_F(SettingsScreenTest, TheGamepadAloneWorksItAndEastGoesBackToThePausedRange) {
+    Json steps = Json::parse(R"([{"frames": 2}, {"click": "playButton"}, {"frames": 2}])");
+    const auto press = [&](const char* button, int times = 1) {
+        for (int k = 0; k < times; ++k)
+            for (bool down : {true, false}) steps.push_back({{"pad", button}, {"down", down}}), steps.push_back({{"frames", 2}});
+    };
+    const auto probe = [&](std::vector<std::string> keys) { steps.push_back({{"probe", keys}}); return static_cast<int>(steps.size()) - 1; };
+    press("start");
+    const int paused = probe({"timeScale", "active:PausedPanel"});
+    press("dpup", 2);
+    press("south");
+    const int shownAt = probe({"active:SettingsDialog"});
+    press("dpdown", 2);
+    press("south");
+    const int turned = probe({"text:Setting.masterVolume.Value"});
+    press("east");
+    const int back = probe({"active:SettingsDialog", "active:PausedPanel", "timeScale"});
+    press("start");
+    const int resumed = probe({"timeScale", "active:PausedPanel"});
+    play(steps);
+    EXPECT_EQ(step(paused)["active:PausedPanel"], true);
+    EXPECT_EQ(step(shownAt)["active:SettingsDialog"], true);
+    EXPECT_EQ(step(turned)["text:Setting.masterVolume.Value"], "95%");
+    EXPECT_TRUE(step(back)["active:SettingsDialog"].is_null() || step(back)["active:SettingsDialog"] == false);
+    EXPECT_EQ(step(back)["active:PausedPanel"], true);
+    EXPECT_EQ(step(back)["timeScale"], 0);
+    EXPECT_EQ(step(resumed)["timeScale"], 1);
+}
+
+// The pause dialog's CONTROLS page names the controls for the device used last; Escape or the pad's east
+// button go back to the pause dialog, and the range stays paused.
+TEST_F(SettingsScreenTest, ThePauseDialogsControlsPageFollowsTheDeviceAndGoesBackToThePause) {
+    // The CONTROLS button's middle at 1280 x 720, origin bottom-left.
+    const Json open = Json::parse(R"({"mouse": "click", "x": 760, "y": 342})");
+    const Json shown = Json::parse(R"({"probe": ["active:PauseControlsPage", "text:PauseControlsKeys", "active:PausedPanel",
+                                               "timeScale"]})");
+    Json steps = Json::parse(R"([{"frames": 2}, {"click": "playButton"}, {"frames": 2}, {"key": "P"}, {"frames": 2}])");
+    for (const Json& step : {open, Json{{"frames", 2}}, shown, Json{{"key", "Escape"}}, Json{{"frames", 3}}, shown,
+                             open, Json{{"frames", 2}}, Json{{"pad", "rightx"}, {"value", 0.6}}, Json{{"frames", 2}},
+                             Json{{"pad", "rightx"}, {"value", 0}}, shown, Json{{"pad", "east"}, {"down", true}},
+                             Json{{"frames", 3}}, shown})
+        steps.push_back(step);
+    play(steps);
+    const Json& keys = step(7);
+    EXPECT_EQ(keys["active:PauseControlsPage"], true);
+    EXPECT_EQ(keys["text:PauseControlsKeys"], "Mouse\nRight button\nMouse wheel\nLeft button\nLeft Shift\nP");
+    for (int back : {10, 19}) {
+        EXPECT_EQ(step(back)["active:PauseControlsPage"], false) << back;
+        EXPECT_EQ(step(back)["active:PausedPanel"], true) << back;
+        EXPECT_EQ(step(back)["timeScale"], 0) << back;
+    }
+    EXPECT_EQ(step(16)["text:PauseControlsKeys"], "Right stick\nLT\nRB/LB\nRT\nleft stick press\nStart");
+}
+
 TEST_F(SettingsScreenTest, TheHighContrastReticleIsLargerAndMoreStronglyEdged) {
     // The crosshair is drawn as five edge marks, then the five marks over them (four arms and a dot).
     struct Mark {
@@ -265,6 +323,16 @@ TEST_F(SettingsLinkTest, VolumesReachTheSoundAtOnceAndTheProgressFileKeepsTheMas
 
     settings.setFlag(s::Fullscreen, true);
     EXPECT_EQ(e.store().getInt("WindowFullscreen", 0), 1);
+}
+
+// A hand-edited file's bindings that cannot be had (a reserved key, an unknown action) cost only themselves: the
+// rest apply, and the file is written again without them, as a bad value is.
+TEST_F(SettingsLinkTest, BindingsThatCannotBeHadAreDroppedFromTheFile) {
+    namespace s = engine::setting;
+    e.settings().setRaw(s::Bindings, Json::parse(R"({"reload": {"key": "Escape"}, "fire": {"key": "F"}, "nosuch": {}})"));
+    EXPECT_EQ(engine::boundControl(e.input().controls(), "fire", engine::BindingSlot::Key), "F");
+    EXPECT_EQ(engine::boundControl(e.input().controls(), "reload", engine::BindingSlot::Key), "R");
+    EXPECT_EQ(e.settings().raw(s::Bindings), Json::parse(R"({"fire": {"key": "F", "pad": "righttrigger"}})"));
 }
 
 } // namespace

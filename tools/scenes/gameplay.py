@@ -313,12 +313,34 @@ def _dialogs(s):
     s.button("pauseHome", "HOME", "pausedPanel", [call(GM, "OnTapMain")], row(0, 3), [{"type": "pause_Home"}])
     s.button("pauseRestart", "RESTART", "pausedPanel", [call(GM, "OnTapRestart")], row(1, 3), [{"type": "pause_restart"}])
     s.button("pauseResume", "RESUME", "pausedPanel", [call(GM, "OnTapResume")], row(2, 3), [{"type": "pause_resume"}])
-    # Above the row: the settings dialog opens over the pause dialog, which waits beneath it.
+    # Above the row: the settings dialog opens over the pause dialog, which waits beneath it; CONTROLS shows the
+    # controls in force on a page in front of it.
     s.button("pauseSettings", "SETTINGS", "pausedPanel", [call("@settingsScreen:SettingsScreen", "Open")],
-             ui_rect((0.5, 0), (0.5, 0), (-110, 150), (110, 215)))
+             ui_rect((0.5, 0), (0.5, 0), (-230, 150), (-10, 215)))
+    s.button("pauseControls", "CONTROLS", "pausedPanel", [call("@pausedPanel:DialogPage", "Show")],
+             ui_rect((0.5, 0), (0.5, 0), (10, 150), (230, 215)))
+    _controls_page(s)
     s.obj("settingsScreen", "SettingsScreen", components=[{"type": "SettingsScreen"}])
     s.dialog("commercialPanel", "CommercialPanel", "Break", (0.12, 0.12, 0.12, 0.92))
     s.button("closeBreak", "CONTINUE", "commercialPanel", [call(GM, "closeCAdds")], row(0, 1))
+
+
+def _controls_page(s):
+    """The pause dialog's page of controls: each control in force for the device used last, beside what it does."""
+    next(o for o in s.objects if o["id"] == "pausedPanel")["components"].append(
+        {"type": "DialogPage", "page": "@pauseControlsPage"})
+    s.obj("pauseControlsPage", "PauseControlsPage", parent="pausedPanel", active=False, components=[
+        ui_rect((0, 0), (1, 1)), {"type": "UiPanel", "color": [0.08, 0.1, 0.18, 1]}])
+    s.obj("pauseControlsTitle", "PauseControlsTitle", parent="pauseControlsPage", components=[
+        ui_rect((0, 1), (1, 1), (0, -100), (0, -20)), text("Controls", 44)])
+    s.obj("pauseControlsKeys", "PauseControlsKeys", parent="pauseControlsPage", components=[
+        ui_rect((0.5, 1), (0.5, 1), (-300, -290), (-12, -100)),
+        text("Mouse\nRight button\nMouse wheel\nLeft button\nLeft Shift\nP", 24, "MiddleRight", CAPTION),
+        {"type": "ControlPrompts", "format": "{look}\n{scope}\n{zoom}\n{fire}\n{breath}\n{pause}"}])
+    s.obj("pauseControlsActions", "PauseControlsActions", parent="pauseControlsPage", components=[
+        ui_rect((0.5, 1), (0.5, 1), (12, -290), (300, -100)),
+        text("look\nscope\nzoom\nfire\nhold breath (Marksman)\npause", 24, "MiddleLeft")])
+    s.button("pauseControlsBack", "BACK", "pauseControlsPage", [call("@pausedPanel:DialogPage", "Back")], row(1, 3))
 
 
 def _spine(s, objectives):
