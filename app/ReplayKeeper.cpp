@@ -4,6 +4,7 @@
 #include "engine/base/FileRead.h"
 #include "engine/core/Engine.h"
 #include "engine/data/JsonRead.h"
+#include "engine/data/Settings.h"
 #include "engine/data/Store.h"
 #include "kits/aircombat/DamageReceiver.h"
 #include "kits/aircombat/ScoreKeeper.h"
@@ -20,6 +21,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <unordered_map>
 
@@ -97,7 +99,7 @@ ReplayKeeper::ReplayKeeper(engine::Engine& engine) : engine_(engine), recorder_(
         if (kind == engine::ReplayEvent::Aim) rifle::aimActiveRifle(engine_, at);
         else rifle::fireActiveRifle(engine_);
     };
-    engine.hooks().sceneBuilding.push_back([this](const std::string& scene) { sceneBuilding(scene); });
+    engine.hooks().sceneStarting.push_back([this](const std::string& scene) { sceneStarting(scene); });
     engine.hooks().endFrame.push_back([this] { endFrame(); });
 }
 
@@ -135,7 +137,7 @@ std::string ReplayKeeper::hashOfScene(const std::string& scene, std::string& why
     return fmt::format("{:016x}", engine::hash64(*bytes));
 }
 
-void ReplayKeeper::sceneBuilding(const std::string& scene) {
+void ReplayKeeper::sceneStarting(const std::string& scene) {
     if (startPending_) {
         // The replay's own scene: the run starts again from the state it started from.
         std::string why;
@@ -218,11 +220,25 @@ void ReplayKeeper::endFrame() {
     std::vector<fs::path> files{dir / (round + "-last.replay")};
     auto* rating = engine_.findObjectOfType<levelplay::LevelRating>();
     if (result["result"] == "won" && rating && rating->newBest) files.push_back(dir / (round + "-best.replay"));
-    if (keepEveryRun) files.push_back(dir / fmt::format("run-{:04}-{}.replay", ++runs_, round));
+    if (keepEveryRun) files.push_back(dir / fmt::format("run-{:04}-{}.replay", nextRunNumber(dir), round));
     for (const fs::path& f : files) {
         if (!write(replay, f, why)) engine_.log().error("replay: " + why);
         else lastWritten_ = f.string();
     }
+}
+
+int ReplayKeeper::nextRunNumber(const fs::path& dir) {
+    // The numbers go on from the runs already in the folder: a session that starts the game again (the monkey's
+    // quits) keeps its earlier runs.
+    if (runs_ == 0) {
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() > 9 && name.starts_with("run-") && name[8] == '-')
+                runs_ = std::max(runs_, std::atoi(name.substr(4, 4).c_str()));
+        }
+    }
+    return ++runs_;
 }
 
 bool ReplayKeeper::saveRunSoFar(const fs::path& file, std::string& why) {
@@ -273,6 +289,7 @@ std::optional<engine::Replay> ReplayKeeper::load(const fs::path& file, std::stri
         }
         // Checked here, so a replay that starts is one that can run.
         (void)h.at("start").at("time");
+        if (!h.at("start").at("settings").is_object()) throw std::runtime_error("its settings are not an object");
         (void)h.at("globals").at("CurrLevelIndex").get<int>();
         if (replay->frames.empty()) {
             why = "damaged: it holds no frames";
@@ -334,8 +351,14 @@ void ReplayKeeper::skipToEnd() {
     if (drawing) drawing(true);
 }
 
-void ReplayKeeper::endWatching() {
+void ReplayKeeper::stopPlaying() {
     player_.stop();
+    // The player's own settings again, as they were before the replay's stood in.
+    engine_.settings().endStandIn();
+}
+
+void ReplayKeeper::endWatching() {
+    stopPlaying();
     engine_.setStore(ownStore_);
     sandbox_.reset();
     if (!(controlsBefore_ == engine_.input().controls())) engine_.input().setControls(controlsBefore_);

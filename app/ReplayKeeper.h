@@ -18,7 +18,7 @@ class Store;
 
 // The game's version, as replays name it: a replay from another version is refused. Raise it whenever a change
 // makes the same input play differently.
-inline constexpr const char* kGameVersion = "1.0";
+inline constexpr const char* kGameVersion = "1.1";
 
 // Records every run of the range and every arena round, from the frame its scene is built to the frame its
 // result dialog opens, and keeps two files per round in the data folder's "replays" folder: the last run and
@@ -58,7 +58,8 @@ public:
     bool playing() const { return player_.playing(); }
     bool step() { return player_.step(); }
     bool done() const { return player_.done(); }
-    void stopPlaying() { player_.stop(); }
+    // Stops playing; the player's own settings come back (a replay plays with the settings it was recorded with).
+    void stopPlaying();
     const engine::Replay& playingReplay() const { return player_.replay(); }
 
     // ---- watching the last run (the result dialogs' "Watch replay") ----
@@ -88,7 +89,7 @@ public:
     std::string lastWritten() const { return lastWritten_; }
 
 private:
-    void sceneBuilding(const std::string& scene);
+    void sceneStarting(const std::string& scene);
     void endFrame();
     std::string hashOfScene(const std::string& scene, std::string& why) const;
     bool write(const engine::Replay& replay, const std::filesystem::path& file, std::string& why);
@@ -101,6 +102,7 @@ private:
     void skipToEnd();
     void endWatching();
 
+    int nextRunNumber(const std::filesystem::path& dir);
     int runs_ = 0;
     std::optional<engine::Replay> lastRun_;
     bool watching_ = false;

@@ -87,27 +87,29 @@ TEST(Monkey, RefusesAnUnknownCheck) {
 }
 
 // With --replays the monkey keeps every level run it plays as a replay, and each one plays again to the very
-// end its run had (the replay command exits 0 only then).
-// Off for now: on seed 5 the second run of level 2 in the session (run-0002-L2) goes out of step since the
-// store and fuzz work landed beside it; the first runs of each level replay. Some state that lives across scenes
-// is not in the replay's start state yet: find it, restore it on a replay's start, and turn this back on.
-TEST(Monkey, DISABLED_KeepsItsRunsAsReplaysThatPlayAgainToTheirEnd) {
+// end its run had (the replay command exits 0 only then). These sessions go back into levels whose last shot
+// left the bullet camera's slowed physics step behind, change settings on the way, and move the focus on the
+// pause dialog's settings screen with the arrows.
+TEST(Monkey, KeepsItsRunsAsReplaysThatPlayAgainToTheirEnd) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("monkey-replays-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const MonkeyRun run = monkey({"--seconds", "3000", "--seed", "5", "--replays", dir.string()});
-    ASSERT_EQ(run.code, 0) << run.out;
-    int played = 0;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.path().filename().string().rfind("run-", 0) != 0) continue;
-        const std::string command = std::string("env -u SNIPER_RANGE_SCENES '") + SR_GAME_BINARY + "' replay '" +
-                                    entry.path().string() + "' >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << entry.path();
-        ++played;
+    for (const char* seed : {"8", "21"}) {
+        SCOPED_TRACE(seed);
+        const fs::path dir = fs::temp_directory_path() / ("monkey-replays-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        const MonkeyRun run = monkey({"--seconds", "3000", "--seed", seed, "--replays", dir.string()});
+        ASSERT_EQ(run.code, 0) << run.out;
+        int played = 0;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().filename().string().rfind("run-", 0) != 0) continue;
+            const std::string command = std::string("env -u SNIPER_RANGE_SCENES '") + SR_GAME_BINARY + "' replay '" +
+                                        entry.path().string() + "' >/dev/null 2>&1";
+            const int status = std::system(command.c_str());
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << entry.path();
+            ++played;
+        }
+        EXPECT_GE(played, 3);
+        fs::remove_all(dir);
     }
-    EXPECT_GE(played, 2);
-    fs::remove_all(dir);
 }
 
 } // namespace

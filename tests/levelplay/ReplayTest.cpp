@@ -6,9 +6,11 @@
 #include "app/GameTypes.h"
 #include "app/ReplayCommand.h"
 #include "app/ReplayKeeper.h"
+#include "engine/data/Settings.h"
 #include "engine/interface/Replay.h"
 
 #include <fstream>
+#include <functional>
 
 namespace levelplay_test {
 namespace {
@@ -21,6 +23,7 @@ protected:
         headless::ScriptOptions options;
         options.scenesDir = SR_DATA_DIR;
         options.dataDir = dir;
+        options.configDir = configDir;
         options.registerTypes = registerGameTypes;
         options.prepareEngine = prepareGameEngine;
         addKitVerbs(options);
@@ -29,6 +32,7 @@ protected:
             ReplayKeeper* keeper = ReplayKeeper::of(e);
             if (!keeper) return;
             keeper->watchable = watchable;
+            if (duringFrames) duringFrames(e, *keeper);
             if (keeper->watching()) {
                 ++escapes;
                 keeper->watchKey("Escape");
@@ -55,6 +59,9 @@ protected:
     }
     Json result;
     std::string refusal;
+    fs::path configDir;
+    // Looks at the game before each frame (after the keeper is told whether it may show replays).
+    std::function<void(engine::Engine&, ReplayKeeper&)> duringFrames;
     bool watchable = false;
     int escapes = 0;
 };
@@ -173,6 +180,63 @@ TEST_F(ReplayTest, WatchingTheLastRunPlaysItAgainAndLeavesTheDialogAndTheProgres
     EXPECT_EQ(after["timeScale"], 0);
     // The replay's failure counted in its own copy of the progress, not in the player's.
     EXPECT_EQ(after["prefs:onfail"], shown["prefs:onfail"]);
+}
+
+// A run is played again with the settings it was recorded with (here no bullet camera, which changes how much
+// game time each shot takes), whatever the player's are now; the player's own come back afterwards, and only
+// they ever reach the settings file.
+TEST_F(ReplayTest, AReplayPlaysWithTheSettingsItWasRecordedWithAndTheFileKeepsThePlayersOwn) {
+    configDir = freshDir("config");
+    const fs::path settingsFile = configDir / std::string(engine::settingsFileName);
+    std::ofstream(settingsFile) << R"({"bulletCamera": "off", "reduceMotion": true})";
+    auto bulletCameraInFile = [&] {
+        std::ifstream in(settingsFile);
+        return Json::parse(in).at("bulletCamera").get<std::string>();
+    };
+    Json script = Json::parse(kRangeRun);
+    script["steps"].push_back({{"probe", {"rect:failReplay", "time"}}});
+    watchable = true;
+    play(script);
+    const Json ran = lines.at(0), shown = lines.at(1);
+    // With the player's settings at their defaults (the bullet camera on), the command still plays the run.
+    ASSERT_EQ(replay(dir / "replays" / "L1-last.replay"), 0) << refusal;
+    EXPECT_EQ(result["time"], ran["time"]);
+
+    // In the game: the player turns the bullet camera back on at the dialog, then watches the run.
+    fs::remove_all(dir);
+    dir.clear();
+    const Json& r = shown["rect:failReplay"];
+    script = Json::parse(kRangeRun);
+    script["steps"].push_back({{"mouse", "click"}, {"x", r[0].get<double>() + r[2].get<double>() / 2},
+                               {"y", r[1].get<double>() + r[3].get<double>() / 2}});
+    script["steps"].push_back({{"frames", 4}});
+    script["steps"].push_back({{"probe", {"time"}}});
+    std::vector<std::string> seen;
+    duringFrames = [&](engine::Engine& e, ReplayKeeper& keeper) {
+        if (keeper.canWatch() && !keeper.watching() && seen.empty()) {
+            e.settings().setChoice(engine::setting::BulletCamera, "always");
+            seen.push_back("before: " + e.settings().choiceName(engine::setting::BulletCamera));
+        } else if (keeper.watching() && seen.size() == 1) {
+            // A look at the first frame the replay plays (the Escape that follows runs them all).
+            e.hooks().endFrame.push_back([&] {
+                if (seen.size() != 1 || !keeper.playing()) return;
+                seen.push_back("watching: " + e.settings().choiceName(engine::setting::BulletCamera) +
+                               (e.settings().flag(engine::setting::ReduceMotion) ? ", still" : ", moving"));
+                // The window losing the focus while a replay plays saves the settings: the player's, not the run's.
+                e.settings().save();
+                seen.push_back("file: " + bulletCameraInFile());
+            });
+        } else if (!keeper.watching() && seen.size() == 3) {
+            seen.push_back("after: " + e.settings().choiceName(engine::setting::BulletCamera));
+        }
+    };
+    play(script);
+    EXPECT_EQ(escapes, 1);
+    const std::vector<std::string> expected{"before: always", "watching: off, still", "file: always", "after: always"};
+    EXPECT_EQ(seen, expected);
+    // Played to the very frame its dialog opened in: the same game time.
+    EXPECT_EQ(lines.at(1)["time"], ran["time"]);
+    EXPECT_EQ(bulletCameraInFile(), "always");
 }
 
 TEST(ReplayFormat, FramesRoundTripAndRunsOfStillFramesCostAlmostNothing) {

@@ -182,7 +182,6 @@ bool Engine::enterSceneNow(const std::string& name) {
         log_.errorf("Cannot load scene '{}': it is not in the scene list", name);
         return false;
     }
-    for (auto& h : hooks_.sceneBuilding) h(name);
     auto scene = buildScene(name, index);
     if (!scene) return false;
     enterScene(std::move(scene));
@@ -191,6 +190,7 @@ bool Engine::enterSceneNow(const std::string& name) {
 
 void Engine::enterScene(std::unique_ptr<Scene> scene) {
     teardownScene();
+    for (auto& h : hooks_.sceneStarting) h(scene->name);
     scene_ = std::move(scene);
     std::vector<GameObject*> all;
     for (auto& go : scene_->objects()) all.push_back(go.get());
@@ -441,11 +441,15 @@ void Engine::runStarts() {
 // ---------------------------------------------------------------- the frame
 
 void Engine::frame(float realSeconds) {
+    struct Running {
+        bool& on;
+        explicit Running(bool& flag) : on(flag) { on = true; }
+        ~Running() { on = false; }
+    } running(inFrame_);
     // 1. A scene change requested during the last frame.
     if (pendingScene_) {
         PendingScene p = std::move(*pendingScene_);
         pendingScene_.reset();
-        for (auto& h : hooks_.sceneBuilding) h(p.name);
         auto scene = buildScene(p.name, p.index);
         if (scene) {
             enterScene(std::move(scene));

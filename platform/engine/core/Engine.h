@@ -39,8 +39,9 @@ struct FrameHooks {
     std::vector<std::function<void()>> beginFrame;
     // One physics step of the given seconds, then delivery of its contacts.
     std::vector<std::function<void(float)>> physicsStep;
-    // Just before a scene is built, with its name (nothing of it exists yet; the old scene is still there).
-    std::vector<std::function<void(const std::string&)>> sceneBuilding;
+    // Between two scenes, with the new one's name: the old scene is gone (its OnDestroy ran), nothing of the new
+    // one has awoken yet. What the new scene starts from is settled here.
+    std::vector<std::function<void(const std::string&)>> sceneStarting;
     // Right after a new scene was built and awoken (physics registers its colliders there).
     std::vector<std::function<void(Scene&)>> sceneEntered;
     // Before a scene is torn down.
@@ -119,6 +120,9 @@ public:
     std::string activeSceneName() const { return scene_ ? scene_->name : std::string(); }
     int activeSceneIndex() const { return scene_ ? scene_->buildIndex : -1; }
     bool sceneChangePending() const { return pendingScene_.has_value(); }
+    // A frame is running (from its scene change to its removals): what happens now is the game's own doing, not
+    // a device's or a script's between frames.
+    bool inFrame() const { return inFrame_; }
 
     // ---- objects ----
     // A new empty object in the active scene.
@@ -229,6 +233,7 @@ private:
     bool quitRequested_ = false;
     bool inGuiPass_ = false;
     bool inTeardown_ = false;
+    bool inFrame_ = false;
 };
 
 template <typename T>

@@ -205,7 +205,8 @@ bool Settings::save() {
     lockFile += ".lock";
     FileLock lock(lockFile);
     // Another copy may have written keys we do not know since we read the file: keep them too.
-    json merged = extra_;
+    const std::map<std::string, float>& values = own_ ? own_->values : values_;
+    json merged = own_ ? own_->extra : extra_;
     FileReadError err;
     if (const auto text = readWholeFile(file_, err)) {
         JsonReadError ignored;
@@ -225,18 +226,39 @@ bool Settings::save() {
     }
     nlohmann::ordered_json root = nlohmann::ordered_json::object();
     root["version"] = formatVersion;
-    for (const SettingInfo& i : table_) root[i.key] = toJson(i, values_.at(i.key));
+    for (const SettingInfo& i : table_) root[i.key] = toJson(i, values.at(i.key));
     for (const auto& [key, value] : merged.items()) root[key] = value;
     const std::string text = root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     if (auto reason = writeFileAtomically(file_, text); !reason.empty()) {
         log_.errorf("settings {}: {}", file_.string(), reason);
         return false;
     }
-    changed_ = false;
+    (own_ ? own_->changed : changed_) = false;
     return true;
 }
 
-bool Settings::saveIfChanged() { return !changed_ || save(); }
+bool Settings::saveIfChanged() { return !(own_ ? own_->changed : changed_) || save(); }
+
+void Settings::standIn() {
+    if (!own_) own_ = Own{values_, extra_, changed_};
+}
+
+void Settings::endStandIn() {
+    if (!own_) return;
+    Own own = std::move(*own_);
+    own_.reset();
+    std::vector<std::string> differ;
+    for (const auto& [key, value] : own.values)
+        if (values_[key] != value) differ.push_back(key);
+    for (const auto& [key, value] : own.extra.items())
+        if (!extra_.contains(key) || extra_[key] != value) differ.push_back(key);
+    for (const auto& [key, value] : extra_.items())
+        if (!own.extra.contains(key)) differ.push_back(key);
+    values_ = std::move(own.values);
+    extra_ = std::move(own.extra);
+    changed_ = own.changed;
+    for (const std::string& key : differ) notify(key);
+}
 
 float Settings::number(const std::string& key) const {
     const auto it = values_.find(key);

@@ -130,6 +130,13 @@ public:
     const std::vector<SettingInfo>& table() const { return table_; }
     const std::filesystem::path& file() const { return file_; }
 
+    // Another set of values stands in for the player's while a replay plays the settings it was recorded with:
+    // from standIn() on, changes act as usual (listeners hear them) but save() still writes the player's own,
+    // and endStandIn() brings those back, telling the listeners of every key it changes.
+    void standIn();
+    void endStandIn();
+    bool standingIn() const { return own_.has_value(); }
+
     // Called with the key after each change (set, a reset, a load or migration that changed it). The number is the
     // listener's, for remove().
     int listen(std::function<void(const std::string&)> listener);
@@ -150,6 +157,13 @@ private:
     // The last load() found no file at all.
     bool missing_ = false;
     bool changed_ = false;
+    // The player's own values while others stand in.
+    struct Own {
+        std::map<std::string, float> values;
+        nlohmann::json extra;
+        bool changed = false;
+    };
+    std::optional<Own> own_;
     std::map<int, std::function<void(const std::string&)>> listeners_;
     int lastListener_ = 0;
 };

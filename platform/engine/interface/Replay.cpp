@@ -2,8 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/data/JsonRead.h"
+#include "engine/data/Settings.h"
 #include "engine/data/Store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -431,6 +433,51 @@ std::optional<Replay> decodeReplay(std::string_view bytes, std::string& why) {
 
 // ---------------------------------------------------------------- the start state
 
+namespace {
+
+// Every setting, the sound and the window's included: a run may open the settings screen and work any of them,
+// and what it does there (a volume stepped down from where it stood, the progress's copy of it) must come out
+// the same.
+Json captureSettings(const Settings& settings) {
+    Json out = Json::object();
+    for (const SettingInfo& i : settings.table()) {
+        const std::string& key = i.key;
+        switch (i.kind) {
+        case SettingKind::Toggle: out[key] = settings.flag(key); break;
+        case SettingKind::Number: out[key] = settings.number(key); break;
+        case SettingKind::Choice: out[key] = settings.choiceName(key); break;
+        }
+    }
+    out[setting::Bindings] = settings.raw(setting::Bindings);
+    return out;
+}
+
+// The run's settings in place of the player's (who gets them back at endStandIn).
+void restoreSettings(Settings& settings, const Json& values) {
+    if (!values.is_object()) throw Damaged{"its settings are not an object"};
+    std::vector<std::pair<std::string, float>> numbers;
+    for (const SettingInfo& i : settings.table()) {
+        const std::string& key = i.key;
+        const Json& v = values.at(key);
+        float n = 0.f;
+        if (i.kind == SettingKind::Choice) {
+            const auto it = std::find(i.choices.begin(), i.choices.end(), v.get<std::string>());
+            if (it == i.choices.end()) throw Damaged{"its setting " + key + " is no choice of it"};
+            n = static_cast<float>(it - i.choices.begin());
+        } else {
+            n = i.kind == SettingKind::Toggle ? (v.get<bool>() ? 1.f : 0.f) : v.get<float>();
+            if (!std::isfinite(n)) throw Damaged{"its setting " + key + " is not a number"};
+        }
+        numbers.emplace_back(key, n);
+    }
+    const Json& bindings = values.at(setting::Bindings);
+    settings.standIn();
+    for (const auto& [key, n] : numbers) settings.set(key, n);
+    if (bindings != settings.raw(setting::Bindings)) settings.setRaw(setting::Bindings, bindings);
+}
+
+} // namespace
+
 Json captureStart(Engine& engine) {
     const Time& t = engine.time();
     Json time = {{"timeScale", t.timeScale}, {"deltaTime", t.deltaTime}, {"unscaledDeltaTime", t.unscaledDeltaTime},
@@ -451,7 +498,9 @@ Json captureStart(Engine& engine) {
                      {"scopedSensitivity", c.scopedSensitivity}, {"invertMouseY", c.invertMouseY},
                      {"invertPadY", c.invertPadY}, {"padLookSpeed", c.padLookSpeed}, {"padDeadZone", c.padDeadZone},
                      {"padCurve", c.padCurve == StickCurve::Squared ? 1 : 0}, {"rollWithWheel", c.rollWithWheel}};
-    return {{"time", time}, {"random", engine.random().state()}, {"store", store}, {"controls", controls}};
+    return {{"time", time},         {"random", engine.random().state()},
+            {"store", store},       {"controls", controls},
+            {"settings", captureSettings(engine.settings())}};
 }
 
 bool restoreStart(Engine& engine, const Json& start, std::string& why) {
@@ -487,6 +536,8 @@ bool restoreStart(Engine& engine, const Json& start, std::string& why) {
             else if (v.contains("float")) s.setFloat(key, v.at("float").get<float>());
             else s.setString(key, v.at("text").get<std::string>());
         }
+        // First: the settings act on the controls as they change, and the look settings below are the last word.
+        restoreSettings(engine.settings(), start.at("settings"));
         ControlSettings c = engine.input().controls();
         if (const auto it = start.find("controls"); it != start.end()) {
             const Json& j = *it;
@@ -533,7 +584,7 @@ ReplayRecorder::ReplayRecorder(Engine& engine) : engine_(engine) {
         if (on_ && !replay_.frames.empty()) replay_.frames.back().dt = engine_.time().frameSeconds;
     });
     engine.hooks().focusChanged.push_back([this](bool focused) {
-        if (on_) pendingUi_.emplace_back(focused ? ReplayEvent::FocusGained : ReplayEvent::FocusLost, glm::vec3(0.f));
+        if (on_ && !engine_.inFrame()) pendingUi_.emplace_back(focused ? ReplayEvent::FocusGained : ReplayEvent::FocusLost, glm::vec3(0.f));
     });
 }
 
@@ -545,8 +596,10 @@ void ReplayRecorder::begin(Json header) {
     pendingUi_.clear();
     on_ = true;
     static_assert(static_cast<int>(UiPointer::Event::ActivateFocus) == static_cast<int>(ReplayEvent::ActivateFocus));
+    // Only what reached the pointer between frames, from the devices: what the game tells it during a frame (the
+    // settings screen moving the focus on an arrow key) it tells it again when the frame is played again.
     engine::uiPointer(engine_).observer = [this](UiPointer::Event kind, glm::vec2 at) {
-        if (on_) pendingUi_.emplace_back(static_cast<ReplayEvent>(kind), glm::vec3(at, 0.f));
+        if (on_ && !engine_.inFrame()) pendingUi_.emplace_back(static_cast<ReplayEvent>(kind), glm::vec3(at, 0.f));
     };
 }
 

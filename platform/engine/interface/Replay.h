@@ -61,9 +61,11 @@ std::optional<Replay> decodeReplay(std::string_view bytes, std::string& why);
 // FNV-1a, 64 bits.
 std::uint64_t hash64(std::string_view bytes);
 
-// The state a run starts from: the clocks, the random generator and every stored value.
+// The state a run starts from: the clocks, the random generator, every stored value and every setting. Taken
+// between scenes (the old one gone, the new one not awake yet), where the replay puts it back.
 Json captureStart(Engine& engine);
-// Puts it back; false with `why` when it does not fit (then the engine may be half restored).
+// Puts it back; false with `why` when it does not fit (then the engine may be half restored). The settings stand
+// in for the player's (Settings::standIn) until the caller ends that.
 bool restoreStart(Engine& engine, const Json& start, std::string& why);
 
 // Records frames while on. The engine's hooks are taken once, when made; recording costs nothing while off.
