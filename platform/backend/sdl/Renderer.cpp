@@ -50,6 +50,10 @@ void main() {
 }
 )";
 
+// The mesh shader in kinds, with TEXTURED and CONTACT defined or not as a part needs them (a picture to sample,
+// casters near enough to darken it): the software driver runs every line for every pixel, so a part without a
+// picture pays for no sampling and a part out of every caster's reach for no contact loop. ANY is the kind that
+// draws every part (a picture only when uFlags says so); it draws what the others will until they are built.
 const char* kMeshFragment = R"(#version 330 core
 // kCellSlots
 #define CELL_SLOTS 8
@@ -61,7 +65,9 @@ uniform float uGloss;
 // What the part is: 1 textured, 2 unlit. One uniform rather than two: every uniform the shader reads is a guarded
 // load in the software driver's build of it.
 uniform int uFlags;
+#if defined(TEXTURED) || defined(ANY)
 uniform sampler2D uTex;
+#endif
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 // The light from the sky and the ground on a surface facing up by n.y: uAmbient + uAmbientUp * n.y.
@@ -78,6 +84,7 @@ uniform sampler2D uCasters;
 uniform vec4 uCasterGrid;
 out vec4 oColor;
 
+#ifdef CONTACT
 // Darkening of upward-facing surfaces right under an object: a soft blob that widens and fades with height.
 float contact(vec3 n) {
     ivec2 cell = ivec2(floor((vWorld.xz - uCasterGrid.xy) * uCasterGrid.z));
@@ -100,10 +107,15 @@ float contact(vec3 n) {
     }
     return light;
 }
+#endif
 
 void main() {
     vec4 base = uColor;
+#if defined(TEXTURED)
+    base *= texture(uTex, vUv);
+#elif defined(ANY)
     if ((uFlags & 1) != 0) base *= texture(uTex, vUv);
+#endif
     vec3 toEye = normalize(uEye - vWorld);
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -111,7 +123,12 @@ void main() {
     if ((uFlags & 2) != 0) {
         color = base.rgb;
     } else {
+#ifdef CONTACT
         float occlusion = contact(n);
+#else
+        // Out of every caster's reach the loop gives exactly this.
+        float occlusion = 1.0;
+#endif
         float diffuse = max(dot(n, uToSun), 0.0);
         vec3 ambient = uAmbient + uAmbientUp * n.y;
         vec3 halfway = normalize(uToSun + toEye);
@@ -131,10 +148,18 @@ void main() {
 }
 )";
 
-// Glass: the mesh shader with the glass's lines. The opaque parts' shader is the same without them, which the driver
-// then need not build into it.
-const std::string kGlassFragment =
-    std::string(kMeshFragment).insert(std::strlen("#version 330 core\n"), "#define GLASS\n");
+// The mesh shader of a kind (these bits); kAnyMesh is the one that draws every part.
+constexpr int kTextured = 1, kContact = 2, kAnyMesh = 4;
+std::string meshFragment(int kind, bool glass = false) {
+    std::string defines = std::string(kind & kTextured ? "#define TEXTURED\n" : "") +
+                          (kind & kContact ? "#define CONTACT\n" : "") + (kind & kAnyMesh ? "#define ANY\n" : "") +
+                          (glass ? "#define GLASS\n" : "");
+    return std::string(kMeshFragment).insert(std::strlen("#version 330 core\n"), defines);
+}
+
+// Glass: the mesh shader with the glass's lines. The opaque parts' shaders are the same without them, which the
+// driver then need not build into them.
+const std::string kGlassFragment = meshFragment(kAnyMesh | kContact, true);
 
 const char* kSkyVertex = R"(#version 330 core
 // The ray from the eye to the far plane at this corner of the screen, kept homogeneous: it is linear across the
@@ -264,12 +289,26 @@ void main() {
 // can darken and lists in each cell the casters that reach into it, in their order: kCellTexels texels a cell,
 // the unused ones zero. Gives the grid as the mesh shader reads it (x and z of its corner, cells per unit, cells
 // a side; all zero when nothing casts).
+// The widest a caster's blob gets: at the greatest height under it that it darkens (as the mesh shader works it
+// out), a little more for rounding.
+float casterReach(const glm::vec4& c) { return c.w * (1.f + (c.w * 3.f + 0.3f) * 0.35f) + 0.05f + 1e-3f; }
+
+// Whether any caster can darken something within these bounds: the mesh shader darkens from 0.05 above a caster's
+// bottom down to its reach below, within its widest blob.
+bool withinReach(const engine::Bounds& b, const std::vector<glm::vec4>& casters) {
+    for (const glm::vec4& c : casters) {
+        const float r = casterReach(c), below = c.w * 3.f + 0.3f + 1e-3f;
+        if (b.min.x <= c.x + r && b.max.x >= c.x - r && b.min.z <= c.z + r && b.max.z >= c.z - r &&
+            b.min.y <= c.y + 0.05f + 1e-3f && b.max.y >= c.y - below)
+            return true;
+    }
+    return false;
+}
+
 glm::vec4 fillCasterGrid(const std::vector<glm::vec4>& casters, std::vector<glm::vec4>& cells) {
     cells.assign(static_cast<size_t>(kGridSide) * kGridSide * kCellTexels, glm::vec4(0.f));
     if (casters.empty()) return glm::vec4(0.f);
-    // The widest a caster's blob gets: at the greatest height it darkens from (as the mesh shader works it out),
-    // a little more for the rounding of the cells' edges.
-    auto reach = [](const glm::vec4& c) { return c.w * (1.f + (c.w * 3.f + 0.3f) * 0.35f) + 0.05f + 1e-3f; };
+    auto reach = casterReach;
     glm::vec2 lo(INFINITY), hi(-INFINITY);
     for (const glm::vec4& c : casters) {
         lo = glm::min(lo, glm::vec2(c.x, c.z) - reach(c));
@@ -363,6 +402,8 @@ Renderer::~Renderer() {
         if (p) glDeleteProgram(p);
     for (GLuint p : skyPrograms_)
         if (p) glDeleteProgram(p);
+    for (GLuint p : meshKinds_)
+        if (p) glDeleteProgram(p);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
@@ -373,7 +414,7 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::init(std::string& error) {
-    meshProgram_ = buildProgram("mesh shader", kMeshVertex, kMeshFragment, error);
+    meshProgram_ = buildProgram("mesh shader", kMeshVertex, meshFragment(kAnyMesh | kContact).c_str(), error);
     if (!meshProgram_) return false;
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &skyVbo_);
@@ -566,11 +607,28 @@ GLuint Renderer::lateProgram(engine::Engine& engine, GLuint& program, bool& fail
     return program;
 }
 
+GLuint Renderer::meshProgramFor(int kind) {
+    // Textured parts in reach of casters pay for all of it: the program that draws every part is theirs.
+    if (kind == (kTextured | kContact)) return meshProgram_;
+    GLuint& program = meshKinds_[static_cast<size_t>(kind)];
+    if (!program && !meshKindFailed_[static_cast<size_t>(kind)] && framesDrawn_ > 1 && kindBuiltIn_ != framesDrawn_) {
+        std::string why;
+        program = buildProgram("mesh shader", kMeshVertex, meshFragment(kind).c_str(), why);
+        meshKindFailed_[static_cast<size_t>(kind)] = !program;
+        kindBuiltIn_ = framesDrawn_;
+    }
+    return program ? program : meshProgram_;
+}
+
+GLuint Renderer::pictureOf(engine::Engine& engine, const engine::Material& m) {
+    return m.texture.empty() ? 0 : textures_.get(engine.assets().find<engine::Texture>(m.texture));
+}
+
 void Renderer::setMaterial(engine::Engine& engine, GLuint program, const engine::Material& m) {
     auto u = [&](const char* n) { return glGetUniformLocation(program, n); };
     glUniform4f(u("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform1f(u("uGloss"), std::clamp(m.glossiness, 0.f, 1.f));
-    GLuint tex = m.texture.empty() ? 0 : textures_.get(engine.assets().find<engine::Texture>(m.texture));
+    GLuint tex = pictureOf(engine, m);
     // Opaque parts without a picture have the white one bound, so that all opaque draws are one case to the driver,
     // but skip sampling it, which would cost every frame; glass without one has nothing bound, a cheaper case for
     // the driver to build.
@@ -635,6 +693,7 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
 
     engine::Camera* camera = viewCamera(engine);
     if (!camera) return;
+    ++framesDrawn_;
     const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     dressing_ = {};
     aimOffset_ = glm::vec2(0.f);
@@ -703,7 +762,7 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
             if (mesh->parts[p].second == 0) continue;
             const engine::Material* m = r->materialFor(p);
             if (!m) m = defaultMaterial;
-            Item item{mesh, p, m, model, distance};
+            Item item{mesh, p, m, model, distance, wb};
             (m->transparent ? transparent_ : opaque_).push_back(item);
         }
     }
@@ -758,21 +817,40 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
         stats_.meshesDrawn += count;
     };
 
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // the game's meshes wind clockwise seen from the front
-    const engine::Material* bound = nullptr;
+    // Each run by the program of its kind: a picture if its material has one, contact darkening if a caster can
+    // reach one of its instances (unlit parts take none). Runs of a program go out together.
+    runs_.clear();
     for (size_t i = 0; i < opaque_.size();) {
         size_t j = i + 1;
         while (j < opaque_.size() && opaque_[j].material == opaque_[i].material && opaque_[j].mesh == opaque_[i].mesh &&
                opaque_[j].part == opaque_[i].part)
             ++j;
-        if (opaque_[i].material != bound) {
-            setMaterial(engine, meshProgram_, *opaque_[i].material);
-            bound = opaque_[i].material;
-        }
-        drawRun(opaque_[i], i, static_cast<GLsizei>(j - i));
+        const engine::Material& m = *opaque_[i].material;
+        int kind = pictureOf(engine, m) ? kTextured : 0;
+        for (size_t k = i; k < j && !m.unlit && !(kind & kContact); ++k)
+            if (withinReach(opaque_[k].bounds, casterData)) kind |= kContact;
+        runs_.push_back({i, j - i, meshProgramFor(kind)});
         i = j;
+    }
+    std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.program < b.program; });
+
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the game's meshes wind clockwise seen from the front
+    const engine::Material* bound = nullptr;
+    GLuint current = meshProgram_;
+    for (const Run& run : runs_) {
+        const Item& first = opaque_[run.first];
+        if (run.program != current) {
+            useMeshProgram(run.program, frame);
+            current = run.program;
+            bound = nullptr;  // the materials' uniforms are each program's own
+        }
+        if (first.material != bound) {
+            setMaterial(engine, current, *first.material);
+            bound = first.material;
+        }
+        drawRun(first, run.first, static_cast<GLsizei>(run.count));
     }
 
     // The sky where the opaque parts left the far plane, before the glass that shows it through.
@@ -825,13 +903,15 @@ bool Renderer::addFigure(engine::Engine& engine, const engine::MeshRenderer& r, 
         if (!mesh) continue;
         const glm::mat4 partModel =
             model * glm::translate(glm::mat4(1.f), poses[i].position) * glm::mat4_cast(poses[i].rotation);
+        const engine::Bounds bounds = transformBounds(mesh->boundsMin, mesh->boundsMax, partModel);
         for (size_t p = 0; p < mesh->parts.size(); ++p) {
             if (mesh->parts[p].second == 0) continue;
             const engine::Material* m = nullptr;
             if (p < part.materials.size()) m = engine.assets().find<engine::Material>(part.materials[p]).get();
             if (!m) m = r.materialFor(0);
             if (!m) m = fallback;
-            (m->transparent ? transparent_ : opaque_).push_back(Item{mesh, p, m, partModel, distance});
+            (m->transparent ? transparent_ : opaque_)
+                .push_back(Item{mesh, p, m, partModel, distance, bounds});
             any = true;
         }
     }

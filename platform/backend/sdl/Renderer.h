@@ -116,6 +116,12 @@ private:
         const engine::Material* material;
         glm::mat4 model;
         float distance;
+        engine::Bounds bounds;
+    };
+    // Instances that share material, mesh and part, drawn in one call by the mesh program of their kind.
+    struct Run {
+        size_t first, count;
+        GLuint program;
     };
 
     const GpuMesh* meshFor(const std::shared_ptr<engine::Mesh>& mesh);
@@ -132,6 +138,12 @@ private:
     };
     // Makes a mesh program current with this frame's light, fog, eye and casters.
     void useMeshProgram(GLuint program, const MeshFrame& frame);
+    // The mesh program of a kind (bits: a picture, contact darkening). A kind is built after the first frame drawn,
+    // at most one a frame, so that the first frame waits for one build only; until then, and when the driver
+    // refuses it, the program that draws every part stands in.
+    GLuint meshProgramFor(int kind);
+    // The picture a material samples (0 for none).
+    GLuint pictureOf(engine::Engine& engine, const engine::Material& m);
     // A material's uniforms into the mesh program in use, its picture bound.
     void setMaterial(engine::Engine& engine, GLuint program, const engine::Material& m);
     // A program built on its first use rather than before the first frame, which waits for every build; when the
@@ -146,6 +158,11 @@ private:
     void releaseMesh(GpuMesh& m);
 
     GLuint meshProgram_ = 0, glassProgram_ = 0, particleProgram_ = 0;
+    // The mesh shader's lighter kinds (meshProgramFor), and whether the driver refused one.
+    std::array<GLuint, 4> meshKinds_{};
+    std::array<bool, 4> meshKindFailed_{};
+    // Frames drawn with a camera, and the frame in which a mesh kind was last built.
+    long framesDrawn_ = 0, kindBuiltIn_ = -1;
     // The sky's four kinds, built with the first sky of each kind: bit 0 clouds, bit 1 stars.
     std::array<GLuint, 4> skyPrograms_{};
     // The late-built programs (lateProgram) the driver refused.
@@ -165,6 +182,7 @@ private:
     TextureCache textures_;
     RenderStats stats_;
     std::vector<Item> opaque_, transparent_;
+    std::vector<Run> runs_;
     std::vector<glm::mat4> instances_;
     std::vector<float> particleVertices_;
     FrameDressing dressing_;
