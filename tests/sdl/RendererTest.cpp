@@ -152,6 +152,26 @@ TEST(Renderer, LighterMeshProgramsDrawWhatTheFirstFrameDrew) {
     EXPECT_LE(worst, 1);
 }
 
+TEST(Renderer, CloudsShowOnlyInASkyThatHasThem) {
+    // The clouds' cover is baked into a picture of its own, again whenever the sky's cover changes.
+    sdltest::WindowRig rig({320, 180});
+    SR_REQUIRE_WINDOW(rig);
+    CodeScene s(rig);
+    rig.engine->find("Camera")->transform().setEulerAngles({-50.f, 0.f, 0.f});  // looking up
+    auto sky = std::make_shared<engine::SkyMaterial>();
+    rig.engine->activeScene()->sky = sky;
+    std::vector<sdl::Image> shots;
+    for (float clouds : {0.f, 0.9f, 0.6f, 0.9f}) {
+        sky->clouds = clouds;
+        rig.frames(1);
+        shots.push_back(rig.shot());
+    }
+    const sdltest::Region all = sdltest::whole(shots[0]);
+    EXPECT_GT(sdltest::luminanceSpread(shots[1], all), sdltest::luminanceSpread(shots[0], all) + 8.f);
+    EXPECT_NE(shots[2].rgba, shots[1].rgba);
+    EXPECT_EQ(shots[3].rgba, shots[1].rgba);
+}
+
 TEST(Renderer, NoCameraDrawsTheSkyColourOnly) {
     sdltest::WindowRig rig({160, 90});
     SR_REQUIRE_WINDOW(rig);

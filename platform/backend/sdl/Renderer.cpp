@@ -175,26 +175,29 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
-// Built in four kinds, with STARS and CLOUDS defined or not as the sky has them: the software driver runs every line
-// of a shader for every pixel, branch or no branch, so a sky pays only for what it shows (and builds faster).
-in vec4 vRay;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunColor;
-uniform vec3 uToSun;
-out vec4 oColor;
+// The clouds' cover over the plane they are projected on (p below, within the baked square): it depends on the
+// sky alone, so it is worked out once per sky into a picture (kCloudSide texels a side) rather than per pixel.
+constexpr int kCloudSide = 2048;
+// The half side of that square: the farthest p reaches, at the horizon (1.3 / 0.12).
+constexpr float kCloudReach = 1.3f / 0.12f;
 
-#ifdef STARS
-uniform float uStars;
-float hash3(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
-#endif
-#ifdef CLOUDS
+const char* kCloudBakeVertex = R"(#version 330 core
+out vec2 vP;
+uniform float uReach;
+void main() {
+    vec2 q = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vP = q * uReach;
+    gl_Position = vec4(q, 0.0, 1.0);
+}
+)";
+
+const char* kCloudBakeFragment = R"(#version 330 core
+in vec2 vP;
 uniform float uClouds;
 // Always 4, the count of the clouds' octaves and of a noise cell's corners. A count the compiler cannot see keeps
 // the loops loops: the software driver compiles one copy of the hash far faster than sixteen.
 uniform int uFour;
+out vec4 oCover;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 // The four corners' hashes blended by the smoothed position in the cell.
 float noise(vec2 p) {
@@ -220,6 +223,31 @@ float fbm(vec2 p, float edge) {
     }
     return v;
 }
+void main() {
+    float edge = 1.0 - uClouds * 0.8;
+    oCover = vec4(smoothstep(edge, 1.15 - uClouds * 0.6, fbm(vP, edge)));
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+// Built in four kinds, with STARS and CLOUDS defined or not as the sky has them: the software driver runs every line
+// of a shader for every pixel, branch or no branch, so a sky pays only for what it shows (and builds faster).
+in vec4 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunColor;
+uniform vec3 uToSun;
+out vec4 oColor;
+
+#ifdef STARS
+uniform float uStars;
+float hash3(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
+#endif
+#ifdef CLOUDS
+// The cover baked over the square of p within +-uCloudReach.
+uniform sampler2D uCloudCover;
+uniform float uCloudReach;
 #endif
 
 void main() {
@@ -235,13 +263,14 @@ void main() {
     }
 #endif
     float sun = max(dot(dir, uToSun), 0.0);
-    color += uSunColor * (pow(sun, 900.0) * 3.0 + pow(sun, 14.0) * 0.22);
+    // The sun's two powers by squaring: the driver builds a power as a logarithm and an exponential, far dearer.
+    float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
+    float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
+    color += uSunColor * (s512 * s256 * s128 * s4 * 3.0 + s8 * s4 * s2 * 0.22);
 #ifdef CLOUDS
     if (y > 0.0) {
         vec2 p = dir.xz / (y + 0.12) * 1.3;
-        float edge = 1.0 - uClouds * 0.8;
-        float n = fbm(p, edge);
-        float cover = smoothstep(edge, 1.15 - uClouds * 0.6, n) * smoothstep(0.0, 0.18, y);
+        float cover = textureLod(uCloudCover, p / (2.0 * uCloudReach) + 0.5, 0.0).r * smoothstep(0.0, 0.18, y);
         vec3 cloud = mix(uHorizon, vec3(1.0), 0.65) * (0.75 + 0.25 * sun) + uSunColor * 0.08;
         color = mix(color, cloud, cover);
     }
@@ -407,6 +436,8 @@ Renderer::~Renderer() {
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    if (cloudCover_) glDeleteTextures(1, &cloudCover_);
+    if (cloudProgram_) glDeleteProgram(cloudProgram_);
     glDeleteTextures(static_cast<GLsizei>(casterTextures_.size()), casterTextures_.data());
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
@@ -537,11 +568,67 @@ engine::Camera* Renderer::viewCamera(engine::Engine& engine) {
     return best;
 }
 
-void Renderer::drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye) {
+int Renderer::skyKind(const engine::SkyMaterial& sky) {
     // A cover this thin never shows: the clouds' lower edge, 1 - 0.8 x cover, lies above the most their noise
     // reaches (its octaves' amplitudes add up to 0.9375), so the sky is built without them.
     const float clouds = std::clamp(sky.clouds, 0.f, 1.f), stars = std::clamp(sky.stars, 0.f, 1.f);
-    const int kind = (1.f - clouds * 0.8f < 0.9375f ? 1 : 0) | (stars > 0.f ? 2 : 0);
+    return (1.f - clouds * 0.8f < 0.9375f ? 1 : 0) | (stars > 0.f ? 2 : 0);
+}
+
+bool Renderer::bakeClouds(engine::Engine& engine, float clouds) {
+    if (cloudCover_ && bakedClouds_ == clouds) return true;
+    if (!lateProgram(engine, cloudProgram_, cloudsFailed_, "cloud shader", kCloudBakeVertex, kCloudBakeFragment,
+                     "clouds are"))
+        return false;
+    if (!cloudCover_) {
+        glGenTextures(1, &cloudCover_);
+        glBindTexture(GL_TEXTURE_2D, cloudCover_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kCloudSide, kCloudSide, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    GLint into = 0, from = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &into);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &from);
+    GLuint target = 0;
+    glGenFramebuffers(1, &target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cloudCover_, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // Each texel the cover at its centre's p, as the sky worked it out per pixel.
+        glViewport(0, 0, kCloudSide, kCloudSide);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(cloudProgram_);
+        glUniform1f(glGetUniformLocation(cloudProgram_, "uClouds"), clouds);
+        glUniform1i(glGetUniformLocation(cloudProgram_, "uFour"), 4);
+        glUniform1f(glGetUniformLocation(cloudProgram_, "uReach"), kCloudReach);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(into));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(from));
+    glDeleteFramebuffers(1, &target);
+    if (!complete) {
+        engine.log().error("renderer: clouds are not drawn: the driver cannot draw into their picture");
+        cloudsFailed_ = true;
+        return false;
+    }
+    bakedClouds_ = clouds;
+    return true;
+}
+
+void Renderer::drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, int kind, const glm::mat4& viewProj,
+                       glm::vec3 eye) {
+    const float stars = std::clamp(sky.stars, 0.f, 1.f);
     const std::string fragment = skyFragment(kind);
     const GLuint program = lateProgram(engine, skyPrograms_[static_cast<size_t>(kind)],
                                        skyFailed_[static_cast<size_t>(kind)], "sky shader", kSkyVertex,
@@ -556,8 +643,10 @@ void Renderer::drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, c
     glm::vec3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : glm::vec3(0, 1, 0);
     glUniform3fv(u("uToSun"), 1, glm::value_ptr(toSun));
     if (kind & 1) {
-        glUniform1f(u("uClouds"), clouds);
-        glUniform1i(u("uFour"), 4);
+        glUniform1i(u("uCloudCover"), 0);
+        glUniform1f(u("uCloudReach"), kCloudReach);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, cloudCover_);
     }
     if (kind & 2) glUniform1f(u("uStars"), stars);
     // Behind everything already drawn: the depth test leaves its pixels to the sky's costly noise only where the
@@ -679,15 +768,18 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
 }
 
 void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 viewport) {
+    static const engine::SkyMaterial defaultSky;
+    const engine::SkyMaterial& sky = engine.activeScene() && engine.activeScene()->sky ? *engine.activeScene()->sky : defaultSky;
+    // The clouds' cover is baked before the frame begins, into a picture of its own; without it, no clouds.
+    int skyKindNow = skyKind(sky);
+    if ((skyKindNow & 1) && !bakeClouds(engine, std::clamp(sky.clouds, 0.f, 1.f))) skyKindNow &= ~1;
+
     glViewport(0, 0, viewport.x, viewport.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
-
-    static const engine::SkyMaterial defaultSky;
-    const engine::SkyMaterial& sky = engine.activeScene() && engine.activeScene()->sky ? *engine.activeScene()->sky : defaultSky;
     glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
@@ -855,7 +947,7 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
 
     // The sky where the opaque parts left the far plane, before the glass that shows it through.
     glDisable(GL_CULL_FACE);
-    drawSky(engine, sky, viewProj, eye);
+    drawSky(engine, sky, skyKindNow, viewProj, eye);
 
     // Glass is built when the first glass is in sight.
     if (!transparent_.empty() && lateProgram(engine, glassProgram_, glassFailed_, "glass shader", kMeshVertex,

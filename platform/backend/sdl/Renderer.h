@@ -127,7 +127,13 @@ private:
     const GpuMesh* meshFor(const std::shared_ptr<engine::Mesh>& mesh);
     // The 3D scene of a frame of `size` pixels into the bound frame buffer, whose drawn part is `viewport`.
     void drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 viewport);
-    void drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye);
+    // The sky's kind (bit 0 clouds, bit 1 stars) as it shows them.
+    static int skyKind(const engine::SkyMaterial& sky);
+    // The clouds' cover of this much cloud into cloudCover_, unless it holds it already; false when the driver
+    // refuses (then the sky goes without clouds).
+    bool bakeClouds(engine::Engine& engine, float clouds);
+    void drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, int kind, const glm::mat4& viewProj,
+                 glm::vec3 eye);
     // What every mesh program is given each frame.
     struct MeshFrame {
         glm::mat4 viewProj{1.f};
@@ -169,6 +175,10 @@ private:
     bool glassFailed_ = false, particlesFailed_ = false;
     std::array<bool, 4> skyFailed_{};
     GLuint skyVao_ = 0, skyVbo_ = 0;
+    // The clouds' cover over the plane they lie on, baked for the cover `bakedClouds_` by cloudProgram_.
+    GLuint cloudCover_ = 0, cloudProgram_ = 0;
+    float bakedClouds_ = -1.f;
+    bool cloudsFailed_ = false;
     // Bound for materials without a picture, so every mesh draw samples the same kind of texture and the driver
     // builds one shader variant for them all, not one per case.
     GLuint whiteTexture_ = 0;
