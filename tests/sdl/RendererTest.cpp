@@ -128,6 +128,50 @@ TEST(Renderer, ResolutionScaleDrawsTheSceneSmallerAndStretchesItOverTheFrame) {
     EXPECT_EQ(rig.shot().rgba, full.rgba);
 }
 
+TEST(Renderer, LighterMeshProgramsDrawWhatTheFirstFrameDrew) {
+    // The first frame draws every part with the program that does everything; later frames give parts without a
+    // picture, or out of every caster's reach, lighter programs. The picture must not change.
+    sdltest::WindowRig rig({320, 180});
+    SR_REQUIRE_WINDOW(rig);
+    CodeScene s(rig);
+    auto ground = s.material({0.8f, 0.7f, 0.5f, 1});
+    ground->texture = "Noise";
+    s.cube({0.f, -0.6f, 8.f}, ground)->transform().localScale = {12.f, 0.2f, 12.f};
+    s.cube({0.f, 1.f, 6.f}, s.material({0.9f, 0.2f, 0.2f, 1}));    // floats over the ground and darkens it
+    s.cube({1.8f, 1.2f, 8.f}, s.material({0.2f, 0.3f, 0.9f, 1}));  // out of every caster's reach
+    s.cube({-1.8f, 1.2f, 8.f}, ground);
+    rig.frames(1);
+    const sdl::Image first = rig.shot();
+    // The ground under the red cube is darker than beside it: the contact darkening is in the picture.
+    EXPECT_LT(sdltest::meanColour(first, {155, 102, 10, 2}).y + 20.f, sdltest::meanColour(first, {90, 102, 10, 2}).y);
+    rig.frames(5);
+    const sdl::Image later = rig.shot();
+    ASSERT_EQ(later.rgba.size(), first.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < first.rgba.size(); ++i) worst = std::max(worst, std::abs(first.rgba[i] - later.rgba[i]));
+    EXPECT_LE(worst, 1);
+}
+
+TEST(Renderer, CloudsShowOnlyInASkyThatHasThem) {
+    // The clouds' cover is baked into a picture of its own, again whenever the sky's cover changes.
+    sdltest::WindowRig rig({320, 180});
+    SR_REQUIRE_WINDOW(rig);
+    CodeScene s(rig);
+    rig.engine->find("Camera")->transform().setEulerAngles({-50.f, 0.f, 0.f});  // looking up
+    auto sky = std::make_shared<engine::SkyMaterial>();
+    rig.engine->activeScene()->sky = sky;
+    std::vector<sdl::Image> shots;
+    for (float clouds : {0.f, 0.9f, 0.6f, 0.9f}) {
+        sky->clouds = clouds;
+        rig.frames(1);
+        shots.push_back(rig.shot());
+    }
+    const sdltest::Region all = sdltest::whole(shots[0]);
+    EXPECT_GT(sdltest::luminanceSpread(shots[1], all), sdltest::luminanceSpread(shots[0], all) + 8.f);
+    EXPECT_NE(shots[2].rgba, shots[1].rgba);
+    EXPECT_EQ(shots[3].rgba, shots[1].rgba);
+}
+
 TEST(Renderer, NoCameraDrawsTheSkyColourOnly) {
     sdltest::WindowRig rig({160, 90});
     SR_REQUIRE_WINDOW(rig);

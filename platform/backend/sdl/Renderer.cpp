@@ -50,6 +50,10 @@ void main() {
 }
 )";
 
+// The mesh shader in kinds, with TEXTURED and CONTACT defined or not as a part needs them (a picture to sample,
+// casters near enough to darken it): the software driver runs every line for every pixel, so a part without a
+// picture pays for no sampling and a part out of every caster's reach for no contact loop. ANY is the kind that
+// draws every part (a picture only when uFlags says so); it draws what the others will until they are built.
 const char* kMeshFragment = R"(#version 330 core
 // kCellSlots
 #define CELL_SLOTS 8
@@ -61,7 +65,9 @@ uniform float uGloss;
 // What the part is: 1 textured, 2 unlit. One uniform rather than two: every uniform the shader reads is a guarded
 // load in the software driver's build of it.
 uniform int uFlags;
+#if defined(TEXTURED) || defined(ANY)
 uniform sampler2D uTex;
+#endif
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 // The light from the sky and the ground on a surface facing up by n.y: uAmbient + uAmbientUp * n.y.
@@ -78,6 +84,7 @@ uniform sampler2D uCasters;
 uniform vec4 uCasterGrid;
 out vec4 oColor;
 
+#ifdef CONTACT
 // Darkening of upward-facing surfaces right under an object: a soft blob that widens and fades with height.
 float contact(vec3 n) {
     ivec2 cell = ivec2(floor((vWorld.xz - uCasterGrid.xy) * uCasterGrid.z));
@@ -100,10 +107,15 @@ float contact(vec3 n) {
     }
     return light;
 }
+#endif
 
 void main() {
     vec4 base = uColor;
+#if defined(TEXTURED)
+    base *= texture(uTex, vUv);
+#elif defined(ANY)
     if ((uFlags & 1) != 0) base *= texture(uTex, vUv);
+#endif
     vec3 toEye = normalize(uEye - vWorld);
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -111,7 +123,12 @@ void main() {
     if ((uFlags & 2) != 0) {
         color = base.rgb;
     } else {
+#ifdef CONTACT
         float occlusion = contact(n);
+#else
+        // Out of every caster's reach the loop gives exactly this.
+        float occlusion = 1.0;
+#endif
         float diffuse = max(dot(n, uToSun), 0.0);
         vec3 ambient = uAmbient + uAmbientUp * n.y;
         vec3 halfway = normalize(uToSun + toEye);
@@ -131,10 +148,18 @@ void main() {
 }
 )";
 
-// Glass: the mesh shader with the glass's lines. The opaque parts' shader is the same without them, which the driver
-// then need not build into it.
-const std::string kGlassFragment =
-    std::string(kMeshFragment).insert(std::strlen("#version 330 core\n"), "#define GLASS\n");
+// The mesh shader of a kind (these bits); kAnyMesh is the one that draws every part.
+constexpr int kTextured = 1, kContact = 2, kAnyMesh = 4;
+std::string meshFragment(int kind, bool glass = false) {
+    std::string defines = std::string(kind & kTextured ? "#define TEXTURED\n" : "") +
+                          (kind & kContact ? "#define CONTACT\n" : "") + (kind & kAnyMesh ? "#define ANY\n" : "") +
+                          (glass ? "#define GLASS\n" : "");
+    return std::string(kMeshFragment).insert(std::strlen("#version 330 core\n"), defines);
+}
+
+// Glass: the mesh shader with the glass's lines. The opaque parts' shaders are the same without them, which the
+// driver then need not build into them.
+const std::string kGlassFragment = meshFragment(kAnyMesh | kContact, true);
 
 const char* kSkyVertex = R"(#version 330 core
 // The ray from the eye to the far plane at this corner of the screen, kept homogeneous: it is linear across the
@@ -150,26 +175,29 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
-// Built in four kinds, with STARS and CLOUDS defined or not as the sky has them: the software driver runs every line
-// of a shader for every pixel, branch or no branch, so a sky pays only for what it shows (and builds faster).
-in vec4 vRay;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunColor;
-uniform vec3 uToSun;
-out vec4 oColor;
+// The clouds' cover over the plane they are projected on (p below, within the baked square): it depends on the
+// sky alone, so it is worked out once per sky into a picture (kCloudSide texels a side) rather than per pixel.
+constexpr int kCloudSide = 2048;
+// The half side of that square: the farthest p reaches, at the horizon (1.3 / 0.12).
+constexpr float kCloudReach = 1.3f / 0.12f;
 
-#ifdef STARS
-uniform float uStars;
-float hash3(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
-#endif
-#ifdef CLOUDS
+const char* kCloudBakeVertex = R"(#version 330 core
+out vec2 vP;
+uniform float uReach;
+void main() {
+    vec2 q = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vP = q * uReach;
+    gl_Position = vec4(q, 0.0, 1.0);
+}
+)";
+
+const char* kCloudBakeFragment = R"(#version 330 core
+in vec2 vP;
 uniform float uClouds;
 // Always 4, the count of the clouds' octaves and of a noise cell's corners. A count the compiler cannot see keeps
 // the loops loops: the software driver compiles one copy of the hash far faster than sixteen.
 uniform int uFour;
+out vec4 oCover;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 // The four corners' hashes blended by the smoothed position in the cell.
 float noise(vec2 p) {
@@ -195,6 +223,31 @@ float fbm(vec2 p, float edge) {
     }
     return v;
 }
+void main() {
+    float edge = 1.0 - uClouds * 0.8;
+    oCover = vec4(smoothstep(edge, 1.15 - uClouds * 0.6, fbm(vP, edge)));
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+// Built in four kinds, with STARS and CLOUDS defined or not as the sky has them: the software driver runs every line
+// of a shader for every pixel, branch or no branch, so a sky pays only for what it shows (and builds faster).
+in vec4 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunColor;
+uniform vec3 uToSun;
+out vec4 oColor;
+
+#ifdef STARS
+uniform float uStars;
+float hash3(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
+#endif
+#ifdef CLOUDS
+// The cover baked over the square of p within +-uCloudReach.
+uniform sampler2D uCloudCover;
+uniform float uCloudReach;
 #endif
 
 void main() {
@@ -210,13 +263,14 @@ void main() {
     }
 #endif
     float sun = max(dot(dir, uToSun), 0.0);
-    color += uSunColor * (pow(sun, 900.0) * 3.0 + pow(sun, 14.0) * 0.22);
+    // The sun's two powers by squaring: the driver builds a power as a logarithm and an exponential, far dearer.
+    float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
+    float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
+    color += uSunColor * (s512 * s256 * s128 * s4 * 3.0 + s8 * s4 * s2 * 0.22);
 #ifdef CLOUDS
     if (y > 0.0) {
         vec2 p = dir.xz / (y + 0.12) * 1.3;
-        float edge = 1.0 - uClouds * 0.8;
-        float n = fbm(p, edge);
-        float cover = smoothstep(edge, 1.15 - uClouds * 0.6, n) * smoothstep(0.0, 0.18, y);
+        float cover = textureLod(uCloudCover, p / (2.0 * uCloudReach) + 0.5, 0.0).r * smoothstep(0.0, 0.18, y);
         vec3 cloud = mix(uHorizon, vec3(1.0), 0.65) * (0.75 + 0.25 * sun) + uSunColor * 0.08;
         color = mix(color, cloud, cover);
     }
@@ -264,12 +318,26 @@ void main() {
 // can darken and lists in each cell the casters that reach into it, in their order: kCellTexels texels a cell,
 // the unused ones zero. Gives the grid as the mesh shader reads it (x and z of its corner, cells per unit, cells
 // a side; all zero when nothing casts).
+// The widest a caster's blob gets: at the greatest height under it that it darkens (as the mesh shader works it
+// out), a little more for rounding.
+float casterReach(const glm::vec4& c) { return c.w * (1.f + (c.w * 3.f + 0.3f) * 0.35f) + 0.05f + 1e-3f; }
+
+// Whether any caster can darken something within these bounds: the mesh shader darkens from 0.05 above a caster's
+// bottom down to its reach below, within its widest blob.
+bool withinReach(const engine::Bounds& b, const std::vector<glm::vec4>& casters) {
+    for (const glm::vec4& c : casters) {
+        const float r = casterReach(c), below = c.w * 3.f + 0.3f + 1e-3f;
+        if (b.min.x <= c.x + r && b.max.x >= c.x - r && b.min.z <= c.z + r && b.max.z >= c.z - r &&
+            b.min.y <= c.y + 0.05f + 1e-3f && b.max.y >= c.y - below)
+            return true;
+    }
+    return false;
+}
+
 glm::vec4 fillCasterGrid(const std::vector<glm::vec4>& casters, std::vector<glm::vec4>& cells) {
     cells.assign(static_cast<size_t>(kGridSide) * kGridSide * kCellTexels, glm::vec4(0.f));
     if (casters.empty()) return glm::vec4(0.f);
-    // The widest a caster's blob gets: at the greatest height it darkens from (as the mesh shader works it out),
-    // a little more for the rounding of the cells' edges.
-    auto reach = [](const glm::vec4& c) { return c.w * (1.f + (c.w * 3.f + 0.3f) * 0.35f) + 0.05f + 1e-3f; };
+    auto reach = casterReach;
     glm::vec2 lo(INFINITY), hi(-INFINITY);
     for (const glm::vec4& c : casters) {
         lo = glm::min(lo, glm::vec2(c.x, c.z) - reach(c));
@@ -363,9 +431,13 @@ Renderer::~Renderer() {
         if (p) glDeleteProgram(p);
     for (GLuint p : skyPrograms_)
         if (p) glDeleteProgram(p);
+    for (GLuint p : meshKinds_)
+        if (p) glDeleteProgram(p);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    if (cloudCover_) glDeleteTextures(1, &cloudCover_);
+    if (cloudProgram_) glDeleteProgram(cloudProgram_);
     glDeleteTextures(static_cast<GLsizei>(casterTextures_.size()), casterTextures_.data());
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
@@ -373,7 +445,7 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::init(std::string& error) {
-    meshProgram_ = buildProgram("mesh shader", kMeshVertex, kMeshFragment, error);
+    meshProgram_ = buildProgram("mesh shader", kMeshVertex, meshFragment(kAnyMesh | kContact).c_str(), error);
     if (!meshProgram_) return false;
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &skyVbo_);
@@ -496,11 +568,67 @@ engine::Camera* Renderer::viewCamera(engine::Engine& engine) {
     return best;
 }
 
-void Renderer::drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye) {
+int Renderer::skyKind(const engine::SkyMaterial& sky) {
     // A cover this thin never shows: the clouds' lower edge, 1 - 0.8 x cover, lies above the most their noise
     // reaches (its octaves' amplitudes add up to 0.9375), so the sky is built without them.
     const float clouds = std::clamp(sky.clouds, 0.f, 1.f), stars = std::clamp(sky.stars, 0.f, 1.f);
-    const int kind = (1.f - clouds * 0.8f < 0.9375f ? 1 : 0) | (stars > 0.f ? 2 : 0);
+    return (1.f - clouds * 0.8f < 0.9375f ? 1 : 0) | (stars > 0.f ? 2 : 0);
+}
+
+bool Renderer::bakeClouds(engine::Engine& engine, float clouds) {
+    if (cloudCover_ && bakedClouds_ == clouds) return true;
+    if (!lateProgram(engine, cloudProgram_, cloudsFailed_, "cloud shader", kCloudBakeVertex, kCloudBakeFragment,
+                     "clouds are"))
+        return false;
+    if (!cloudCover_) {
+        glGenTextures(1, &cloudCover_);
+        glBindTexture(GL_TEXTURE_2D, cloudCover_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kCloudSide, kCloudSide, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    GLint into = 0, from = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &into);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &from);
+    GLuint target = 0;
+    glGenFramebuffers(1, &target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cloudCover_, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // Each texel the cover at its centre's p, as the sky worked it out per pixel.
+        glViewport(0, 0, kCloudSide, kCloudSide);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(cloudProgram_);
+        glUniform1f(glGetUniformLocation(cloudProgram_, "uClouds"), clouds);
+        glUniform1i(glGetUniformLocation(cloudProgram_, "uFour"), 4);
+        glUniform1f(glGetUniformLocation(cloudProgram_, "uReach"), kCloudReach);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(into));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(from));
+    glDeleteFramebuffers(1, &target);
+    if (!complete) {
+        engine.log().error("renderer: clouds are not drawn: the driver cannot draw into their picture");
+        cloudsFailed_ = true;
+        return false;
+    }
+    bakedClouds_ = clouds;
+    return true;
+}
+
+void Renderer::drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, int kind, const glm::mat4& viewProj,
+                       glm::vec3 eye) {
+    const float stars = std::clamp(sky.stars, 0.f, 1.f);
     const std::string fragment = skyFragment(kind);
     const GLuint program = lateProgram(engine, skyPrograms_[static_cast<size_t>(kind)],
                                        skyFailed_[static_cast<size_t>(kind)], "sky shader", kSkyVertex,
@@ -515,8 +643,10 @@ void Renderer::drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, c
     glm::vec3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : glm::vec3(0, 1, 0);
     glUniform3fv(u("uToSun"), 1, glm::value_ptr(toSun));
     if (kind & 1) {
-        glUniform1f(u("uClouds"), clouds);
-        glUniform1i(u("uFour"), 4);
+        glUniform1i(u("uCloudCover"), 0);
+        glUniform1f(u("uCloudReach"), kCloudReach);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, cloudCover_);
     }
     if (kind & 2) glUniform1f(u("uStars"), stars);
     // Behind everything already drawn: the depth test leaves its pixels to the sky's costly noise only where the
@@ -566,11 +696,28 @@ GLuint Renderer::lateProgram(engine::Engine& engine, GLuint& program, bool& fail
     return program;
 }
 
+GLuint Renderer::meshProgramFor(int kind) {
+    // Textured parts in reach of casters pay for all of it: the program that draws every part is theirs.
+    if (kind == (kTextured | kContact)) return meshProgram_;
+    GLuint& program = meshKinds_[static_cast<size_t>(kind)];
+    if (!program && !meshKindFailed_[static_cast<size_t>(kind)] && framesDrawn_ > 1 && kindBuiltIn_ != framesDrawn_) {
+        std::string why;
+        program = buildProgram("mesh shader", kMeshVertex, meshFragment(kind).c_str(), why);
+        meshKindFailed_[static_cast<size_t>(kind)] = !program;
+        kindBuiltIn_ = framesDrawn_;
+    }
+    return program ? program : meshProgram_;
+}
+
+GLuint Renderer::pictureOf(engine::Engine& engine, const engine::Material& m) {
+    return m.texture.empty() ? 0 : textures_.get(engine.assets().find<engine::Texture>(m.texture));
+}
+
 void Renderer::setMaterial(engine::Engine& engine, GLuint program, const engine::Material& m) {
     auto u = [&](const char* n) { return glGetUniformLocation(program, n); };
     glUniform4f(u("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform1f(u("uGloss"), std::clamp(m.glossiness, 0.f, 1.f));
-    GLuint tex = m.texture.empty() ? 0 : textures_.get(engine.assets().find<engine::Texture>(m.texture));
+    GLuint tex = pictureOf(engine, m);
     // Opaque parts without a picture have the white one bound, so that all opaque draws are one case to the driver,
     // but skip sampling it, which would cost every frame; glass without one has nothing bound, a cheaper case for
     // the driver to build.
@@ -621,20 +768,24 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
 }
 
 void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 viewport) {
+    static const engine::SkyMaterial defaultSky;
+    const engine::SkyMaterial& sky = engine.activeScene() && engine.activeScene()->sky ? *engine.activeScene()->sky : defaultSky;
+    // The clouds' cover is baked before the frame begins, into a picture of its own; without it, no clouds.
+    int skyKindNow = skyKind(sky);
+    if ((skyKindNow & 1) && !bakeClouds(engine, std::clamp(sky.clouds, 0.f, 1.f))) skyKindNow &= ~1;
+
     glViewport(0, 0, viewport.x, viewport.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
-
-    static const engine::SkyMaterial defaultSky;
-    const engine::SkyMaterial& sky = engine.activeScene() && engine.activeScene()->sky ? *engine.activeScene()->sky : defaultSky;
     glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     engine::Camera* camera = viewCamera(engine);
     if (!camera) return;
+    ++framesDrawn_;
     const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     dressing_ = {};
     aimOffset_ = glm::vec2(0.f);
@@ -703,7 +854,7 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
             if (mesh->parts[p].second == 0) continue;
             const engine::Material* m = r->materialFor(p);
             if (!m) m = defaultMaterial;
-            Item item{mesh, p, m, model, distance};
+            Item item{mesh, p, m, model, distance, wb};
             (m->transparent ? transparent_ : opaque_).push_back(item);
         }
     }
@@ -758,26 +909,45 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
         stats_.meshesDrawn += count;
     };
 
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // the game's meshes wind clockwise seen from the front
-    const engine::Material* bound = nullptr;
+    // Each run by the program of its kind: a picture if its material has one, contact darkening if a caster can
+    // reach one of its instances (unlit parts take none). Runs of a program go out together.
+    runs_.clear();
     for (size_t i = 0; i < opaque_.size();) {
         size_t j = i + 1;
         while (j < opaque_.size() && opaque_[j].material == opaque_[i].material && opaque_[j].mesh == opaque_[i].mesh &&
                opaque_[j].part == opaque_[i].part)
             ++j;
-        if (opaque_[i].material != bound) {
-            setMaterial(engine, meshProgram_, *opaque_[i].material);
-            bound = opaque_[i].material;
-        }
-        drawRun(opaque_[i], i, static_cast<GLsizei>(j - i));
+        const engine::Material& m = *opaque_[i].material;
+        int kind = pictureOf(engine, m) ? kTextured : 0;
+        for (size_t k = i; k < j && !m.unlit && !(kind & kContact); ++k)
+            if (withinReach(opaque_[k].bounds, casterData)) kind |= kContact;
+        runs_.push_back({i, j - i, meshProgramFor(kind)});
         i = j;
+    }
+    std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.program < b.program; });
+
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the game's meshes wind clockwise seen from the front
+    const engine::Material* bound = nullptr;
+    GLuint current = meshProgram_;
+    for (const Run& run : runs_) {
+        const Item& first = opaque_[run.first];
+        if (run.program != current) {
+            useMeshProgram(run.program, frame);
+            current = run.program;
+            bound = nullptr;  // the materials' uniforms are each program's own
+        }
+        if (first.material != bound) {
+            setMaterial(engine, current, *first.material);
+            bound = first.material;
+        }
+        drawRun(first, run.first, static_cast<GLsizei>(run.count));
     }
 
     // The sky where the opaque parts left the far plane, before the glass that shows it through.
     glDisable(GL_CULL_FACE);
-    drawSky(engine, sky, viewProj, eye);
+    drawSky(engine, sky, skyKindNow, viewProj, eye);
 
     // Glass is built when the first glass is in sight.
     if (!transparent_.empty() && lateProgram(engine, glassProgram_, glassFailed_, "glass shader", kMeshVertex,
@@ -825,13 +995,15 @@ bool Renderer::addFigure(engine::Engine& engine, const engine::MeshRenderer& r, 
         if (!mesh) continue;
         const glm::mat4 partModel =
             model * glm::translate(glm::mat4(1.f), poses[i].position) * glm::mat4_cast(poses[i].rotation);
+        const engine::Bounds bounds = transformBounds(mesh->boundsMin, mesh->boundsMax, partModel);
         for (size_t p = 0; p < mesh->parts.size(); ++p) {
             if (mesh->parts[p].second == 0) continue;
             const engine::Material* m = nullptr;
             if (p < part.materials.size()) m = engine.assets().find<engine::Material>(part.materials[p]).get();
             if (!m) m = r.materialFor(0);
             if (!m) m = fallback;
-            (m->transparent ? transparent_ : opaque_).push_back(Item{mesh, p, m, partModel, distance});
+            (m->transparent ? transparent_ : opaque_)
+                .push_back(Item{mesh, p, m, partModel, distance, bounds});
             any = true;
         }
     }

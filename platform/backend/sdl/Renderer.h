@@ -116,12 +116,24 @@ private:
         const engine::Material* material;
         glm::mat4 model;
         float distance;
+        engine::Bounds bounds;
+    };
+    // Instances that share material, mesh and part, drawn in one call by the mesh program of their kind.
+    struct Run {
+        size_t first, count;
+        GLuint program;
     };
 
     const GpuMesh* meshFor(const std::shared_ptr<engine::Mesh>& mesh);
     // The 3D scene of a frame of `size` pixels into the bound frame buffer, whose drawn part is `viewport`.
     void drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 viewport);
-    void drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, const glm::mat4& viewProj, glm::vec3 eye);
+    // The sky's kind (bit 0 clouds, bit 1 stars) as it shows them.
+    static int skyKind(const engine::SkyMaterial& sky);
+    // The clouds' cover of this much cloud into cloudCover_, unless it holds it already; false when the driver
+    // refuses (then the sky goes without clouds).
+    bool bakeClouds(engine::Engine& engine, float clouds);
+    void drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, int kind, const glm::mat4& viewProj,
+                 glm::vec3 eye);
     // What every mesh program is given each frame.
     struct MeshFrame {
         glm::mat4 viewProj{1.f};
@@ -132,6 +144,12 @@ private:
     };
     // Makes a mesh program current with this frame's light, fog, eye and casters.
     void useMeshProgram(GLuint program, const MeshFrame& frame);
+    // The mesh program of a kind (bits: a picture, contact darkening). A kind is built after the first frame drawn,
+    // at most one a frame, so that the first frame waits for one build only; until then, and when the driver
+    // refuses it, the program that draws every part stands in.
+    GLuint meshProgramFor(int kind);
+    // The picture a material samples (0 for none).
+    GLuint pictureOf(engine::Engine& engine, const engine::Material& m);
     // A material's uniforms into the mesh program in use, its picture bound.
     void setMaterial(engine::Engine& engine, GLuint program, const engine::Material& m);
     // A program built on its first use rather than before the first frame, which waits for every build; when the
@@ -146,12 +164,21 @@ private:
     void releaseMesh(GpuMesh& m);
 
     GLuint meshProgram_ = 0, glassProgram_ = 0, particleProgram_ = 0;
+    // The mesh shader's lighter kinds (meshProgramFor), and whether the driver refused one.
+    std::array<GLuint, 4> meshKinds_{};
+    std::array<bool, 4> meshKindFailed_{};
+    // Frames drawn with a camera, and the frame in which a mesh kind was last built.
+    long framesDrawn_ = 0, kindBuiltIn_ = -1;
     // The sky's four kinds, built with the first sky of each kind: bit 0 clouds, bit 1 stars.
     std::array<GLuint, 4> skyPrograms_{};
     // The late-built programs (lateProgram) the driver refused.
     bool glassFailed_ = false, particlesFailed_ = false;
     std::array<bool, 4> skyFailed_{};
     GLuint skyVao_ = 0, skyVbo_ = 0;
+    // The clouds' cover over the plane they lie on, baked for the cover `bakedClouds_` by cloudProgram_.
+    GLuint cloudCover_ = 0, cloudProgram_ = 0;
+    float bakedClouds_ = -1.f;
+    bool cloudsFailed_ = false;
     // Bound for materials without a picture, so every mesh draw samples the same kind of texture and the driver
     // builds one shader variant for them all, not one per case.
     GLuint whiteTexture_ = 0;
@@ -165,6 +192,7 @@ private:
     TextureCache textures_;
     RenderStats stats_;
     std::vector<Item> opaque_, transparent_;
+    std::vector<Run> runs_;
     std::vector<glm::mat4> instances_;
     std::vector<float> particleVertices_;
     FrameDressing dressing_;
