@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,8 +138,8 @@ TEST(ScreenSizes, TheScreensShowWholeInLandscapePortraitAndLarge) {
 }
 
 // What a screen shows that must keep clear of everything else: texts, buttons and sliders of the interface (an
-// element inside another one, a button's caption, counts as part of it), each cluster of what the GUI pass drew
-// (the crosshair, the frame-time plate), and the rifle in the player's hands.
+// element inside another one, a button's caption, counts as part of it, its rect too), each cluster of what the
+// GUI pass drew (the crosshair, the frame-time plate), and the rifle in the player's hands.
 struct Shown {
     std::string name;
     engine::Rect rect;  // pixels, top-left origin, cut to the screen
@@ -170,13 +171,17 @@ std::vector<Shown> shownOnScreen(engine::Engine& e, glm::ivec2 size, const char*
         if (auto* t = go.getComponent<engine::UiText>(); t && !t->text.empty()) return true;
         return go.getComponent<engine::UiButton>() != nullptr || go.getComponent<engine::UiSlider>() != nullptr;
     };
+    // Each counted element under the outermost counted one it lies in, which takes in its rect.
+    std::map<engine::GameObject*, size_t> outermost;
     for (auto& go : e.activeScene()->objects()) {
         if (!counts(*go)) continue;
-        bool inside = false;
-        for (engine::Transform* t = go->transform().parent(); t && !inside; t = t->parent()) inside = counts(t->gameObject());
-        if (inside) continue;
+        engine::GameObject* holder = go.get();
+        for (engine::Transform* t = go->transform().parent(); t; t = t->parent())
+            if (counts(t->gameObject())) holder = &t->gameObject();
         const engine::Rect r = go->getComponent<engine::UiRect>()->rectOnScreen(size).flippedY(static_cast<float>(size.y));
-        out.push_back({go->name, r});
+        auto [at, fresh] = outermost.try_emplace(holder, out.size());
+        if (fresh) out.push_back({holder->name, r});
+        else out[at->second].rect = around(out[at->second].rect, r);
     }
     // The GUI pass's draws, merged where they touch: the crosshair's marks are one thing, a plate and its text another.
     std::vector<Shown> drawn;
