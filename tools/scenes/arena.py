@@ -428,7 +428,10 @@ def _screen(scene):
     scene.obj("objectiveText", "ObjectiveText", parent="hud", components=[
         ui_rect((0.5, 1), (0.5, 1), (-130, -56), (130, -20)), text("", 26)])
     scene.obj("ammoText", "AmmoText", parent="hud", components=[
-        ui_rect((0, 0), (0, 0), (24, 214), (224, 264)), text("", 40, "MiddleLeft")])
+        ui_rect((0, 0), (0, 0), (24, 206), (224, 256)), text("", 40, "MiddleLeft")])
+    # Its caption goes with it: the heads-up display hides the count for a gun that never runs out.
+    scene.obj("ammoCaption", "AmmoCaption", parent="ammoText", components=[
+        ui_rect((0, 1), (1, 1), (0, 0), (0, 24)), text("ROUNDS", 18, "MiddleLeft", (0.8, 0.85, 0.9, 1))])
     scene.obj("reloadingText", "ReloadingText", parent="hud", active=False, components=[
         ui_rect((0.5, 0.5), (0.5, 0.5), (-200, -90), (200, -56)), text("", 26, "MiddleCenter", (1, 0.85, 0.4, 1))])
     scene.obj("cam1", "ObjectiveMarker", parent="hud", components=[
