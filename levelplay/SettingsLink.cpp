@@ -64,8 +64,14 @@ void applyControls(engine::Engine& e) {
     engine::bindingsFromJson(c, settings.raw(s::Bindings), problems);
     for (const std::string& problem : problems) e.log().warning("settings: " + problem);
     if (!(c == e.input().controls())) e.input().setControls(c);
-    // What could not be bound costs only itself: the file is written again without it, as a bad value is.
-    if (!problems.empty()) e.settings().setRaw(s::Bindings, engine::bindingsToJson(c));
+    // What could not be bound costs only itself: the file is written again without it, as a bad value is. An
+    // action this version does not know is kept as it was, as an unknown key is (a newer version's binding).
+    if (problems.empty()) return;
+    nlohmann::json kept = engine::bindingsToJson(c);
+    if (const nlohmann::json& raw = settings.raw(s::Bindings); raw.is_object())
+        for (const auto& [id, binding] : raw.items())
+            if (!engine::findInputAction(id)) kept[id] = binding;
+    e.settings().setRaw(s::Bindings, std::move(kept));
 }
 
 void apply(engine::Engine& e, const std::string& key) {

@@ -325,14 +325,17 @@ TEST_F(SettingsLinkTest, VolumesReachTheSoundAtOnceAndTheProgressFileKeepsTheMas
     EXPECT_EQ(e.store().getInt("WindowFullscreen", 0), 1);
 }
 
-// A hand-edited file's bindings that cannot be had (a reserved key, an unknown action) cost only themselves: the
-// rest apply, and the file is written again without them, as a bad value is.
-TEST_F(SettingsLinkTest, BindingsThatCannotBeHadAreDroppedFromTheFile) {
+// A hand-edited file's binding that cannot be had (a reserved key, a pad control that is none) costs only itself:
+// the rest apply, and the file is written again without it, as a bad value is. An action this version does not
+// know is kept for the version that does.
+TEST_F(SettingsLinkTest, BindingsThatCannotBeHadAreDroppedFromTheFileAndUnknownActionsKept) {
     namespace s = engine::setting;
-    e.settings().setRaw(s::Bindings, Json::parse(R"({"reload": {"key": "Escape"}, "fire": {"key": "F"}, "nosuch": {}})"));
+    e.settings().setRaw(s::Bindings, Json::parse(R"({"reload": {"key": "Escape"}, "jump": {"pad": "Space"},
+                                                     "fire": {"key": "F"}, "crouch": {"key": "C"}})"));
     EXPECT_EQ(engine::boundControl(e.input().controls(), "fire", engine::BindingSlot::Key), "F");
     EXPECT_EQ(engine::boundControl(e.input().controls(), "reload", engine::BindingSlot::Key), "R");
-    EXPECT_EQ(e.settings().raw(s::Bindings), Json::parse(R"({"fire": {"key": "F", "pad": "righttrigger"}})"));
+    EXPECT_EQ(e.settings().raw(s::Bindings),
+              Json::parse(R"({"fire": {"key": "F", "pad": "righttrigger"}, "crouch": {"key": "C"}})"));
 }
 
 } // namespace
