@@ -152,24 +152,30 @@ TEST(Renderer, LighterMeshProgramsDrawWhatTheFirstFrameDrew) {
     EXPECT_LE(worst, 1);
 }
 
-TEST(Renderer, CloudsShowOnlyInASkyThatHasThem) {
-    // The clouds' cover is baked into a picture of its own, again whenever the sky's cover changes.
+TEST(Renderer, CloudsBakedAfterTheFirstFrameLookAsTheyDidWorkedOutPerPixel) {
+    // The first frame works the clouds out per pixel; the next bakes their cover into a picture and reads it from
+    // there, again whenever the sky's cover changes.
     sdltest::WindowRig rig({320, 180});
     SR_REQUIRE_WINDOW(rig);
     CodeScene s(rig);
     rig.engine->find("Camera")->transform().setEulerAngles({-50.f, 0.f, 0.f});  // looking up
     auto sky = std::make_shared<engine::SkyMaterial>();
+    sky->clouds = 0.9f;
     rig.engine->activeScene()->sky = sky;
     std::vector<sdl::Image> shots;
-    for (float clouds : {0.f, 0.9f, 0.6f, 0.9f}) {
+    auto shoot = [&](float clouds) {
         sky->clouds = clouds;
         rig.frames(1);
         shots.push_back(rig.shot());
-    }
+    };
+    for (float clouds : {0.9f, 0.9f, 0.f, 0.6f, 0.6f, 0.9f}) shoot(clouds);
+    int worst = 0;
+    for (size_t i = 0; i < shots[0].rgba.size(); ++i) worst = std::max(worst, std::abs(shots[0].rgba[i] - shots[1].rgba[i]));
+    EXPECT_LE(worst, 8);
     const sdltest::Region all = sdltest::whole(shots[0]);
-    EXPECT_GT(sdltest::luminanceSpread(shots[1], all), sdltest::luminanceSpread(shots[0], all) + 8.f);
-    EXPECT_NE(shots[2].rgba, shots[1].rgba);
-    EXPECT_EQ(shots[3].rgba, shots[1].rgba);
+    EXPECT_GT(sdltest::luminanceSpread(shots[1], all), sdltest::luminanceSpread(shots[2], all) + 8.f);
+    EXPECT_NE(shots[4].rgba, shots[1].rgba);
+    EXPECT_EQ(shots[5].rgba, shots[1].rgba);
 }
 
 TEST(Renderer, NoCameraDrawsTheSkyColourOnly) {

@@ -191,13 +191,13 @@ void main() {
 }
 )";
 
-const char* kCloudBakeFragment = R"(#version 330 core
-in vec2 vP;
+// The clouds' cover at a point p of the plane they lie on, for the sky shader's clouds worked out per pixel and for
+// the picture they are baked into: the same lines in both.
+const char* kCloudCover = R"(
 uniform float uClouds;
 // Always 4, the count of the clouds' octaves and of a noise cell's corners. A count the compiler cannot see keeps
 // the loops loops: the software driver compiles one copy of the hash far faster than sixteen.
 uniform int uFour;
-out vec4 oCover;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 // The four corners' hashes blended by the smoothed position in the cell.
 float noise(vec2 p) {
@@ -223,15 +223,22 @@ float fbm(vec2 p, float edge) {
     }
     return v;
 }
-void main() {
+float cloudCover(vec2 p) {
     float edge = 1.0 - uClouds * 0.8;
-    oCover = vec4(smoothstep(edge, 1.15 - uClouds * 0.6, fbm(vP, edge)));
+    return smoothstep(edge, 1.15 - uClouds * 0.6, fbm(p, edge));
 }
 )";
 
+const std::string kCloudBakeFragment = std::string("#version 330 core\n") + kCloudCover + R"(
+in vec2 vP;
+out vec4 oCover;
+void main() { oCover = vec4(cloudCover(vP)); }
+)";
+
 const char* kSkyFragment = R"(#version 330 core
-// Built in four kinds, with STARS and CLOUDS defined or not as the sky has them: the software driver runs every line
-// of a shader for every pixel, branch or no branch, so a sky pays only for what it shows (and builds faster).
+// Built in kinds, with STARS and CLOUDS defined or not as the sky has them: the software driver runs every line of a
+// shader for every pixel, branch or no branch, so a sky pays only for what it shows (and builds faster). With BAKED
+// the clouds' cover is read from the picture it was baked into (after the first frame), else worked out here.
 in vec4 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -244,7 +251,7 @@ out vec4 oColor;
 uniform float uStars;
 float hash3(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
 #endif
-#ifdef CLOUDS
+#if defined(CLOUDS) && defined(BAKED)
 // The cover baked over the square of p within +-uCloudReach.
 uniform sampler2D uCloudCover;
 uniform float uCloudReach;
@@ -270,7 +277,12 @@ void main() {
 #ifdef CLOUDS
     if (y > 0.0) {
         vec2 p = dir.xz / (y + 0.12) * 1.3;
-        float cover = textureLod(uCloudCover, p / (2.0 * uCloudReach) + 0.5, 0.0).r * smoothstep(0.0, 0.18, y);
+#ifdef BAKED
+        float cover = textureLod(uCloudCover, p / (2.0 * uCloudReach) + 0.5, 0.0).r;
+#else
+        float cover = cloudCover(p);
+#endif
+        cover *= smoothstep(0.0, 0.18, y);
         vec3 cloud = mix(uHorizon, vec3(1.0), 0.65) * (0.75 + 0.25 * sun) + uSunColor * 0.08;
         color = mix(color, cloud, cover);
     }
@@ -279,9 +291,12 @@ void main() {
 }
 )";
 
-// The sky shader of a kind: bit 0 clouds, bit 1 stars.
+// The sky shader of a kind: bit 0 clouds, bit 1 stars, bit 2 the clouds' cover baked.
+constexpr int kSkyClouds = 1, kSkyStars = 2, kSkyBaked = 4;
 std::string skyFragment(int kind) {
-    std::string defines = std::string(kind & 1 ? "#define CLOUDS\n" : "") + (kind & 2 ? "#define STARS\n" : "");
+    std::string defines = std::string(kind & kSkyClouds ? "#define CLOUDS\n" : "") +
+                          (kind & kSkyStars ? "#define STARS\n" : "") + (kind & kSkyBaked ? "#define BAKED\n" : "");
+    if ((kind & kSkyClouds) && !(kind & kSkyBaked)) defines += kCloudCover;
     return std::string(kSkyFragment).insert(std::strlen("#version 330 core\n"), defines);
 }
 
@@ -445,8 +460,7 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::init(std::string& error) {
-    meshProgram_ = buildProgram("mesh shader", kMeshVertex, meshFragment(kAnyMesh | kContact).c_str(), error);
-    if (!meshProgram_) return false;
+    (void)error;  // nothing here can be refused: the programs are built on first use
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &skyVbo_);
     glBindVertexArray(skyVao_);
@@ -572,13 +586,13 @@ int Renderer::skyKind(const engine::SkyMaterial& sky) {
     // A cover this thin never shows: the clouds' lower edge, 1 - 0.8 x cover, lies above the most their noise
     // reaches (its octaves' amplitudes add up to 0.9375), so the sky is built without them.
     const float clouds = std::clamp(sky.clouds, 0.f, 1.f), stars = std::clamp(sky.stars, 0.f, 1.f);
-    return (1.f - clouds * 0.8f < 0.9375f ? 1 : 0) | (stars > 0.f ? 2 : 0);
+    return (1.f - clouds * 0.8f < 0.9375f ? kSkyClouds : 0) | (stars > 0.f ? kSkyStars : 0);
 }
 
 bool Renderer::bakeClouds(engine::Engine& engine, float clouds) {
     if (cloudCover_ && bakedClouds_ == clouds) return true;
-    if (!lateProgram(engine, cloudProgram_, cloudsFailed_, "cloud shader", kCloudBakeVertex, kCloudBakeFragment,
-                     "clouds are"))
+    if (!lateProgram(engine, cloudProgram_, cloudsFailed_, "cloud shader", kCloudBakeVertex,
+                     kCloudBakeFragment.c_str(), "baked clouds are"))
         return false;
     if (!cloudCover_) {
         glGenTextures(1, &cloudCover_);
@@ -591,9 +605,10 @@ bool Renderer::bakeClouds(engine::Engine& engine, float clouds) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
-    GLint into = 0, from = 0;
+    GLint into = 0, from = 0, viewport[4] = {};
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &into);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &from);
+    glGetIntegerv(GL_VIEWPORT, viewport);
     GLuint target = 0;
     glGenFramebuffers(1, &target);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -616,9 +631,11 @@ bool Renderer::bakeClouds(engine::Engine& engine, float clouds) {
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(into));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(from));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glEnable(GL_DEPTH_TEST);
     glDeleteFramebuffers(1, &target);
     if (!complete) {
-        engine.log().error("renderer: clouds are not drawn: the driver cannot draw into their picture");
+        engine.log().error("renderer: baked clouds are not drawn: the driver cannot draw into their picture");
         cloudsFailed_ = true;
         return false;
     }
@@ -642,13 +659,16 @@ void Renderer::drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, i
     glUniform3fv(u("uSunColor"), 1, glm::value_ptr(rgb(sky.sunColor)));
     glm::vec3 toSun = glm::length(sky.sunDirection) > 1e-6f ? -glm::normalize(sky.sunDirection) : glm::vec3(0, 1, 0);
     glUniform3fv(u("uToSun"), 1, glm::value_ptr(toSun));
-    if (kind & 1) {
+    if (kind & kSkyBaked) {
         glUniform1i(u("uCloudCover"), 0);
         glUniform1f(u("uCloudReach"), kCloudReach);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, cloudCover_);
+    } else if (kind & kSkyClouds) {
+        glUniform1f(u("uClouds"), std::clamp(sky.clouds, 0.f, 1.f));
+        glUniform1i(u("uFour"), 4);
     }
-    if (kind & 2) glUniform1f(u("uStars"), stars);
+    if (kind & kSkyStars) glUniform1f(u("uStars"), stars);
     // Behind everything already drawn: the depth test leaves its pixels to the sky's costly noise only where the
     // depth buffer still holds the far plane it was cleared to.
     glDepthFunc(GL_LEQUAL);
@@ -770,10 +790,7 @@ void Renderer::draw(engine::Engine& engine, glm::ivec2 size) {
 void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 viewport) {
     static const engine::SkyMaterial defaultSky;
     const engine::SkyMaterial& sky = engine.activeScene() && engine.activeScene()->sky ? *engine.activeScene()->sky : defaultSky;
-    // The clouds' cover is baked before the frame begins, into a picture of its own; without it, no clouds.
     int skyKindNow = skyKind(sky);
-    if ((skyKindNow & 1) && !bakeClouds(engine, std::clamp(sky.clouds, 0.f, 1.f))) skyKindNow &= ~1;
-
     glViewport(0, 0, viewport.x, viewport.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -786,6 +803,15 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
     engine::Camera* camera = viewCamera(engine);
     if (!camera) return;
     ++framesDrawn_;
+    // The clouds' cover is baked into a picture of its own once the first frame is out (that one works it out per
+    // pixel: a first frame waits for every build), in a frame that builds nothing else, and again when it changes.
+    const float clouds = std::clamp(sky.clouds, 0.f, 1.f);
+    if ((skyKindNow & kSkyClouds) && bakedClouds_ != clouds && !cloudsFailed_ && framesDrawn_ > 1 &&
+        kindBuiltIn_ != framesDrawn_) {
+        kindBuiltIn_ = framesDrawn_;
+        bakeClouds(engine, clouds);
+    }
+    if ((skyKindNow & kSkyClouds) && bakedClouds_ == clouds) skyKindNow |= kSkyBaked;
     const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     dressing_ = {};
     aimOffset_ = glm::vec2(0.f);
@@ -875,7 +901,12 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
                       rgb(sky.fog),
                       std::max(sky.fogDensity, 0.f),
                       grid};
-    useMeshProgram(meshProgram_, frame);
+    // Built with the first frame that has something to draw (a menu has none), and drawing every part.
+    static const std::string anyMesh = meshFragment(kAnyMesh | kContact);
+    if (!lateProgram(engine, meshProgram_, meshFailed_, "mesh shader", kMeshVertex, anyMesh.c_str(), "meshes are"))
+        opaque_.clear();
+    else
+        useMeshProgram(meshProgram_, frame);
     casterRow_ = (casterRow_ + 1) % casterTextures_.size();
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, casterTextures_[casterRow_]);

@@ -73,7 +73,8 @@ public:
     ~Renderer();
     Renderer(const Renderer&) = delete;
 
-    // Builds the shaders; false with one line in `error` when the driver refuses one.
+    // Makes the buffers and textures every frame uses; the shaders are built when first needed (a frame without a
+    // camera needs none). False with one line in `error` when the driver refuses something.
     bool init(std::string& error);
     // Into the bound frame buffer of this size (pixels).
     void draw(engine::Engine& engine, glm::ivec2 size);
@@ -129,8 +130,8 @@ private:
     void drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 viewport);
     // The sky's kind (bit 0 clouds, bit 1 stars) as it shows them.
     static int skyKind(const engine::SkyMaterial& sky);
-    // The clouds' cover of this much cloud into cloudCover_, unless it holds it already; false when the driver
-    // refuses (then the sky goes without clouds).
+    // The clouds' cover of this much cloud into cloudCover_; false when the driver refuses (then the sky goes on
+    // working the clouds out per pixel).
     bool bakeClouds(engine::Engine& engine, float clouds);
     void drawSky(engine::Engine& engine, const engine::SkyMaterial& sky, int kind, const glm::mat4& viewProj,
                  glm::vec3 eye);
@@ -169,11 +170,11 @@ private:
     std::array<bool, 4> meshKindFailed_{};
     // Frames drawn with a camera, and the frame in which a mesh kind was last built.
     long framesDrawn_ = 0, kindBuiltIn_ = -1;
-    // The sky's four kinds, built with the first sky of each kind: bit 0 clouds, bit 1 stars.
-    std::array<GLuint, 4> skyPrograms_{};
+    // The sky's kinds, built with the first sky of each kind: bit 0 clouds, bit 1 stars, bit 2 the clouds baked.
+    std::array<GLuint, 8> skyPrograms_{};
     // The late-built programs (lateProgram) the driver refused.
-    bool glassFailed_ = false, particlesFailed_ = false;
-    std::array<bool, 4> skyFailed_{};
+    bool meshFailed_ = false, glassFailed_ = false, particlesFailed_ = false;
+    std::array<bool, 8> skyFailed_{};
     GLuint skyVao_ = 0, skyVbo_ = 0;
     // The clouds' cover over the plane they lie on, baked for the cover `bakedClouds_` by cloudProgram_.
     GLuint cloudCover_ = 0, cloudProgram_ = 0;
