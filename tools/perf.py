@@ -310,15 +310,21 @@ def window_frames(runs=3, only=""):
           "time over all its threads.\n")
     print("| frame | size | driver threads | processor time a frame | wall time a frame | target |")
     print("|---|---|---|---|---|---|")
-    cases = [("level 1", (1280, 720), None, "20 ms processor"), ("level 1", (1920, 1080), None, "45 ms processor"),
-             ("level 1", (1280, 720), 4, "16 ms wall"),
-             ("the arena on foot", (1280, 720), None, "20 ms processor"),
-             ("the arena in the plane", (1280, 720), None, "20 ms processor")]
+    # name, size, driver threads, the 3D resolution in percent, target
+    cases = [("level 1", (1280, 720), None, 100, "20 ms processor"),
+             ("level 1", (1920, 1080), None, 100, "45 ms processor"),
+             ("level 1", (1280, 720), 4, 100, "16 ms wall"),
+             ("level 1", (1280, 720), None, 50, "the 3D part a quarter of full"),
+             ("the arena on foot", (1280, 720), None, 100, "20 ms processor"),
+             ("the arena in the plane", (1280, 720), None, 100, "20 ms processor")]
     commands = []
     try:
-        with tempfile.TemporaryDirectory() as data, tempfile.TemporaryDirectory() as scripts:
-            for name, screen, threads, target in cases:
-                if only and only not in f"{name} {screen[0]}x{screen[1]} {threads or 'all'}":
+        with tempfile.TemporaryDirectory() as data, tempfile.TemporaryDirectory() as scripts, \
+                tempfile.TemporaryDirectory() as config:
+            # The 3D resolution comes from the run's settings file (`--config-dir`).
+            Path(config, "settings.json").write_text(json.dumps({"version": 1, "resolutionScale": 50}))
+            for name, screen, threads, percent, target in cases:
+                if only and only not in f"{name} {screen[0]}x{screen[1]} {threads or 'all'} 3D {percent}":
                     continue
                 start, last = PLAYED[name]
                 env = display.env(**({"LP_NUM_THREADS": str(threads)} if threads else {}))
@@ -326,10 +332,11 @@ def window_frames(runs=3, only=""):
                 for frames in (WINDOW_SHORT, WINDOW_LONG):
                     script = played_script(scripts, name, start, last, frames, screen)
                     pair.append(([str(GAME), "script", "--window", str(script), "--data-dir", data, "--scenes",
-                                  str(SCENES)], env))
+                                  str(SCENES)] + (["--config-dir", config] if percent != 100 else []), env))
                 _, _, (dw, dc) = medians_of(pair, runs)
                 frames = WINDOW_LONG - WINDOW_SHORT
-                print(f"| {name} | {screen[0]} × {screen[1]} | {threads or 'all'} | {dc / frames * 1e3:.1f} ms "
+                shown_name = name + (f", 3D at {percent} %" if percent != 100 else "")
+                print(f"| {shown_name} | {screen[0]} × {screen[1]} | {threads or 'all'} | {dc / frames * 1e3:.1f} ms "
                       f"| {dw / frames * 1e3:.1f} ms | {target} |")
                 sys.stdout.flush()
                 commands.append(pair[0])
@@ -342,7 +349,9 @@ def window_frames(runs=3, only=""):
     if not commands:
         return
     print(f"`Xvfb :9 & DISPLAY=:9 SDL_VIDEODRIVER=x11 build/bench/app/sniper-range script --window SCRIPT "
-          f"--data-dir \"$(mktemp -d)\" --scenes data`, with `LP_NUM_THREADS=4` for the four driver threads.")
+          f"--data-dir \"$(mktemp -d)\" --scenes data`, with `LP_NUM_THREADS=4` for the four driver threads and "
+          f"`--config-dir DIR` (DIR holding a `settings.json` of `{{\"version\": 1, \"resolutionScale\": 50}}`) for the "
+          f"3D at 50 %.")
 
 
 def startup_in_window(display, data, runs):

@@ -1,6 +1,7 @@
 #include "ScriptWindow.h"
 
 #include "engine/core/Engine.h"
+#include "engine/data/Settings.h"
 #include "engine/input/Input.h"
 
 #include <iostream>
@@ -30,6 +31,8 @@ void ScriptWindow::attach(headless::ScriptOptions& options) {
         options_.size = engine.input().screenSize();
         backend_ = SdlBackend::open(engine, options_, error_);
         if (!backend_) engine.log().warning("window: " + error_ + "; the script runs headless");
+        // The 3D resolution of the run's settings (the defaults unless --config-dir names a settings file).
+        else backend_->renderer().setResolutionScale(engine.settings().number(engine::setting::ResolutionScale) / 100.f);
     };
     auto previousFrame = options.beforeFrame;
     options.beforeFrame = [this, previousFrame](engine::Engine& engine) {
