@@ -1,6 +1,7 @@
 #include "AutoplaySession.h"
 
 #include "GameTypes.h"
+#include "ReplayKeeper.h"
 
 #include "backend/headless/RunSettings.h"
 
@@ -50,6 +51,9 @@ bool Session::open(const fs::path& scenesDir, const std::optional<fs::path>& dat
     settings_ = headless::openRunSettings(*engine_, configDir, log_);
     engine_->random().seed(seed);
     prepareGameEngine(*engine_);
+    // The bot turns the rifle and steadies the scope's drift by hand, which no replay of routed input can
+    // repeat: its runs are not recorded (and so never offered or kept as replays).
+    if (ReplayKeeper* keeper = ReplayKeeper::of(*engine_)) keeper->recordRuns = false;
     // What each bullet meets, for the play-by-play.
     bullettime::Bullet::setHitHook(*engine_, "autoplay.record", [this](bullettime::Bullet&, const engine::RaycastHit& hit) {
         if (hit.collider) hits_.push_back(hit.collider->gameObject().name);

@@ -153,7 +153,7 @@ void ReplayKeeper::sceneStarting(const std::string& scene) {
     }
     if (player_.playing()) return;
     recorder_.cancel();
-    if (!isRoundScene(scene)) return;
+    if (!recordRuns || !isRoundScene(scene)) return;
     std::string why;
     const std::string hash = hashOfScene(scene, why);
     if (hash.empty()) return;

@@ -38,6 +38,8 @@ public:
     std::filesystem::path folder;
     // Keeps every run under a number of its own as well (the monkey's runs).
     bool keepEveryRun = false;
+    // Runs are recorded; off for a hand that a replay cannot follow (the bot turns the rifle itself).
+    bool recordRuns = true;
     // Recorded in each file (the seed the session started with).
     unsigned long long seed = 1;
 

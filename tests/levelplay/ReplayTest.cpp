@@ -3,6 +3,7 @@
 
 #include "LevelplayFixture.h"
 
+#include "app/Autoplay.h"
 #include "app/GameTypes.h"
 #include "app/ReplayCommand.h"
 #include "app/ReplayKeeper.h"
@@ -237,6 +238,28 @@ TEST_F(ReplayTest, AReplayPlaysWithTheSettingsItWasRecordedWithAndTheFileKeepsTh
     // Played to the very frame its dialog opened in: the same game time.
     EXPECT_EQ(lines.at(1)["time"], ran["time"]);
     EXPECT_EQ(bulletCameraInFile(), "always");
+}
+
+// Hands other than the devices': a script's click step is kept as the button it clicked, so its run plays again
+// to its end; the bot turns the rifle itself, which no replay could follow, so its runs are not kept at all.
+TEST_F(ReplayTest, AScriptsClickStepReplaysAndTheBotKeepsNoReplays) {
+    Json script = Json::parse(kRangeRun);
+    ASSERT_EQ(script["steps"][1]["mouse"], "click");
+    script["steps"][1] = {{"click", "playButton"}};
+    play(script);
+    const Json end = lines.at(0);
+    ASSERT_EQ(end["active:FailedPanel"], true) << end.dump();
+    ASSERT_EQ(replay(dir / "replays" / "L1-last.replay"), 0) << refusal;
+    EXPECT_EQ(result["shots"], end["field:Rifle.shotsFired"]);
+
+    const fs::path botData = freshDir("bot");
+    AutoplayOptions options;
+    options.scenesDir = SR_DATA_DIR;
+    options.dataDir = botData;
+    options.firstLevel = options.lastLevel = 1;
+    std::ostringstream out, err;
+    ASSERT_EQ(runAutoplay(options, out, err), 0) << out.str() << err.str();
+    EXPECT_FALSE(fs::exists(botData / "replays"));
 }
 
 TEST(ReplayFormat, FramesRoundTripAndRunsOfStillFramesCostAlmostNothing) {

@@ -1,6 +1,8 @@
 #include "Replay.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/data/JsonRead.h"
 #include "engine/data/Settings.h"
 #include "engine/data/Store.h"
@@ -410,7 +412,7 @@ std::optional<Replay> decodeReplay(std::string_view bytes, std::string& why) {
                 f.ui.resize(r.count(kMostUiEvents, "events"));
                 for (auto& [kind, at] : f.ui) {
                     const unsigned char k = r.byte();
-                    if (k > static_cast<unsigned char>(ReplayEvent::Fire)) throw Damaged{"an event of no known kind"};
+                    if (k > static_cast<unsigned char>(ReplayEvent::Set)) throw Damaged{"an event of no known kind"};
                     kind = static_cast<ReplayEvent>(k);
                     at = {r.real(), r.real(), 0.f};
                     if (kind == ReplayEvent::Aim) at.z = r.real();
@@ -565,6 +567,27 @@ bool restoreStart(Engine& engine, const Json& start, std::string& why) {
 
 // ---------------------------------------------------------------- recording and playing
 
+namespace {
+
+// A control's object by its place in the scene's list: the same in a run and its replay, which build and change
+// the scene alike. -1 (nothing) outside a scene.
+long long placeInScene(Engine& engine, const GameObject& go) {
+    const Scene* scene = engine.activeScene();
+    if (!scene) return -1;
+    const auto& all = scene->objects();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].get() == &go) return static_cast<long long>(i);
+    return -1;
+}
+
+GameObject* objectAt(Engine& engine, float place) {
+    const Scene* scene = engine.activeScene();
+    if (!scene || !(place >= 0.f) || place >= static_cast<float>(scene->objects().size())) return nullptr;
+    return scene->objects()[static_cast<size_t>(place)].get();
+}
+
+} // namespace
+
 ReplayRecorder::ReplayRecorder(Engine& engine) : engine_(engine) {
     engine::uiPointer(engine).observer = nullptr;
     engine.hooks().beginFrame.push_back([this] {
@@ -601,6 +624,14 @@ void ReplayRecorder::begin(Json header) {
     engine::uiPointer(engine_).observer = [this](UiPointer::Event kind, glm::vec2 at) {
         if (on_ && !engine_.inFrame()) pendingUi_.emplace_back(static_cast<ReplayEvent>(kind), glm::vec3(at, 0.f));
     };
+    engine::uiPointer(engine_).clickedByHand = [this](UiButton& button) {
+        if (const long long at = placeInScene(engine_, button.gameObject()); on_ && at >= 0)
+            pendingUi_.emplace_back(ReplayEvent::Click, glm::vec3(static_cast<float>(at), 0.f, 0.f));
+    };
+    engine::uiPointer(engine_).setByHand = [this](UiSlider& slider, float value) {
+        if (const long long at = placeInScene(engine_, slider.gameObject()); on_ && at >= 0)
+            pendingUi_.emplace_back(ReplayEvent::Set, glm::vec3(static_cast<float>(at), value, 0.f));
+    };
 }
 
 Replay ReplayRecorder::finish() {
@@ -613,7 +644,10 @@ void ReplayRecorder::cancel() {
     on_ = false;
     replay_ = Replay{};
     pendingUi_.clear();
-    engine::uiPointer(engine_).observer = nullptr;
+    UiPointer& pointer = engine::uiPointer(engine_);
+    pointer.observer = nullptr;
+    pointer.clickedByHand = nullptr;
+    pointer.setByHand = nullptr;
 }
 
 ReplayPlayer::ReplayPlayer(Engine& engine) : engine_(engine) {
@@ -649,6 +683,14 @@ bool ReplayPlayer::step() {
         case ReplayEvent::Aim:
         case ReplayEvent::Fire:
             if (onGameEvent) onGameEvent(kind, at);
+            break;
+        case ReplayEvent::Click:
+            if (GameObject* go = objectAt(engine_, at.x))
+                if (auto* button = go->getComponent<UiButton>()) button->click();
+            break;
+        case ReplayEvent::Set:
+            if (GameObject* go = objectAt(engine_, at.x))
+                if (auto* slider = go->getComponent<UiSlider>()) slider->setValue(at.y);
             break;
         }
     }

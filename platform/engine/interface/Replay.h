@@ -24,10 +24,11 @@ class Engine;
 // With the state the run started from (clocks, random generator, store) it plays the run again exactly.
 // What happened between two frames: what the interface's pointer was told (the first six, as UiPointer::Event
 // names them; the point of a press, move or release, the direction of a focus step), the window losing or
-// gaining the focus, and the rifle turned to a point of the world or fired by a hand other than the devices'
-// (a script's aim and fire steps, the monkey's lucky aims).
+// gaining the focus, the rifle turned to a point of the world or fired by a hand other than the devices'
+// (a script's aim and fire steps, the monkey's lucky aims), and a button clicked or a slider set by such a hand
+// (a script's click and slider steps: x is the control's object's place in the scene's list, y the value).
 enum class ReplayEvent : unsigned char {
-    Press, Move, Release, Cancel, MoveFocus, ActivateFocus, FocusLost, FocusGained, Aim, Fire,
+    Press, Move, Release, Cancel, MoveFocus, ActivateFocus, FocusLost, FocusGained, Aim, Fire, Click, Set,
 };
 
 struct ReplayFrame {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/interface/UiPointer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,6 +230,7 @@ bool UiButton::clickable() const { return interactable && gameObject().activeInH
 
 bool UiButton::click() {
     if (!clickable()) return false;
+    uiPointer(engine()).noteClick(*this);
     listeners_.run();
     // Copied: a listener or an operation may edit the list.
     auto bindings = onClick;
@@ -245,6 +247,7 @@ float UiSlider::constrain(float v) const {
 
 void UiSlider::setValue(float v) {
     if (std::isnan(v)) return;
+    uiPointer(engine()).noteSet(*this, v);
     float before = value();
     value_ = constrain(v);
     if (value_ == before) return;

@@ -21,6 +21,13 @@ bool screenControl(const GameObject& go) {
 
 glm::vec2 centreOf(const Rect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
 
+// The pointer's own hand on a control while it lasts.
+struct Working {
+    int& depth;
+    explicit Working(int& d) : depth(d) { ++depth; }
+    ~Working() { --depth; }
+};
+
 } // namespace
 
 void UiPointer::layout() {
@@ -115,7 +122,9 @@ void UiPointer::release(glm::vec2 at) {
     pressHeld_ = false;
     if (!b) return;
     b->pressed = false;
-    if (claimAt(at).target == b) b->click();
+    if (claimAt(at).target != b) return;
+    Working own(working_);
+    b->click();
 }
 
 void UiPointer::cancel() {
@@ -142,9 +151,18 @@ void UiPointer::refreshHover() {
 void UiPointer::dragSlider(UiSlider& slider, glm::vec2 at) {
     for (const Hit& h : hits_)
         if (h.object.get() == &slider.gameObject()) {
+            Working own(working_);
             if (h.rect.w > 0.f) slider.setNormalizedValue(std::clamp((at.x - h.rect.x) / h.rect.w, 0.f, 1.f));
             return;
         }
+}
+
+void UiPointer::noteClick(UiButton& button) {
+    if (clickedByHand && working_ == 0 && !engine_.inFrame()) clickedByHand(button);
+}
+
+void UiPointer::noteSet(UiSlider& slider, float value) {
+    if (setByHand && working_ == 0 && !engine_.inFrame()) setByHand(slider, value);
 }
 
 std::vector<UiPointer::Candidate> UiPointer::candidates() {
@@ -222,6 +240,7 @@ void UiPointer::moveFocus(glm::vec2 direction) {
 bool UiPointer::activateFocus() {
     if (observer) observer(Event::ActivateFocus, glm::vec2(0.f));
     UiButton* b = focused();
+    Working own(working_);
     return b && b->click();
 }
 

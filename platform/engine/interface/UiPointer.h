@@ -46,6 +46,14 @@ public:
     // of a press, move or release, the direction of a focus step, nothing for a cancel or an activation.
     enum class Event : unsigned char { Press, Move, Release, Cancel, MoveFocus, ActivateFocus };
     std::function<void(Event, glm::vec2)> observer;
+    // A button clicked or a slider set between frames by a hand other than this pointer's (a script's click and
+    // slider steps), for a recording to keep, so that its replay works the same control. What the game does to
+    // its controls during a frame is not told: playing the frame again does it again.
+    std::function<void(UiButton&)> clickedByHand;
+    std::function<void(UiSlider&, float)> setByHand;
+    // Told by the controls themselves.
+    void noteClick(UiButton& button);
+    void noteSet(UiSlider& slider, float value);
 
     UiClaim claimAt(glm::vec2 at);
 
@@ -108,6 +116,8 @@ private:
     Ref<UiSlider> dragging_;
     Ref<UiButton> focus_;
     bool showFocus_ = false;
+    // Inside a click or a drag of this pointer's own.
+    int working_ = 0;
 };
 
 // The engine's UI pointer and focus: made with the engine by the interface's services, or on first use.
