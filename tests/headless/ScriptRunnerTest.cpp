@@ -123,8 +123,8 @@ TEST_F(ScriptRunnerTest, InputStepsWithUnknownNamesExitTwoNamingTheStep) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"key": "Esc"})", "step 1: key: unknown key 'Esc'"},
         {R"({"key": "escape"})", "step 1: key: unknown key 'escape'"},
-        {R"({"hold": "Fier1", "frames": 2})", "step 1: hold: unknown button 'Fier1'"},
-        {R"({"axis": "Horizonal", "value": 1})", "step 1: axis: unknown axis 'Horizonal'"},
+        {R"({"hold": "Fier1", "frames": 2})", "step 1: hold: unknown button 'Fier1'; the buttons are '"},
+        {R"({"axis": "Horizonal", "value": 1})", "step 1: axis: unknown axis 'Horizonal'; the axes are '"},
     };
     for (const auto& [step, said] : cases) {
         SCOPED_TRACE(step);

@@ -33,15 +33,16 @@ bool floatFits(const Json& j) { return numberIn(j, -3.4e38, 3.4e38); }
 // input verb of its own adds its row.
 struct InputNames {
     const char* what;
+    const char* plural;
     std::vector<std::string> (*names)(const engine::InputMapping& mapping);
 };
 const std::map<std::string, InputNames>& inputNames() {
     static const std::map<std::string, InputNames> table{
-        {"key", {"key", [](const engine::InputMapping&) {
+        {"key", {"key", "keys", [](const engine::InputMapping&) {
                      return std::vector<std::string>(engine::keyNames().begin(), engine::keyNames().end());
                  }}},
-        {"hold", {"button", [](const engine::InputMapping& m) { return m.buttonNames(); }}},
-        {"axis", {"axis", [](const engine::InputMapping& m) { return m.axisNames(); }}},
+        {"hold", {"button", "buttons", [](const engine::InputMapping& m) { return m.buttonNames(); }}},
+        {"axis", {"axis", "axes", [](const engine::InputMapping& m) { return m.axisNames(); }}},
     };
     return table;
 }
@@ -135,7 +136,7 @@ std::string ScriptValidator::namesOfInput(const Json& s) {
     for (const std::string& k : known) list += (list.empty() ? "'" : ", '") + k + "'";
     return fmt::format("{}: unknown {} '{}'{}", verb, row.what, name,
                        verb == "key" ? " (keys are named as the keyboard reports them: 'Escape', 'Return', 'Left Shift', 'F3', 'A')"
-                                     : "; the " + std::string(row.what) + "s are " + list);
+                                     : "; the " + std::string(row.plural) + " are " + list);
 }
 
 std::string ScriptValidator::checkFrames(const Json&, const Json& v) {
