@@ -26,7 +26,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <string_view>
+#include <utility>
 #include <vector>
 #include <thread>
 
@@ -75,42 +78,61 @@ std::vector<std::string> scenesVisited(const std::string& lines) {
     return scenes;
 }
 
+// A fresh temporary data folder for a run that was given none, removed with everything in it when the run ends.
+class ScratchFolder {
+public:
+    ScratchFolder() = default;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() { remove(); }
+
+    // Makes the folder; false, with `problem` saying why, when it cannot be made.
+    bool make(std::string_view prefix, std::string& problem) {
+        std::optional<std::filesystem::path> folder = engine::makeScratchFolder(prefix, problem);
+        if (folder) path_ = std::move(*folder);
+        return folder.has_value();
+    }
+    void remove() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+        path_.clear();
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 // The headless show for machines with no display: the demo script, played, then a few lines on what it did (its
 // probes, one JSON line each, with `json`). Without --data-dir it plays in a fresh temporary folder, so the
 // player's own progress is neither read nor changed.
 int runHeadlessDemo(headless::ScriptOptions options, bool dataDirGiven, bool json) {
     auto script = options.scenesDir / "scripts" / "demo.json";
-    std::string scratch;
+    ScratchFolder scratch;
     if (!dataDirGiven) {
         std::string problem;
-        const std::optional<std::filesystem::path> folder = engine::makeScratchFolder("sniper-range-show", problem);
-        if (!folder) {
+        if (!scratch.make("sniper-range-show", problem)) {
             std::cerr << "sniper-range: " << problem << "\n";
             return 2;
         }
-        scratch = folder->string();
-        options.dataDir = scratch;
+        options.dataDir = scratch.path();
         options.dataLock = nullptr;
     }
     if (json) {
         std::cerr << "Playing " << script.filename().string() << " headless; each line is one probe of the game.\n";
-        const int code = headless::runScript(script, options, std::cout, std::cerr);
-        std::error_code ignored;
-        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
-        return code;
+        return headless::runScript(script, options, std::cout, std::cerr);
     }
     std::cout << "Playing the front end's show headless (" << script.filename().string() << ")...\n" << std::flush;
     std::ostringstream probes;
     const int code = headless::runScript(script, options, probes, std::cerr);
-    std::error_code ignored;
-    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+    scratch.remove();
     const std::vector<std::string> scenes = scenesVisited(probes.str());
     std::string path;
     for (const std::string& scene : scenes) path += (path.empty() ? "" : " > ") + scene;
     std::cout << "Went through " << (path.empty() ? std::string("no scene") : path) << ".\n";
     std::cout << (code == 0 ? "It played to the end: the game works on this machine.\n"
                             : "It did not play to the end (exit code " + std::to_string(code) + "); see above.\n");
-    if (scratch.empty()) std::cout << "Its progress was saved in " << options.dataDir.string() << ".\n";
+    if (dataDirGiven) std::cout << "Its progress was saved in " << options.dataDir.string() << ".\n";
     else std::cout << "Its progress lived in a temporary folder, now removed; your own progress was not touched.\n";
     std::cout << "To play, run `sniper-range play` where there is a display. `--headless --json` prints the show's "
                  "probes as JSON lines.\n";
@@ -258,19 +280,30 @@ int main(int argc, char** argv) {
         return finish(runReplay(options, std::cout, std::cerr));
     }
 
-    // Every other command reads and saves the store in one data folder (autoplay without --data-dir in a fresh one).
+    // Only a player's game in a window plays in the player's data folder unless --data-dir names one; the script,
+    // the bot and the headless show then play in a fresh folder of their own, and the monkey always does.
     engine::DataDirLock lock;
     const std::filesystem::path data = engine::resolveDataDir(dataDir);
-    // The headless show without --data-dir keeps out of the player's folder altogether.
-    const bool showOnly = !*script && !*autoplay && (headlessFlag || !displayAvailable()) && !dataDir;
-    if ((!*autoplay || dataDir) && !showOnly && !holdDataDir(lock, data)) return finish(1);
+    const bool windowPlay = !*script && !*autoplay && !*monkey && !headlessFlag && displayAvailable();
+    if ((windowPlay || (dataDir && !*monkey)) && !holdDataDir(lock, data)) return finish(1);
 
     // Every save follows the folder held: it never lands in a folder another copy holds.
     const auto held = [&]() { return lock.held() ? &lock : nullptr; };
     headless::ScriptOptions scripted = scriptOptions(sceneFolder, data, seed);
     scripted.dataLock = held();
     scripted.configDir = config;
-    if (*script) return finish(runScriptMaybeWindowed(scriptFile, scripted, scriptWindow, screenshots));
+    if (*script) {
+        ScratchFolder scratch;
+        if (!dataDir) {
+            std::string problem;
+            if (!scratch.make("sniper-range-script", problem)) {
+                std::cerr << "sniper-range: " << problem << "\n";
+                return 2;
+            }
+            scripted.dataDir = scratch.path();
+        }
+        return finish(runScriptMaybeWindowed(scriptFile, scripted, scriptWindow, screenshots));
+    }
     if (*monkey) {
         MonkeyOptions monkeyRun = monkeyOptions;
         monkeyRun.scenesDir = sceneFolder;

@@ -1,6 +1,6 @@
-// The commands that are no player's own (the bot, validate, the monkey) as a player would start them: with
-// --config-dir they play with the settings file in that folder, without it with settings of their own; a
-// player's settings folder is neither read nor written.
+// The commands that are no player's own (a script, the bot, validate, the monkey) as a player would start them:
+// with --config-dir they play with the settings file in that folder, without it with settings of their own; a
+// player's settings folder is neither read nor written, nor is the player's data folder without --data-dir.
 
 #include "engine/base/Value.h"
 
@@ -48,9 +48,9 @@ std::string read(const fs::path& file) {
     return text.str();
 }
 
-// `sniper-range ARGS` with the player's folders under `home`; its exit code.
-int game(const std::string& args, const fs::path& home) {
-    const std::string command = "env -u SNIPER_RANGE_SCENES -u SNIPER_RANGE_DATA HOME='" + home.string() +
+// `sniper-range ARGS` with the player's folders under `home` (and more of the environment in `env`); its exit code.
+int game(const std::string& args, const fs::path& home, const std::string& env = "") {
+    const std::string command = "env -u SNIPER_RANGE_SCENES -u SNIPER_RANGE_DATA " + env + " HOME='" + home.string() +
                                 "' XDG_CONFIG_HOME='" + (home / "config").string() + "' XDG_DATA_HOME='" +
                                 (home / "data").string() + "' '" + SR_GAME_BINARY + "' " + args + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
@@ -99,6 +99,25 @@ TEST(SettingsFolder, TheMonkeyWritesItsSettingsInTheNamedFolderOnly) {
     EXPECT_TRUE(written.contains("masterVolume")) << written.dump();
     ASSERT_EQ(game("monkey --seconds 5", tmp / "home"), 0);
     EXPECT_EQ(read(players), kPlayersSettings);
+}
+
+// A player at the desktop runs a script or the monkey while the game may be open: neither waits for that game nor
+// reads, writes, locks or makes the player's data folder, even with a display there.
+TEST(SettingsFolder, ScriptsAndTheMonkeyLeaveThePlayersProgressAlone) {
+    Folder tmp;
+    const fs::path folder = tmp / "home/data/sniper-range";
+    write(tmp / "open-six.json", R"({"prefs": {"LevelOpen": 6}, "scene": "MainMenu_KT7", "steps": [{"frames": 2}, {"quit": true}]})");
+    const std::string runs[] = {"script '" + (tmp / "open-six.json").string() + "'", "monkey --seconds 5"};
+    for (const std::string& run : runs) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(game(run, tmp / "home", "DISPLAY=:no-such-display"), 0);
+        EXPECT_FALSE(fs::exists(folder)) << "the player's data folder was made";
+        const std::string progress = R"({"version": 1, "values": {"LevelOpen": {"int": 20}}})";
+        write(folder / "prefs.json", progress);
+        ASSERT_EQ(game(run, tmp / "home", "DISPLAY=:no-such-display"), 0);
+        EXPECT_EQ(read(folder / "prefs.json"), progress);
+        fs::remove_all(folder);
+    }
 }
 
 } // namespace
