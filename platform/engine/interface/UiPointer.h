@@ -42,8 +42,8 @@ class UiPointer {
 public:
     explicit UiPointer(Engine& engine) : engine_(engine) {}
 
-    // What the pointer is told, in order, for a recording of the player's run (see engine/Replay.h): the point
-    // of a press, move or release, the direction of a focus step, nothing for a cancel or an activation.
+    // What the pointer is told, in order, for a recording of the player's run (see engine/interface/Replay.h): the
+    // point of a press, move or release, the direction of a focus step, nothing for a cancel or an activation.
     enum class Event : unsigned char { Press, Move, Release, Cancel, MoveFocus, ActivateFocus };
     std::function<void(Event, glm::vec2)> observer;
     // A button clicked or a slider set between frames by a hand other than this pointer's (a script's click and
