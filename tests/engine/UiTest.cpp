@@ -3,6 +3,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/interface/Gui.h"
+#include "engine/interface/Replay.h"
 #include "engine/interface/Ui.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,40 @@ TEST_F(UiTest, ClickRunsListenersThenBindingsOnce) {
 
     EXPECT_TRUE(button->click());
     EXPECT_EQ(rec->calls, (std::vector<std::string>{"listener", "hit", "int 7"}));
+}
+
+// A recording keeps a click made between frames by a hand other than the pointer's (a script's click step) as
+// that one button: what the click sets off (here a second button) is the click's own, and so is what the game
+// clicks during a frame. Played again, each button is clicked as often as in the run.
+TEST_F(UiTest, AHandsClickIsRecordedOnceAndPlaysAgainAsInTheRun) {
+    auto* first = e.createObject("first")->addComponent<UiButton>();
+    auto* second = e.createObject("second")->addComponent<UiButton>();
+    int firstClicks = 0, secondClicks = 0;
+    first->addListener([&] { ++firstClicks, second->click(); });
+    second->addListener([&] { ++secondClicks; });
+    ReplayRecorder recorder(e);
+    ReplayPlayer player(e);
+    // The game's own click, in the run's second frame.
+    e.hooks().beginFrame.push_back([&] {
+        if ((recorder.recording() && recorder.frames() == 2) || (player.playing() && player.frameIndex() == 1)) second->click();
+    });
+    recorder.begin(Json::object());
+    e.frame(0.02f);
+    first->click();
+    e.frame(0.02f);
+    e.frame(0.02f);
+    const Replay run = recorder.finish();
+    ASSERT_EQ(run.frames.size(), 3u);
+    ASSERT_EQ(run.frames[1].ui.size(), 1u);
+    EXPECT_EQ(run.frames[1].ui[0].first, ReplayEvent::Click);
+    EXPECT_TRUE(run.frames[2].ui.empty());
+    EXPECT_EQ(firstClicks, 1);
+    EXPECT_EQ(secondClicks, 2);
+
+    player.begin(run);
+    while (player.step()) {}
+    EXPECT_EQ(firstClicks, 2);
+    EXPECT_EQ(secondClicks, 4);
 }
 
 TEST_F(UiTest, ClickIsRefusedWhenNotInteractableOrInactive) {

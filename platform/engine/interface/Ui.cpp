@@ -230,7 +230,9 @@ bool UiButton::clickable() const { return interactable && gameObject().activeInH
 
 bool UiButton::click() {
     if (!clickable()) return false;
-    uiPointer(engine()).noteClick(*this);
+    UiPointer& pointer = uiPointer(engine());
+    pointer.noteClick(*this);
+    UiPointer::Busy busy(pointer.busyDepth());
     listeners_.run();
     // Copied: a listener or an operation may edit the list.
     auto bindings = onClick;
@@ -247,7 +249,9 @@ float UiSlider::constrain(float v) const {
 
 void UiSlider::setValue(float v) {
     if (std::isnan(v)) return;
-    uiPointer(engine()).noteSet(*this, v);
+    UiPointer& pointer = uiPointer(engine());
+    pointer.noteSet(*this, v);
+    UiPointer::Busy busy(pointer.busyDepth());
     float before = value();
     value_ = constrain(v);
     if (value_ == before) return;

@@ -21,13 +21,6 @@ bool screenControl(const GameObject& go) {
 
 glm::vec2 centreOf(const Rect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
 
-// The pointer's own hand on a control while it lasts.
-struct Working {
-    int& depth;
-    explicit Working(int& d) : depth(d) { ++depth; }
-    ~Working() { --depth; }
-};
-
 } // namespace
 
 void UiPointer::layout() {
@@ -123,7 +116,7 @@ void UiPointer::release(glm::vec2 at) {
     if (!b) return;
     b->pressed = false;
     if (claimAt(at).target != b) return;
-    Working own(working_);
+    Busy own(working_);
     b->click();
 }
 
@@ -151,7 +144,7 @@ void UiPointer::refreshHover() {
 void UiPointer::dragSlider(UiSlider& slider, glm::vec2 at) {
     for (const Hit& h : hits_)
         if (h.object.get() == &slider.gameObject()) {
-            Working own(working_);
+            Busy own(working_);
             if (h.rect.w > 0.f) slider.setNormalizedValue(std::clamp((at.x - h.rect.x) / h.rect.w, 0.f, 1.f));
             return;
         }
@@ -240,7 +233,7 @@ void UiPointer::moveFocus(glm::vec2 direction) {
 bool UiPointer::activateFocus() {
     if (observer) observer(Event::ActivateFocus, glm::vec2(0.f));
     UiButton* b = focused();
-    Working own(working_);
+    Busy own(working_);
     return b && b->click();
 }
 

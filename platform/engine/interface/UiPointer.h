@@ -54,6 +54,18 @@ public:
     // Told by the controls themselves.
     void noteClick(UiButton& button);
     void noteSet(UiSlider& slider, float value);
+    // Held while a click or a change runs (the pointer's own or a hand's): what it sets off, other clicks
+    // included, belongs to it and is not told of its own.
+    class Busy {
+    public:
+        explicit Busy(int& depth) : depth_(depth) { ++depth_; }
+        ~Busy() { --depth_; }
+        Busy(const Busy&) = delete;
+
+    private:
+        int& depth_;
+    };
+    int& busyDepth() { return working_; }
 
     UiClaim claimAt(glm::vec2 at);
 
@@ -116,7 +128,7 @@ private:
     Ref<UiSlider> dragging_;
     Ref<UiButton> focus_;
     bool showFocus_ = false;
-    // Inside a click or a drag of this pointer's own.
+    // Inside a click, a drag or a change under way.
     int working_ = 0;
 };
 
