@@ -16,7 +16,11 @@ const std::set<std::string>& keyNames() {
             all.insert(std::string(1, c));
             all.insert(std::string("Keypad ") + c);
         }
-        for (int f = 1; f <= 12; ++f) all.insert("F" + std::to_string(f));
+        for (int f = 1; f <= 12; ++f) {
+            std::string key = "F";
+            key += std::to_string(f);
+            all.insert(key);
+        }
         return all;
     }();
     return names;
