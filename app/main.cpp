@@ -183,8 +183,9 @@ int main(int argc, char** argv) {
     bool verbose = false;
     bool json = false;
     const auto notEmpty = [](const std::string& v) { return v.empty() ? std::string("expected a folder, got nothing") : std::string(); };
-    app.add_option("--data-dir", dataDir, "Folder for saved progress (default: $SNIPER_RANGE_DATA, else "
-                                          "$XDG_DATA_HOME/sniper-range)")->check(notEmpty);
+    app.add_option("--data-dir", dataDir, "Folder for saved progress (play: default $SNIPER_RANGE_DATA, else "
+                                          "$XDG_DATA_HOME/sniper-range; script, autoplay and the headless show: a "
+                                          "fresh temporary one)")->check(notEmpty);
     const char* configHelp = "Folder for the settings file (play: default $XDG_CONFIG_HOME/sniper-range; every other "
                              "command: settings of its own, at their defaults, unless this is given)";
     app.add_option("--config-dir", configDir, configHelp)->check(notEmpty);
@@ -241,8 +242,9 @@ int main(int argc, char** argv) {
     bool replayWindow = false;
     replay->add_flag("--window", replayWindow, "Show the run in a window at its own pace");
 
+    // validate, the monkey and replay never read or save a player's progress: no data folder to name.
+    for (auto* sub : {play, script, autoplay}) sub->add_option("--data-dir", dataDir, "Folder for saved progress")->check(notEmpty);
     for (auto* sub : {play, script, validate, autoplay, monkey, replay}) {
-        sub->add_option("--data-dir", dataDir, "Folder for saved progress")->check(notEmpty);
         sub->add_option("--config-dir", configDir, "Folder for the settings file")->check(notEmpty);
         sub->add_option("--seed", seedText, "Seed of the random generator")->check(seedCheck);
         sub->add_option("--scenes", scenes, "Folder with build.json and the scene files")->check(CLI::ExistingDirectory);
@@ -258,6 +260,14 @@ int main(int argc, char** argv) {
     if (*autoplay && !(range = parseLevelRange(levels))) {
         std::cerr << "sniper-range: --levels: expected A-B or N within " << allLevels() << ", got '" << levels << "' (see --help)\n";
         return 2;
+    }
+    // The same for one named before the command.
+    for (const auto* own : {validate, monkey, replay}) {
+        if (*own && dataDir) {
+            std::cerr << "sniper-range: --data-dir: " << own->get_name()
+                      << " never reads or saves a player's progress and takes no data folder (see --help)\n";
+            return 2;
+        }
     }
     const std::optional<levelplay::RangeMode> mode = levelplay::parseRangeMode(modeText);
     if (*autoplay && !mode) {

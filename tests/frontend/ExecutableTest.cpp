@@ -29,6 +29,8 @@ TEST(ExecutableTest, CommandLineMistakesExitTwoWithOneLine) {
         {"script", "x.json", "--data-dir", ""},
         {"--scenes", (data.path() / "no-such-folder").string(), "--data-dir", dir},
         {"autoplay", "--levels", "0-3", "--data-dir", dir},
+        {"monkey", "--data-dir", dir},
+        {"--data-dir", dir, "validate"},
         {"no-such-command"},
         {"--no-such-option"},
     };
@@ -94,7 +96,7 @@ TEST(ExecutableTest, SignalsStopEveryCommandAndSaveAsAQuitDoes) {
     struct Case {
         const char* name;
         int signal;
-        std::vector<std::string> args;  // --data-dir DIR is added
+        std::vector<std::string> args;  // --data-dir DIR is added (validate takes none)
         std::string lastLine;           // what standard output ends with
     };
     const fs::path script = work.path() / "endless.json";
@@ -110,7 +112,7 @@ TEST(ExecutableTest, SignalsStopEveryCommandAndSaveAsAQuitDoes) {
         SCOPED_TRACE(c.name);
         TempDir data;
         std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--data-dir", data.path().string()});
+        if (c.args[0] != "validate") args.insert(args.end(), {"--data-dir", data.path().string()});
         GameProcess run(work.path(), args, "signalled");
         ASSERT_TRUE(run.waitUntilCatching(c.signal, 60)) << run.errors();
         // Let it get going (scenes built, frames running) before the signal comes.
