@@ -25,9 +25,10 @@ TEST_F(AmbientTest, FrameTimeDisplayDrawsTheSmoothedTimeOnAPlateSizedLikeTheHud)
     EXPECT_EQ(drawn[1].text, "2.0 ms (500 fps)");
     // 1080 is 1.5 times the interface's 720: the HUD's sizes grow alike.
     EXPECT_EQ(drawn[1].fontSize, 30);
-    EXPECT_EQ(drawn[0].rect, (engine::Rect{18.f, 540.f - 108.f, 375.f, 48.f}));
+    EXPECT_EQ(drawn[0].rect, (engine::Rect{18.f, 330.f, 375.f, 48.f}));
     EXPECT_EQ(drawn[1].align, "MiddleLeft");
     EXPECT_EQ(drawn[1].color, (engine::Color{1.f, 1.f, 1.f, 1.f}));
+    EXPECT_FALSE(drawn[0].underInterface || drawn[1].underInterface) << "over the interface while the game runs";
 
     // A steady 50 frames a second settles at 20 ms.
     frames(200, 0.02f);
@@ -36,14 +37,20 @@ TEST_F(AmbientTest, FrameTimeDisplayDrawsTheSmoothedTimeOnAPlateSizedLikeTheHud)
     e->input().setScreenSize({720, 1280});
     e->frame(0.02f);
     EXPECT_EQ(engine::gui(*e).lastPass()[1].fontSize, 20);
-    EXPECT_EQ(engine::gui(*e).lastPass()[0].rect, (engine::Rect{12.f, 640.f - 72.f, 250.f, 32.f}));
+    EXPECT_EQ(engine::gui(*e).lastPass()[0].rect, (engine::Rect{12.f, 220.f, 250.f, 32.f}));
 
-    // With time stopped the frame time is 0: the average decays and the rate shown grows without bound.
-    e->time().timeScale = 0.f;
-    frames(30, 0.02f);
-    const float decayed = component<ambient::fpsDisplay>("fps").deltaTime;
-    EXPECT_NEAR(decayed, 0.02f * std::pow(0.9f, 30.f), 1e-6f);
-    EXPECT_EQ(engine::gui(*e).lastPass()[1].text, ambient::fpsDisplay::text(decayed));
+    // Stopped (a dialog) or slowed (the bullet's camera), the game's frame time shrinks and its average with it,
+    // but the plate goes on reading the machine's real 20 ms. Stopped, it lies under the interface, so the dialog
+    // that stopped time covers it.
+    for (float scale : {0.f, 0.1f, 1.f}) {
+        e->time().timeScale = scale;
+        frames(30, 0.02f);
+        EXPECT_EQ(engine::gui(*e).lastPass()[1].text, "20.0 ms (50 fps)") << "at time scale " << scale;
+        EXPECT_EQ(engine::gui(*e).lastPass()[1].underInterface, scale == 0.f) << "at time scale " << scale;
+        if (scale == 0.f) {
+            EXPECT_NEAR(component<ambient::fpsDisplay>("fps").deltaTime, 0.02f * std::pow(0.9f, 30.f), 1e-6f);
+        }
+    }
 }
 
 TEST(FrameTimeText, MillisecondsWithOneDecimalAndWholeFramesPerSecond) {

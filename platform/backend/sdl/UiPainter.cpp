@@ -166,8 +166,8 @@ void UiPainter::draw(engine::Engine& engine, ImDrawList* list, glm::ivec2 screen
     textScale_ = static_cast<float>(std::atoi(engine.settings().choiceName(engine::setting::TextSize).c_str())) / 100.f;
     if (textScale_ <= 0.f) textScale_ = 1.f;
     // The scope's picture lies under the retained UI, so the HUD, the sliders and the dialogs stay readable over
-    // its dark border; the rest of the GUI pass draws on top of everything.
-    drawGuiPass(engine, list, GuiLayer::Scope);
+    // its dark border, and so does what the pass asked to have there; the rest of it draws on top of everything.
+    drawGuiPass(engine, list, GuiLayer::Under);
     std::vector<engine::UiCanvas*> canvases = engine.findObjectsOfType<engine::UiCanvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const engine::UiCanvas* a, const engine::UiCanvas* b) { return a->sortOrder < b->sortOrder; });
@@ -241,7 +241,7 @@ void UiPainter::drawElement(engine::Engine& engine, engine::GameObject& go, ImDr
 void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list, GuiLayer layer) {
     for (const engine::GuiDraw& d : engine::gui(engine).lastPass()) {
         const bool scope = d.kind == "texture" && d.text == kScopePicture;
-        if (scope != (layer == GuiLayer::Scope)) continue;
+        if ((scope || d.underInterface) != (layer == GuiLayer::Under)) continue;
         const engine::Rect& r = d.rect;
         const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
         const ImU32 color = toU32(d.color);

@@ -26,8 +26,8 @@ class UiPainter {
 public:
     UiPainter(FontSet& fonts, TextureCache& textures) : fonts_(fonts), textures_(textures) {}
 
-    // The scope's picture of the last GUI pass, the retained UI (canvases in ascending sort order), then the rest
-    // of the GUI pass on top.
+    // What of the last GUI pass lies under the interface (the scope's picture and the draws it asked to have
+    // there), the retained UI (canvases in ascending sort order), then the rest of the GUI pass on top.
     void draw(engine::Engine& engine, ImDrawList* list, glm::ivec2 screen);
 
     // Pixels (x right, y down) the scope picture sits off the centre of the rect it is drawn in: the renderer's
@@ -37,8 +37,9 @@ public:
 private:
     void drawTree(engine::Engine& engine, engine::GameObject& go, ImDrawList* list, glm::ivec2 screen, float scale);
     void drawElement(engine::Engine& engine, engine::GameObject& go, ImDrawList* list, glm::ivec2 screen, float scale);
-    // The GUI pass in two layers: the scope's picture, under the retained UI, and everything else, over it.
-    enum class GuiLayer { Scope, Rest };
+    // The GUI pass in two layers: the scope's picture and the draws under the interface, under the retained UI,
+    // and everything else, over it.
+    enum class GuiLayer { Under, Rest };
     void drawGuiPass(engine::Engine& engine, ImDrawList* list, GuiLayer layer);
 
     FontSet& fonts_;

@@ -65,7 +65,14 @@ void Gui::endPass() {
 }
 
 void Gui::record(const char* kind, const Rect& rect, const std::string& text, const GuiStyle& style, bool clicked) {
-    drawn_.push_back({kind, rect, text, style.fontSize, style.color, textAnchorName(style.alignment), clicked});
+    drawn_.push_back({kind, rect, text, style.fontSize, style.color, textAnchorName(style.alignment), clicked, underInterface_});
+}
+
+void Gui::underInterface(const std::function<void()>& draws) {
+    const bool was = underInterface_;
+    underInterface_ = true;
+    draws();
+    underInterface_ = was;
 }
 
 void Gui::label(const Rect& rect, const std::string& text, const GuiStyle& style) { record("label", rect, text, style); }

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -74,6 +75,8 @@ struct GuiDraw {
     std::string align;
     // A button that reported a click in this pass.
     bool clicked = false;
+    // Drawn under the retained interface, which covers it (Gui::underInterface); else over it.
+    bool underInterface = false;
 };
 
 // The immediate-mode GUI pass. Behaviours call these from onGUI(); the engine brackets the calls with
@@ -105,6 +108,9 @@ public:
     void fill(const Rect& rect, const Color& color);
     // An aiming cross centred on `centre` (pixels, top-left origin), its sizes times scale().
     void crosshair(glm::vec2 centre, const CrosshairLook& look = {});
+    // Runs `draws`, whose elements then lie under the retained interface: the HUD and every dialog cover them.
+    // Whatever the pass draws outside it lies over the interface.
+    void underInterface(const std::function<void()>& draws);
 
     // Starts a pass: takes this frame's mouse and touch releases. Once per frame, after input for the frame.
     void beginPass();
@@ -129,6 +135,7 @@ private:
 
     Input& input_;
     bool inPass_ = false;
+    bool underInterface_ = false;
     std::vector<GuiDraw> drawn_;
     std::vector<GuiDraw> lastPass_;
     std::vector<Release> releases_;
