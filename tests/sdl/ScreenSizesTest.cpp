@@ -12,6 +12,7 @@
 #include "engine/data/Store.h"
 #include "engine/input/Input.h"
 #include "engine/interface/Gui.h"
+#include "engine/interface/InputMapping.h"
 #include "engine/interface/Ui.h"
 #include "engine/media/Camera.h"
 #include "engine/media/MeshRenderer.h"
@@ -139,11 +140,46 @@ TEST(ScreenSizes, TheScreensShowWholeInLandscapePortraitAndLarge) {
 
 // What a screen shows that must keep clear of everything else: texts, buttons and sliders of the interface (an
 // element inside another one, a button's caption, counts as part of it, its rect too), each cluster of what the
-// GUI pass drew (the crosshair, the frame-time plate), and the rifle in the player's hands.
+// GUI pass drew (the crosshair, the frame-time plate), the rifle in the player's hands, and an open dialog, which
+// covers whatever is drawn before it.
 struct Shown {
     std::string name;
     engine::Rect rect;  // pixels, top-left origin, cut to the screen
+    // When it is drawn: the rifle with the scene, then the GUI pass's draws under the interface, the interface's
+    // elements in the order they are painted, and the rest of the GUI pass over everything.
+    int depth = 0;
+    // The interface's object it stands for, if any.
+    engine::GameObject* object = nullptr;
+    bool dialog = false;
 };
+
+constexpr int kSceneDepth = 0, kUnderInterface = 1, kInterface = 2, kOverInterface = 1 << 30;
+
+// The order the window paints the interface in: canvases by their sort order, each as a tree, parents first.
+std::map<const engine::GameObject*, int> paintOrder(engine::Engine& e) {
+    std::vector<engine::UiCanvas*> canvases = e.findObjectsOfType<engine::UiCanvas>();
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const engine::UiCanvas* a, const engine::UiCanvas* b) { return a->sortOrder < b->sortOrder; });
+    std::map<const engine::GameObject*, int> order;
+    std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& go) {
+        order.try_emplace(&go, kInterface + static_cast<int>(order.size()));
+        for (engine::Transform* child : go.transform().children())
+            if (!child->gameObject().getComponent<engine::UiCanvas>()) visit(child->gameObject());
+    };
+    for (engine::UiCanvas* canvas : canvases) visit(canvas->gameObject());
+    return order;
+}
+
+// An open dialog holds its elements, and it and they cover whatever was drawn before the dialog: meeting there
+// is no overlap.
+bool covered(const std::vector<Shown>& shown, const Shown& a, const Shown& b) {
+    for (const Shown& d : shown) {
+        if (!d.dialog) continue;
+        auto partOf = [&](const Shown& s) { return s.object && s.object->transform().isChildOf(d.object->transform()); };
+        if ((partOf(a) && (b.depth < d.depth || &b == &d)) || (partOf(b) && (a.depth < d.depth || &a == &d))) return true;
+    }
+    return false;
+}
 
 bool overlaps(const engine::Rect& a, const engine::Rect& b) {
     const float slack = 0.5f;
@@ -163,8 +199,12 @@ engine::Camera* viewOf(engine::Engine& e) {
     return camera;
 }
 
-std::vector<Shown> shownOnScreen(engine::Engine& e, glm::ivec2 size, const char* rifleName) {
+std::vector<Shown> shownOnScreen(engine::Engine& e, glm::ivec2 size, const char* rifleName, const char* dialogName) {
     std::vector<Shown> out;
+    const std::map<const engine::GameObject*, int> painted = paintOrder(e);
+    auto rectOf = [&](engine::GameObject& go) {
+        return go.getComponent<engine::UiRect>()->rectOnScreen(size).flippedY(static_cast<float>(size.y));
+    };
     auto counts = [](engine::GameObject& go) {
         if (!go.activeInHierarchy() || !go.getComponentInParent<engine::UiCanvas>() || !go.getComponent<engine::UiRect>())
             return false;
@@ -178,20 +218,24 @@ std::vector<Shown> shownOnScreen(engine::Engine& e, glm::ivec2 size, const char*
         engine::GameObject* holder = go.get();
         for (engine::Transform* t = go->transform().parent(); t; t = t->parent())
             if (counts(t->gameObject())) holder = &t->gameObject();
-        const engine::Rect r = go->getComponent<engine::UiRect>()->rectOnScreen(size).flippedY(static_cast<float>(size.y));
+        const engine::Rect r = rectOf(*go);
         auto [at, fresh] = outermost.try_emplace(holder, out.size());
-        if (fresh) out.push_back({holder->name, r});
+        if (fresh) out.push_back({holder->name, r, painted.at(holder), holder});
         else out[at->second].rect = around(out[at->second].rect, r);
     }
+    if (engine::GameObject* d = dialogName ? e.find(dialogName) : nullptr)
+        out.push_back({"dialog " + d->name, rectOf(*d), painted.at(d), d, true});
     // The GUI pass's draws, merged where they touch: the crosshair's marks are one thing, a plate and its text another.
     std::vector<Shown> drawn;
     for (const engine::GuiDraw& d : engine::gui(e).lastPass()) {
         if (d.kind == "texture") continue;  // the scope's picture covers the screen on purpose
-        Shown next{"gui " + d.kind + (d.text.empty() ? "" : " '" + d.text + "'"), d.rect};
+        Shown next{"gui " + d.kind + (d.text.empty() ? "" : " '" + d.text + "'"), d.rect,
+                   d.underInterface ? kUnderInterface : kOverInterface};
         bool merged = false;
         for (Shown& s : drawn)
-            if (overlaps(s.rect, next.rect) || s.rect == next.rect) {
+            if ((overlaps(s.rect, next.rect) || s.rect == next.rect) && s.depth == next.depth) {
                 s.rect = around(s.rect, next.rect);
+                if (!d.text.empty() && s.name.find('\'') == std::string::npos) s.name = next.name;  // named by its words
                 merged = true;
                 break;
             }
@@ -209,7 +253,7 @@ std::vector<Shown> shownOnScreen(engine::Engine& e, glm::ivec2 size, const char*
                 box = box ? around(*box, dot) : dot;
             }
         }
-        if (box) out.push_back({"the rifle", *box});
+        if (box) out.push_back({"the rifle", *box, kSceneDepth});
     }
     return out;
 }
@@ -219,22 +263,29 @@ void showFrameTime(engine::Engine& e) {
         if (d->typeName() == "fpsDisplay") d->setEnabled(true);
 }
 
-// The range's level under way after its ready card's PLAY, the frame-time display on.
-void playRange(engine::Engine& e) {
-    ASSERT_TRUE(e.find("playButton")->getComponent<engine::UiButton>()->click());
-    showFrameTime(e);
+// A key pressed and let go on the keyboard, a frame each.
+void pressKey(engine::Engine& e, const char* key) {
+    engine::InputFeed feed(e.input());
+    for (bool down : {true, false}) {
+        feed.key(key, down);
+        feed.flush();
+        e.frame(0.05f);
+    }
 }
 
-// The arena's round under way after its start card's PLAY, the frame-time display on.
+// The range's level under way after its ready card's PLAY.
+void playRange(engine::Engine& e) { ASSERT_TRUE(e.find("playButton")->getComponent<engine::UiButton>()->click()); }
+
+// The arena's round under way after its start card's PLAY.
 void playArena(engine::Engine& e) {
     for (int k = 0; k < 600 && !(e.find("playButton") && e.find("playButton")->activeInHierarchy()); ++k) e.frame(0.05f);
     ASSERT_TRUE(e.find("playButton")->getComponent<engine::UiButton>()->click());
-    showFrameTime(e);
 }
 
 // At each of the three sizes nothing the player reads or presses lies over anything else: the range in play
-// (Classic and Marksman) and the arena on foot and in the air, each with the frame-time display on, the main menu,
-// the level selection and the mode screen.
+// (Classic and Marksman) and the arena on foot and in the air, both paused and the arena's menu open (the dialog
+// covers what lies beneath it, nothing lies over it), the consent screen, the main menu, the level selection, the
+// shooter picker, a mission list and the mode screen, each with the frame-time display on.
 TEST(ScreenSizes, NothingOnAScreenOverlapsAnythingElse) {
     struct Case {
         const char* name;
@@ -245,22 +296,39 @@ TEST(ScreenSizes, NothingOnAScreenOverlapsAnythingElse) {
         std::vector<std::string> among = {};
         // The range's way to play (Marksman adds its wind and breath plates to the HUD).
         levelplay::RangeMode mode = levelplay::RangeMode::Classic;
+        // The dialog open over the screen, covering what lies beneath it.
+        const char* dialog = nullptr;
     };
-    // The frame-time display: a plate and its text.
-    const std::string frameTime = "gui fill";
+    // Paused with the key a player presses, the frame-time display still on beneath the dialog.
+    auto paused = [](std::function<void(engine::Engine&)> play, const char* key = "P") {
+        return [play, key](engine::Engine& e) {
+            play(e);
+            for (int i = 0; i < 5; ++i) e.frame(0.05f);
+            pressKey(e, key);
+        };
+    };
     const Case cases[] = {
-        {"range", "GamePlay_KT7", "SniperRifle", playRange, {"the rifle", frameTime}},
-        {"range in Marksman", "GamePlay_KT7", "SniperRifle", playRange, {"the rifle", frameTime}, levelplay::RangeMode::Marksman},
+        {"range", "GamePlay_KT7", "SniperRifle", playRange, {"the rifle"}},
+        {"range in Marksman", "GamePlay_KT7", "SniperRifle", playRange, {"the rifle"}, levelplay::RangeMode::Marksman},
         {"arena on foot", "GamePlay", "Rifle", playArena,
-         {"the rifle", frameTime, "GunCaption", "gunsForward", "SightCaption", "sightsBack", "AmmoText", "KilledText",
+         {"the rifle", "GunCaption", "gunsForward", "SightCaption", "sightsBack", "AmmoText", "KilledText",
           "HealthText", "ObjectiveText", "menuButton", "pauseButton"}},
         {"arena in the air", "GamePlay", nullptr, [](engine::Engine& e) {
              playArena(e);
              auto* hangar = e.findObjectOfType<aircraft::PlaneHangar>();
              ASSERT_NE(hangar, nullptr);
              hangar->Board();
-         }, {frameTime, "FlightSpeed", "FlightThrust", "FlightEnemy", "FlightHelp", "FlightHelpKeys"}},
+         }, {"FlightSpeed", "FlightThrust", "FlightEnemy", "FlightHelp", "FlightHelpKeys"}},
+        {"range paused", "GamePlay_KT7", "SniperRifle", paused(playRange), {"dialog PausedPanel", "ObjectiveText"},
+         levelplay::RangeMode::Classic, "PausedPanel"},
+        {"arena paused", "GamePlay", "Rifle", paused(playArena), {"dialog PausedPanel", "KilledText"},
+         levelplay::RangeMode::Classic, "PausedPanel"},
+        {"arena menu", "GamePlay", "Rifle", paused(playArena, "Escape"), {"dialog MenuPanel", "KilledText"},
+         levelplay::RangeMode::Classic, "MenuPanel"},
+        {"consent", "Startup", nullptr, {}},
         {"main menu", "MainMenu_KT7", nullptr, {}},
+        {"shooter picker", "HorseSelection", nullptr, {}},
+        {"mission list", "MissionOneSelection", nullptr, {}},
         {"level selection", "Mission_KT7", nullptr, {}},
         {"mode screen", "MissionSelection", nullptr, {}},
     };
@@ -274,9 +342,12 @@ TEST(ScreenSizes, NothingOnAScreenOverlapsAnythingElse) {
             ASSERT_TRUE(e.enterSceneNow(c.scene));
             for (int i = 0; i < 3; ++i) e.frame(0.05f);
             if (c.reach) c.reach(e);
+            showFrameTime(e);
             for (int i = 0; i < 10; ++i) e.frame(0.05f);
-            const std::vector<Shown> shown = shownOnScreen(e, size, c.rifle);
+            const std::vector<Shown> shown = shownOnScreen(e, size, c.rifle, c.dialog);
             EXPECT_GE(shown.size(), 3u);
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const Shown& s) { return s.name.find(" ms (") != std::string::npos; }))
+                << "the frame-time display is not on the screen";
             for (const std::string& name : c.among)
                 EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.name == name; }))
                     << name << " is not on the screen";
@@ -288,7 +359,7 @@ TEST(ScreenSizes, NothingOnAScreenOverlapsAnythingElse) {
             }
             for (size_t i = 0; i < shown.size(); ++i)
                 for (size_t j = i + 1; j < shown.size(); ++j)
-                    EXPECT_FALSE(overlaps(shown[i].rect, shown[j].rect))
+                    EXPECT_FALSE(overlaps(shown[i].rect, shown[j].rect) && !covered(shown, shown[i], shown[j]))
                         << shown[i].name << " [" << shown[i].rect.x << ", " << shown[i].rect.y << ", " << shown[i].rect.w
                         << ", " << shown[i].rect.h << "] overlaps " << shown[j].name << " [" << shown[j].rect.x << ", "
                         << shown[j].rect.y << ", " << shown[j].rect.w << ", " << shown[j].rect.h << "]";
