@@ -1,5 +1,5 @@
-"""Building blocks of the generated scenes: objects with their transforms, UI rects, texts, buttons bound to
-operations, dialog panels with their row of buttons, and writing a scene file.
+"""Building blocks of the generated scenes: objects with their transforms, UI rects, texts, the HUD's backing plates,
+buttons bound to operations, dialog panels with their row of buttons, and writing a scene file.
 
 Each scene is built on its own `Scene`, so building several in one run shares nothing between them.
 """
@@ -60,6 +60,15 @@ class Scene:
 def ui_rect(amin, amax, omin=(0, 0), omax=(0, 0)):
     return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax), "offsetMin": list(omin),
             "offsetMax": list(omax)}
+
+
+# The HUD's backing plates: dark and half clear, so its words read over a bright sky or sand while the scene
+# still shows through. Images, not panels, so that a press on them still reaches the game.
+PLATE = [0.02, 0.03, 0.05, 0.5]
+
+
+def plate():
+    return {"type": "UiImage", "color": list(PLATE)}
 
 
 def text(value, size=28, align="MiddleCenter", color=(1, 1, 1, 1)):

@@ -3,7 +3,7 @@ the level spine, the touch, mouse and gamepad controls) around what levels.py sa
 """
 from . import decorations
 from . import levels as L
-from .builder import Scene, call, rating_texts, row, text, ui_rect, watch_button
+from .builder import Scene, call, plate, rating_texts, row, text, ui_rect, watch_button
 
 FILE = "GamePlay_KT7.json"
 
@@ -17,7 +17,6 @@ BROKEN_PIECES = ["BottleBase", "BottleNeck", "BottleShard0", "BottleShard1", "Bo
 # Bullets ignore this layer, so shards lying on a table never stop the next shot.
 IGNORE_RAYCAST = 2
 CAPTION = (0.85, 0.88, 0.9, 1)
-PLATE = [0.02, 0.03, 0.05, 0.5]
 GM = "@gameManager:GameManager_KT7"
 
 
@@ -214,12 +213,11 @@ def _sound(s):
 def _screen(s):
     s.obj("canvas", "Canvas", components=[{"type": "UiCanvas"}, {"type": "AudioSource", "playOnAwake": False, "volume": 0.5}])
     s.obj("hud", "PlayHud", parent="canvas", components=[ui_rect((0, 0), (1, 1))])
-    # Backing plates: the HUD's words stay readable over a bright sky or sand. Images, not panels, so that a
-    # press on them still reaches the game.
+    # Backing plates: the HUD's words stay readable over a bright sky or sand.
     s.obj("hudPlate", "HudPlate", parent="hud", components=[
-        ui_rect((0, 1), (0, 1), (10, -148), (336, -12)), {"type": "UiImage", "color": PLATE}])
+        ui_rect((0, 1), (0, 1), (10, -148), (336, -12)), plate()])
     s.obj("timerPlate", "TimerPlate", parent="hud", components=[
-        ui_rect((1, 1), (1, 1), (-300, -66), (-100, -14)), {"type": "UiImage", "color": PLATE}])
+        ui_rect((1, 1), (1, 1), (-300, -66), (-100, -14)), plate()])
     s.obj("objectiveText", "ObjectiveText", parent="hud", components=[
         ui_rect((0, 1), (0, 1), (52, -60), (330, -20)), text("", 28, "MiddleLeft")])
     # The three numbers, each with a caption saying what it counts, under the objective.
@@ -267,7 +265,7 @@ def _screen(s):
         ui_rect((0, 1), (0, 1), (18, -58), (46, -22)), {"type": "UiImage", "texture": "BottleIcon"}])
     # Above the start card, which it heads while the level waits for play.
     s.obj("introText", "IntroText", parent="canvas", active=False, components=[
-        ui_rect((0.5, 0.5), (0.5, 0.5), (-340, 215), (340, 265)), {"type": "UiImage", "color": PLATE},
+        ui_rect((0.5, 0.5), (0.5, 0.5), (-340, 215), (340, 265)), plate(),
         text("Break every bottle. Spare the walker.", 30)])
 
     # The start card: the level, its goal, the controls and the play button, hidden once play starts.
