@@ -955,7 +955,11 @@ void Renderer::drawScene(engine::Engine& engine, glm::ivec2 size, glm::ivec2 vie
         runs_.push_back({i, j - i, meshProgramFor(kind)});
         i = j;
     }
-    std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.program < b.program; });
+    // The lighter kinds first: they are mostly what is near (the rifle), and the ground they hide then costs no
+    // shading, the depth test turning it away before its shader runs.
+    std::stable_sort(runs_.begin(), runs_.end(), [this](const Run& a, const Run& b) {
+        return std::pair(a.program == meshProgram_, a.program) < std::pair(b.program == meshProgram_, b.program);
+    });
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
