@@ -49,15 +49,27 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         window = sdl::SdlBackend::open(eng, w, error);
         if (!window) err << "No window: " << error << "; playing headless.\n";
     }
-    // In the window: Space pauses, Right (or 2) doubles the speed, End skips to the end, Escape too, then closes.
+    // In the window, keys and pad buttons as for a replay watched from a dialog (replayControlOf), and the same
+    // overlay; leaving skips to the end, then closes.
     bool paused = false, fast = false, skip = false, close = false;
     if (window) {
         window->suspendInput(true);
         window->keyTap = [&](const std::string& key) {
-            if (key == "Space") paused = !paused;
-            else if (key == "Right" || key == "2") fast = !fast;
-            else if (key == "End") skip = true;
-            else if (key == "Escape") skip = close = true;
+            switch (replayControlOf(key)) {
+            case ReplayControl::Pause:
+                if (!keeper.done()) paused = !paused;
+                break;
+            case ReplayControl::Faster:
+                if (!keeper.done()) fast = !fast;
+                break;
+            case ReplayControl::Skip: skip = true; break;
+            case ReplayControl::Leave: skip = close = true; break;
+            case ReplayControl::None: break;
+            }
+            if (paused && !skip) window->redraw();
+        };
+        window->overlay = [&](glm::ivec2 frame) {
+            return replayOverlay(frame, {keeper.playedSeconds(), keeper.runSeconds(), paused, fast, keeper.done()});
         };
     }
     keeper.play(std::move(*replay));
@@ -83,6 +95,8 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     // The end stays on screen until the window is closed or Escape pressed.
     if (window) {
         window->skipDrawing = false;
+        // The overlay says it has ended.
+        window->redraw();
         while (!close && !eng.quitRequested() && !(options.stop && options.stop())) {
             window->pumpEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(30));

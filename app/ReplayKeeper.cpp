@@ -370,13 +370,40 @@ void ReplayKeeper::endWatching() {
 
 void ReplayKeeper::watchKey(const std::string& key) {
     if (!watching_) return;
-    if (key == "Space") paused_ = !paused_;
-    else if (key == "Right" || key == "2") fast_ = !fast_;
-    else if (key == "End") skipToEnd();
-    else if (key == "Escape") {
+    switch (replayControlOf(key)) {
+    // Played to its end, only leaving is left to do.
+    case ReplayControl::Pause:
+        if (!player_.done()) paused_ = !paused_;
+        break;
+    case ReplayControl::Faster:
+        if (!player_.done()) fast_ = !fast_;
+        break;
+    case ReplayControl::Skip: skipToEnd(); break;
+    case ReplayControl::Leave:
         skipToEnd();
         endWatching();
+        break;
+    case ReplayControl::None: break;
     }
+}
+
+double ReplayKeeper::playedSeconds() const {
+    if (!player_.playing()) return 0.0;
+    const auto& frames = player_.replay().frames;
+    double sum = 0.0;
+    for (size_t i = 0; i < std::min(player_.frameIndex(), frames.size()); ++i) sum += frames[i].dt;
+    return sum;
+}
+
+double ReplayKeeper::runSeconds() const {
+    if (!player_.playing()) return 0.0;
+    double sum = 0.0;
+    for (const auto& f : player_.replay().frames) sum += f.dt;
+    return sum;
+}
+
+ReplayShown ReplayKeeper::watchShown() const {
+    return {playedSeconds(), runSeconds(), paused_, fast_, player_.done()};
 }
 
 void addReplayVerbs(headless::ScriptOptions& options) {

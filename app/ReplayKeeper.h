@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReplayOverlay.h"
+
 #include "backend/headless/ScriptRunner.h"
 #include "engine/data/JsonDocument.h"
 #include "engine/input/InputBindings.h"
@@ -76,11 +78,16 @@ public:
     // One display frame while watching: the recorded frames its real time covers (none while paused, twice as
     // many at double speed). False when not watching.
     bool watchTick(float realSeconds);
-    // Space pauses and goes on, Right (or 2) switches double speed, End skips to the end, Escape leaves at the
-    // end, where the dialog was.
+    // A key or pad button (replayControlOf): pause and go on, double speed, skip to the end, leave at the end,
+    // where the dialog was.
     void watchKey(const std::string& key);
     bool watchPaused() const { return paused_; }
     bool watchFast() const { return fast_; }
+    // What the window's overlay shows of it.
+    ReplayShown watchShown() const;
+    // Seconds of the playing replay's run played so far, and its whole length (its frames' own times).
+    double playedSeconds() const;
+    double runSeconds() const;
     // Told when watching starts (true) and ends, and around a skip to the end (drawing false, then true).
     std::function<void(bool)> onWatching;
     std::function<void(bool)> drawing;

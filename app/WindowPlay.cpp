@@ -159,7 +159,15 @@ std::optional<int> playInWindow(const WindowPlayOptions& options) {
         keeper->onWatching = [shown](bool on) { shown->suspendInput(on); };
         keeper->drawing = [shown](bool on) { shown->skipDrawing = !on; };
         backend->frameDriver = [keeper](float dt) { return keeper->watchTick(dt); };
-        backend->keyTap = [keeper](const std::string& key) { keeper->watchKey(key); };
+        backend->keyTap = [keeper, shown](const std::string& key) {
+            keeper->watchKey(key);
+            // Paused, no frame runs: the overlay's change is drawn over the same picture.
+            if (keeper->watching() && keeper->watchPaused()) shown->redraw();
+        };
+        // What it is and how to drive it, drawn by the window over the replay's frames only.
+        backend->overlay = [keeper](glm::ivec2 frame) {
+            return keeper->watching() ? replayOverlay(frame, keeper->watchShown()) : std::vector<engine::GuiDraw>{};
+        };
     }
     // A player is at the screen: store pages open on the desktop.
     services::setOpener(services::openWithDesktop);

@@ -7,8 +7,11 @@
 #include "app/GameTypes.h"
 #include "app/ReplayCommand.h"
 #include "app/ReplayKeeper.h"
+#include "app/ReplayOverlay.h"
 #include "engine/data/Settings.h"
 #include "engine/interface/Replay.h"
+
+#include <fmt/format.h>
 
 #include <fstream>
 #include <functional>
@@ -181,6 +184,57 @@ TEST_F(ReplayTest, WatchingTheLastRunPlaysItAgainAndLeavesTheDialogAndTheProgres
     EXPECT_EQ(after["timeScale"], 0);
     // The replay's failure counted in its own copy of the progress, not in the player's.
     EXPECT_EQ(after["prefs:onfail"], shown["prefs:onfail"]);
+}
+
+// Watching from the dialog: the pad's buttons drive the replay as the keys do, and the window's overlay says what
+// it is, how far it has come and what pausing and double speed set, until only leaving is left.
+TEST_F(ReplayTest, WhileWatchingThePadAndKeysDriveItAndTheOverlayShowsItsStateAndProgress) {
+    Json script = Json::parse(kRangeRun);
+    script["steps"].push_back({{"probe", {"rect:failReplay"}}});
+    watchable = true;
+    play(script);
+    const Json& r = lines.at(1)["rect:failReplay"];
+    fs::remove_all(dir);
+    dir.clear();
+    script = Json::parse(kRangeRun);
+    script["steps"].push_back({{"mouse", "click"}, {"x", r[0].get<double>() + r[2].get<double>() / 2},
+                               {"y", r[1].get<double>() + r[3].get<double>() / 2}});
+    script["steps"].push_back({{"frames", 4}});
+    bool checked = false;
+    duringFrames = [&](engine::Engine&, ReplayKeeper& k) {
+        if (!k.watching() || checked) return;
+        checked = true;
+        const auto shows = [&](const std::string& words) {
+            for (const engine::GuiDraw& d : replayOverlay({1280, 720}, k.watchShown()))
+                if (d.text == words) return true;
+            return false;
+        };
+        EXPECT_TRUE(shows("REPLAY") && shows("pause") && shows("2× speed") && shows("skip to the end"));
+        EXPECT_GT(k.runSeconds(), 20.0);
+        for (int i = 0; i < 3; ++i) k.watchTick(0.3f);
+        const double at = k.playedSeconds();
+        EXPECT_NEAR(at, 0.9, 0.05);
+        EXPECT_TRUE(shows("0:00 / " + fmt::format("{}:{:02}", int(k.runSeconds()) / 60, int(k.runSeconds()) % 60)));
+
+        k.watchKey("Pad a");
+        k.watchTick(0.3f);
+        EXPECT_EQ(k.playedSeconds(), at);
+        EXPECT_TRUE(shows("PAUSED") && shows("play on"));
+        k.watchKey("Pad rightshoulder");
+        k.watchKey("Space");
+        k.watchTick(0.3f);
+        EXPECT_NEAR(k.playedSeconds() - at, 0.6, 0.05);
+        EXPECT_TRUE(shows("2×") && shows("normal speed"));
+
+        k.watchKey("Pad y");
+        EXPECT_TRUE(k.done());
+        EXPECT_EQ(k.playedSeconds(), k.runSeconds());
+        k.watchKey("Pad a");
+        EXPECT_TRUE(shows("END") && shows("leave the replay") && !shows("pause") && !shows("PAUSED"));
+    };
+    play(script);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(escapes, 1);
 }
 
 // A run is played again with the settings it was recorded with (here no bullet camera, which changes how much

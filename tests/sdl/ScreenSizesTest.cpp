@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "app/GameTypes.h"
+#include "app/ReplayOverlay.h"
 #include "app/WindowPlay.h"
 
 #include "aircraft/PlaneHangar.h"
@@ -298,6 +299,8 @@ TEST(ScreenSizes, NothingOnAScreenOverlapsAnythingElse) {
         levelplay::RangeMode mode = levelplay::RangeMode::Classic;
         // The dialog open over the screen, covering what lies beneath it.
         const char* dialog = nullptr;
+        // A replay of the round is watched: the window's overlay (paused and fast, its longest words) is on top.
+        bool replay = false;
     };
     // Paused with the key a player presses, the frame-time display still on beneath the dialog.
     auto paused = [](std::function<void(engine::Engine&)> play, const char* key = "P") {
@@ -310,6 +313,8 @@ TEST(ScreenSizes, NothingOnAScreenOverlapsAnythingElse) {
     const Case cases[] = {
         {"range", "GamePlay_KT7", "SniperRifle", playRange, {"the rifle"}},
         {"range in Marksman", "GamePlay_KT7", "SniperRifle", playRange, {"the rifle"}, levelplay::RangeMode::Marksman},
+        {"range in Marksman, replayed", "GamePlay_KT7", "SniperRifle", playRange, {"the rifle", "replay fill"},
+         levelplay::RangeMode::Marksman, nullptr, true},
         {"arena on foot", "GamePlay", "Rifle", playArena,
          {"the rifle", "GunCaption", "gunsForward", "SightCaption", "sightsBack", "AmmoText", "KilledText",
           "HealthText", "ObjectiveText", "menuButton", "pauseButton"}},
@@ -344,7 +349,17 @@ TEST(ScreenSizes, NothingOnAScreenOverlapsAnythingElse) {
             if (c.reach) c.reach(e);
             showFrameTime(e);
             for (int i = 0; i < 10; ++i) e.frame(0.05f);
-            const std::vector<Shown> shown = shownOnScreen(e, size, c.rifle, c.dialog);
+            std::vector<Shown> shown = shownOnScreen(e, size, c.rifle, c.dialog);
+            if (c.replay) {
+                // Each plate with what is on it is one thing, as for the GUI pass.
+                std::vector<Shown> plates;
+                for (const engine::GuiDraw& d : replayOverlay(size, {75.0, 118.0, true, true, false})) {
+                    if (!plates.empty() && overlaps(plates.back().rect, d.rect)) plates.back().rect = around(plates.back().rect, d.rect);
+                    else plates.push_back({"replay " + d.kind, d.rect, kOverInterface});
+                }
+                EXPECT_EQ(plates.size(), 2u);
+                shown.insert(shown.end(), plates.begin(), plates.end());
+            }
             EXPECT_GE(shown.size(), 3u);
             EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const Shown& s) { return s.name.find(" ms (") != std::string::npos; }))
                 << "the frame-time display is not on the screen";

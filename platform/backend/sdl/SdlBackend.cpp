@@ -391,6 +391,7 @@ void SdlBackend::present() {
     ImGui::NewFrame();
     s.painter->scopeOffset = s.renderer->aimOffset();
     s.painter->draw(*s.engine, ImGui::GetBackgroundDrawList(), frame);
+    if (overlay) s.painter->drawOver(*s.engine, ImGui::GetBackgroundDrawList(), overlay(frame));
     s.inspector.draw(*s.engine);
     ImGui::Render();
     s.ui->draw(*ImGui::GetDrawData(), ImVec2(static_cast<float>(frame.x), static_cast<float>(frame.y)));
@@ -412,6 +413,11 @@ void SdlBackend::present() {
     }
     SDL_GL_SwapWindow(s.window);
     s.presented = true;
+}
+
+void SdlBackend::redraw() {
+    render();
+    present();
 }
 
 void SdlBackend::pumpEvents() {
@@ -510,8 +516,12 @@ void SdlBackend::pumpEvents() {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
-            if (!live) break;
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            // Suspended, a pad's press goes to keyTap as "Pad " and the button's name ("Pad a", "Pad b").
+            if (s.inputSuspended && down && keyTap)
+                if (const char* tapped = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+                    keyTap(std::string("Pad ") + tapped);
+            if (!live) break;
             engine::GamepadButton b;
             // The south button presses the focused interface button, the d-pad moves the focus (the feed
             // decides both).

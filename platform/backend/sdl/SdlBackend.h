@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
+struct GuiDraw;
 }
 
 namespace sdl {
@@ -110,6 +112,11 @@ public:
     std::function<void(const std::string&)> keyTap;
     // Frames run while set draw and show nothing.
     bool skipDrawing = false;
+    // Drawn over every frame, from the frame's size in pixels; the window's own, never part of the game's frame
+    // or its GUI pass (a replay's controls).
+    std::function<std::vector<engine::GuiDraw>(glm::ivec2)> overlay;
+    // Draws and shows the engine's state again without running a frame (a paused replay whose overlay changed).
+    void redraw();
 
     // Captures the cursor while the game aims with it and time runs, lets it go otherwise; run() calls it after
     // every frame (a loop of its own calls it too).

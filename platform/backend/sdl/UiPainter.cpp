@@ -239,7 +239,15 @@ void UiPainter::drawElement(engine::Engine& engine, engine::GameObject& go, ImDr
 }
 
 void UiPainter::drawGuiPass(engine::Engine& engine, ImDrawList* list, GuiLayer layer) {
-    for (const engine::GuiDraw& d : engine::gui(engine).lastPass()) {
+    drawGui(engine, list, engine::gui(engine).lastPass(), layer);
+}
+
+void UiPainter::drawOver(engine::Engine& engine, ImDrawList* list, const std::vector<engine::GuiDraw>& drawn) {
+    drawGui(engine, list, drawn, GuiLayer::Rest);
+}
+
+void UiPainter::drawGui(engine::Engine& engine, ImDrawList* list, const std::vector<engine::GuiDraw>& drawn, GuiLayer layer) {
+    for (const engine::GuiDraw& d : drawn) {
         const bool scope = d.kind == "texture" && d.text == kScopePicture;
         if ((scope || d.underInterface) != (layer == GuiLayer::Under)) continue;
         const engine::Rect& r = d.rect;

@@ -4,6 +4,7 @@
 #include "GlResources.h"
 
 #include "engine/core/Object.h"
+#include "engine/interface/Gui.h"
 #include "engine/interface/Ui.h"
 
 #include <imgui.h>
@@ -30,6 +31,9 @@ public:
     // there), the retained UI (canvases in ascending sort order), then the rest of the GUI pass on top.
     void draw(engine::Engine& engine, ImDrawList* list, glm::ivec2 screen);
 
+    // Draws GUI elements of the window's own over everything of the frame (a replay's controls).
+    void drawOver(engine::Engine& engine, ImDrawList* list, const std::vector<engine::GuiDraw>& drawn);
+
     // Pixels (x right, y down) the scope picture sits off the centre of the rect it is drawn in: the renderer's
     // breathing sway moves the true line of sight there.
     glm::vec2 scopeOffset{0.f};
@@ -41,6 +45,7 @@ private:
     // and everything else, over it.
     enum class GuiLayer { Under, Rest };
     void drawGuiPass(engine::Engine& engine, ImDrawList* list, GuiLayer layer);
+    void drawGui(engine::Engine& engine, ImDrawList* list, const std::vector<engine::GuiDraw>& drawn, GuiLayer layer);
 
     FontSet& fonts_;
     TextureCache& textures_;
