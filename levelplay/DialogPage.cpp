@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/interface/InputMapping.h"
+#include "engine/interface/UiPointer.h"
 
 namespace levelplay {
 
@@ -13,6 +14,7 @@ bool DialogPage::shown() const {
 
 void DialogPage::Show() {
     leaving_ = false;
+    if (!shown()) opener_ = engine::uiPointer(engine()).focused();
     if (engine::GameObject* p = page.get()) p->setActive(true);
     else logError("no page to show");
 }
@@ -32,10 +34,13 @@ void DialogPage::lateUpdate() {
     if (!leaving_) return;
     leaving_ = false;
     if (engine::GameObject* p = page.get()) p->setActive(false);
+    engine::uiPointer(engine()).setFocus(opener_.get());
+    opener_ = nullptr;
 }
 
 void DialogPage::onDisable() {
     leaving_ = false;
+    opener_ = nullptr;
     if (engine::GameObject* p = page.get()) p->setActive(false);
 }
 

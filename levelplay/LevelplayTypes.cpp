@@ -2,6 +2,7 @@
 
 #include "ControlPrompts.h"
 #include "DialogPage.h"
+#include "MenuKeys.h"
 #include "Fail_Home.h"
 #include "Fail_Restart.h"
 #include "GameDialogs_KT7.h"
@@ -45,6 +46,7 @@ void registerTypes(engine::TypeRegistry& registry) {
     registry.add<ReadyCard>("ReadyCard");
     registry.add<ControlPrompts>("ControlPrompts");
     registry.add<DialogPage>("DialogPage");
+    registry.add<MenuKeys>("MenuKeys");
     registry.add<SettingsScreen>("SettingsScreen");
     registry.add<LevelRating>("LevelRating");
     registry.add<WatchReplay>("WatchReplay");

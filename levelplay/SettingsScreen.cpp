@@ -177,6 +177,7 @@ void SettingsScreen::Open() {
     page = std::clamp(page, 0, static_cast<int>(Bindings));
     closing_ = false;
     ++engine().extension<OpenDialogs>().open;
+    opener_ = engine::uiPointer(engine()).focused();
     build();
 }
 
@@ -201,6 +202,9 @@ void SettingsScreen::finishClosing() {
     dialog_ = nullptr;
     content_ = nullptr;
     closing_ = false;
+    // The dialog's buttons are out of reach from now on, so the one beneath can take the focus back.
+    engine::uiPointer(engine()).setFocus(opener_.get());
+    opener_ = nullptr;
 }
 
 void SettingsScreen::lateUpdate() {
@@ -490,11 +494,7 @@ void SettingsScreen::update() {
         Close();
         return;
     }
-    engine::UiPointer& pointer = engine::uiPointer(engine());
-    const std::pair<const char*, vec2> arrows[] = {{"Up", {0.f, -1.f}}, {"Down", {0.f, 1.f}}, {"Left", {-1.f, 0.f}},
-                                                   {"Right", {1.f, 0.f}}};
-    for (const auto& [arrow, direction] : arrows)
-        if (in.getKeyDown(arrow)) pointer.moveFocus(direction);
+    engine::uiPointer(engine()).followArrowKeys();
     // Whatever changed them meanwhile (F11, F3, the main menu's slider) shows at once.
     refresh();
 }

@@ -18,7 +18,8 @@ namespace levelplay {
 // (a slider for numbers), "Reset to defaults" and "Back". Every change goes to the player's settings at once.
 // It is built in code when opened, on a canvas above every other, so the screen beneath keeps its state (a
 // paused range stays paused) and its buttons cannot be reached until Back, Escape or the gamepad's east
-// button closes it. The arrow keys and the d-pad move the focus, Return and the south button press.
+// button closes it, and the button that opened it has the focus again. The arrow keys and the d-pad move the
+// focus, Return and the south button press.
 class SettingsScreen : public engine::Behaviour {
 public:
     enum Page { Controls, Sound, Display, Comfort, PageCount,
@@ -77,6 +78,9 @@ private:
     std::string bindingNote_;
     engine::Ref<engine::UiText> noteText_;
     long long closedFrame_ = -1;
+    // The button that had the focus when it opened (the one that opened it, for a keyboard or gamepad player):
+    // it has the focus again once the dialog is gone.
+    engine::Ref<engine::UiButton> opener_;
 };
 
 } // namespace levelplay

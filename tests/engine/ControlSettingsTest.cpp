@@ -1,9 +1,11 @@
+#include "engine/data/Settings.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputBindings.h"
 #include "engine/interface/InputMapping.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -284,5 +286,28 @@ TEST(LookSettings, TheScopedScaleLastsOneFrameAndTheDefaultsKeepTheTable) {
                              u.gamepadTriggers.size() + u.gamepadButtonAxes.size();
         const size_t defaults = !a.defaults.key.empty() + !a.defaults.pad.empty();
         EXPECT_EQ(before - after, defaults) << a.id;
+    }
+}
+
+// The settings file and the input bring a control's number into the same range, so a value at either end of the
+// settings screen's range reaches the input as it is, and one past it stops where the file stops it.
+TEST(LookSettings, TheInputKeepsEachNumberInTheSettingsFilesRange) {
+    namespace s = engine::setting;
+    const std::pair<const char*, float ControlSettings::*> numbers[] = {
+        {s::MouseSensitivity, &ControlSettings::mouseSensitivity},
+        {s::ScopedSensitivity, &ControlSettings::scopedSensitivity},
+        {s::GamepadLookSpeed, &ControlSettings::padLookSpeed},
+        {s::GamepadDeadZone, &ControlSettings::padDeadZone},
+    };
+    for (const auto& [key, member] : numbers) {
+        SCOPED_TRACE(key);
+        const auto& table = engine::settingsTable();
+        const auto info = std::find_if(table.begin(), table.end(), [&](const engine::SettingInfo& i) { return i.key == key; });
+        ASSERT_NE(info, table.end());
+        for (const float v : {info->min, info->max, info->min - 0.05f, info->max + 0.05f, info->max * 10.f}) {
+            ControlSettings c;
+            c.*member = v;
+            EXPECT_FLOAT_EQ(c.clamped().*member, std::clamp(v, info->min, info->max)) << v;
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "frontend/FrontendTypes.h"
 #include "levelplay/GlobalScripts.h"
+#include "levelplay/MenuKeys.h"
 #include "levelplay/SettingsScreen.h"
 #include "services/AddressOpener.h"
 #include "services/CustomAnalytics.h"
@@ -59,6 +60,8 @@ protected:
         frontend::registerTypes(reg);
         // The settings dialog the main menu opens.
         reg.add<levelplay::SettingsScreen>("SettingsScreen");
+        // The keys and the gamepad that work each screen.
+        reg.add<levelplay::MenuKeys>("MenuKeys");
         log.echoToStderr = false;
         levelplay::GlobalScripts::CurrLevelIndex = 0;
         previousOpener = services::setOpener([this](const std::string& address) { opened.push_back(address); });

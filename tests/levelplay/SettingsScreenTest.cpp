@@ -61,6 +61,35 @@ TEST_F(SettingsScreenTest, TheKeyboardAloneWorksItAndEscapeGoesBackToThePausedRa
     EXPECT_EQ(step(first + 17)["timeScale"], 1);
 }
 
+// The pause dialog with the keys alone: Tab and the arrows move the focus, Return opens the settings or the
+// controls page, and closing either gives the focus back to the button that opened it; east resumes.
+TEST_F(SettingsScreenTest, ThePauseDialogsPagesGiveTheFocusBackToTheButtonThatOpenedThem) {
+    Json steps = Json::parse(R"([
+      {"frames": 2}, {"key": "Return"}, {"frames": 2}, {"key": "P"}, {"frames": 2},
+      {"key": "Tab"}, {"frames": 2}, {"probe": ["focus"]},
+      {"key": "Return"}, {"frames": 2}, {"key": "Down"}, {"frames": 2}, {"probe": ["focus", "active:SettingsDialog"]},
+      {"key": "Escape"}, {"frames": 2}, {"probe": ["focus", "active:SettingsDialog", "timeScale"]},
+      {"key": "Right"}, {"frames": 2}, {"probe": ["focus"]},
+      {"key": "Return"}, {"frames": 2}, {"probe": ["focus", "active:PauseControlsPage"]},
+      {"pad": "east", "down": true}, {"frames": 1}, {"pad": "east", "down": false}, {"frames": 2},
+      {"probe": ["focus", "active:PauseControlsPage", "timeScale"]},
+      {"pad": "east", "down": true}, {"frames": 1}, {"pad": "east", "down": false}, {"frames": 2}, {"probe": ["timeScale"]}
+    ])");
+    play(steps);
+    EXPECT_EQ(step(7)["focus"], "pauseSettings");
+    EXPECT_EQ(step(12)["active:SettingsDialog"], true);
+    EXPECT_NE(step(12)["focus"], "pauseSettings");
+    EXPECT_EQ(step(15)["focus"], "pauseSettings");
+    EXPECT_EQ(step(15)["timeScale"], 0);
+    EXPECT_EQ(step(18)["focus"], "pauseControls");
+    EXPECT_EQ(step(21)["active:PauseControlsPage"], true);
+    const Json& back = step(26);
+    EXPECT_EQ(back["active:PauseControlsPage"], false);
+    EXPECT_EQ(back["focus"], "pauseControls");
+    EXPECT_EQ(back["timeScale"], 0) << "east took the page down only";
+    EXPECT_EQ(step(31)["timeScale"], 1) << "east on the pause dialog resumes";
+}
+
 TEST_F(SettingsScreenTest, ResetToDefaultsPutsEveryPageBack) {
     Json steps = pausedWithSettings();
     for (const char* step : {R"({"click": "SettingsTabComfort"})", R"({"frames": 1})",

@@ -416,6 +416,9 @@ def _controls(s):
         {"type": "UiText", "text": "No bullets left!", "fontSize": 30, "alignment": "MiddleCenter", "color": [1, 0.3, 0.2, 1]}])
     s.obj("shortcuts", "DeviceShortcuts", components=[
         {"type": "ButtonShortcut", "buttonName": "Pause", "buttons": ["@pauseButton:UiButton", "@pauseResume:UiButton"]},
+        # Under every dialog the arrows move the focus, and the gamepad's east button goes back to the round.
+        {"type": "MenuKeys", "whileStill": True},
+        {"type": "ButtonShortcut", "buttonName": "Cancel", "buttons": ["@pauseResume:UiButton"]},
         {"type": "ButtonShortcut", "buttonName": "Submit",
          "buttons": ["@playButton:UiButton", "@pauseResume:UiButton", "@successNext:UiButton", "@failRestart:UiButton",
                      "@closeBreak:UiButton"]},

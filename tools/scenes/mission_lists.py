@@ -38,7 +38,7 @@ def build(group, list_type):
     target = f"@list:{list_type}"
     s.obj("camera", "Main Camera", tag="MainCamera", position=(0, 1, -10),
           components=[{"type": "Camera", "fieldOfView": 60}])
-    s.obj("canvas", "Canvas", components=[{"type": "UiCanvas"}])
+    s.obj("canvas", "Canvas", components=[{"type": "UiCanvas"}, {"type": "MenuKeys", "back": "@backBtn:UiButton"}])
     s.obj("bg", "Background", parent="canvas",
           components=[{"type": "UiRect"}, {"type": "UiPanel", "color": [0.07, 0.09, 0.12, 1.0]}])
     s.obj("title", "Title", parent="canvas", components=[centred(0, 300, 700, 80), label(f"Mission group {group}", 48)])
@@ -52,8 +52,10 @@ def build(group, list_type):
             {"type": "UiButton", "interactable": False, "onClick": [{"target": target, "op": f"OnBtnLevel{n}"}]},
             label(str(n), 40)])
         lock(s, f"level{n}Lock", f"Level{n}Lock", f"level{n}")
+    # A frame drawn around the button (an image: a panel would make the button a dialog of its own, out of the
+    # keyboard's reach from the levels).
     s.obj("back", "BackPanel", parent="canvas",
-          components=[centred(120, 60, 220, 90, anchor=(0, 0)), {"type": "UiPanel", "color": [0, 0, 0, 0.3]}])
+          components=[centred(120, 60, 220, 90, anchor=(0, 0)), {"type": "UiImage", "color": [0, 0, 0, 0.3]}])
     s.obj("backBtn", "BackButton", parent="back", components=[
         centred(0, 0, 200, 70), {"type": "UiPanel", "color": BUTTON_COLOR},
         {"type": "UiButton", "interactable": True, "onClick": [{"target": target, "op": "OnBtnBack"}]}])

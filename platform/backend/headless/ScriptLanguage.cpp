@@ -70,7 +70,7 @@ const std::map<std::string, PlainProbe>& plainProbes() {
         {"scene", &P::probeScene},         {"index", &P::probeIndex},   {"frame", &P::probeFrame},
         {"time", &P::probeTime},           {"realtime", &P::probeRealtime},
         {"timeScale", &P::probeTimeScale}, {"events", &P::probeEvents}, {"log", &P::probeLog},
-        {"audio", &P::probeAudio},         {"gui", &P::probeGui},
+        {"audio", &P::probeAudio},         {"gui", &P::probeGui},       {"focus", &P::probeFocus},
     };
     return table;
 }

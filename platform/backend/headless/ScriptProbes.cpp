@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/interface/Gui.h"
 #include "engine/interface/Ui.h"
+#include "engine/interface/UiPointer.h"
 #include "engine/media/Animation.h"
 #include "engine/media/Audio.h"
 
@@ -91,6 +92,10 @@ Json ScriptProbes::probeGui() {
                         {"fontSize", d.fontSize},
                         {"align", d.align}});
     return list;
+}
+Json ScriptProbes::probeFocus() {
+    engine::UiButton* focused = engine::uiPointer(engine_).focused();
+    return focused ? Json(printable(focused->gameObject().name)) : Json();
 }
 
 Json ScriptProbes::probePrefs(const std::string& key) {

@@ -37,6 +37,7 @@ private:
     engine::Json probeLog();
     engine::Json probeAudio();
     engine::Json probeGui();
+    engine::Json probeFocus();
 
     engine::Json probePrefs(const std::string& key);
     engine::Json probeGlobal(const std::string& name);

@@ -460,7 +460,6 @@ void SdlBackend::pumpEvents() {
             if (s.inputSuspended && down && !e.key.repeat && keyTap)
                 if (const char* tapped = SDL_GetKeyName(e.key.keysym.sym); tapped && *tapped) keyTap(tapped);
             if (!live || inspectorKeys) break;
-            if (down && e.key.keysym.sym == SDLK_TAB) engine::uiPointer(eng).moveFocus({0.f, (e.key.keysym.mod & KMOD_SHIFT) ? -1.f : 1.f});
             const char* name = SDL_GetKeyName(e.key.keysym.sym);
             if (name && *name) feed.key(name, down);
             break;

@@ -15,7 +15,7 @@ ControlSettings ControlSettings::clamped() const {
     c.mouseSensitivity = fit(mouseSensitivity, 0.1f, 10.f, 1.f);
     c.scopedSensitivity = fit(scopedSensitivity, 0.25f, 4.f, 1.f);
     c.padLookSpeed = fit(padLookSpeed, 30.f, 600.f, kDefaultPadLookSpeed);
-    c.padDeadZone = fit(padDeadZone, 0.f, 0.9f, kDefaultStickDeadZone);
+    c.padDeadZone = fit(padDeadZone, 0.f, 0.6f, kDefaultStickDeadZone);
     return c;
 }
 

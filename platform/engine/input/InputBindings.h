@@ -45,7 +45,7 @@ struct ControlSettings {
     bool invertPadY = false;
     // Degrees per second at full deflection; 30 to 600.
     float padLookSpeed = kDefaultPadLookSpeed;
-    // 0 to 0.9.
+    // 0 to 0.6, as the settings file and the settings screen have it.
     float padDeadZone = kDefaultStickDeadZone;
     StickCurve padCurve = StickCurve::Linear;
     // The wheel rolls the camera while scoped.

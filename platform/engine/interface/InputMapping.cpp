@@ -308,6 +308,8 @@ void InputFeed::key(const std::string& name, bool down) {
     input_.noteDevice(InputDevice::KeyboardMouse);
     if (down && capture(BindingSlot::Key, name)) return;
     if (down) {
+        // Tab steps the interface's focus on, Shift+Tab back.
+        if (name == "Tab" && ui_) ui_->moveFocus({0.f, keysHeld_.contains("Left Shift") || keysHeld_.contains("Right Shift") ? -1.f : 1.f});
         keysHeld_.insert(name);
         input_.pressKey(name);
     } else {

@@ -230,6 +230,17 @@ void UiPointer::moveFocus(glm::vec2 direction) {
     if (best) focus_ = best->button;
 }
 
+void UiPointer::followArrowKeys(bool leftRight) {
+    const long long frame = engine_.time().frameCount;
+    if (frame == arrowsFrame_) return;
+    arrowsFrame_ = frame;
+    const Input& in = engine_.input();
+    const std::pair<const char*, glm::vec2> arrows[] = {{"Up", {0.f, -1.f}}, {"Down", {0.f, 1.f}}, {"Left", {-1.f, 0.f}},
+                                                        {"Right", {1.f, 0.f}}};
+    for (const auto& [arrow, direction] : arrows)
+        if ((leftRight || direction.x == 0.f) && in.getKeyDown(arrow)) moveFocus(direction);
+}
+
 bool UiPointer::activateFocus() {
     if (observer) observer(Event::ActivateFocus, glm::vec2(0.f));
     UiButton* b = focused();

@@ -85,11 +85,19 @@ public:
     // Clicks the focused button when it is still reachable; false (nothing clicked) otherwise.
     bool activateFocus();
     UiButton* focused();
+    // Gives the focus to that button (null: to none), as a dialog closing hands it back to the button that opened
+    // it. Told to no recording: the game does it during a frame, and playing the frame again does it again.
+    void setFocus(UiButton* button) { focus_ = button; }
+    // The arrow keys move the focus, once a frame however many screens ask (each screen that works with the
+    // keyboard calls it in its Update; the d-pad, the left stick and Tab move it where device events enter).
+    // Without `leftRight` only Up and Down do.
+    void followArrowKeys(bool leftRight = true);
     // Set once the gamepad or keyboard moved the focus; the outline shows from then on.
     bool showFocus() const { return showFocus_; }
 
     // The button can be clicked now and nothing takes presses over its centre, and it belongs to the topmost
-    // group of buttons on screen (a dialog over the play panel leaves the play panel's buttons unreachable).
+    // group of buttons on screen (a dialog over the play panel leaves the play panel's buttons unreachable). A
+    // panel that holds buttons makes them a group: a frame drawn only around one button is an image, not a panel.
     bool reachable(const UiButton& button);
 
     // Refreshes the hover flags for drawing (the UI may have changed under a still pointer).
@@ -128,6 +136,7 @@ private:
     Ref<UiSlider> dragging_;
     Ref<UiButton> focus_;
     bool showFocus_ = false;
+    long long arrowsFrame_ = -1;
     // Inside a click, a drag or a change under way.
     int working_ = 0;
 };
