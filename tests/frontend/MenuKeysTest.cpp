@@ -32,6 +32,7 @@ TEST_F(MenuKeysTest, ArrowsAndTheDpadReachEveryScreensButtonsAndEscapeOrEastGoes
         std::vector<Step> steps;
     };
     const std::vector<Case> cases = {
+        {"Privacy", {{"Down", "PrivacyBack", nullptr}, {"Escape", nullptr, "Startup"}}},
         // The levels are reachable beside the Back button's frame (only the first is open).
         {"Mission_KT7", {{"Down", "Level1", nullptr}, {"Tab", "MiniGame", nullptr}, {"dpup", "Level1", nullptr},
                          {"Escape", nullptr, "MainMenu_KT7"}}},
