@@ -44,6 +44,8 @@ bool GameUI::dialogUp() const {
 void GameUI::ToggleMenu() {
     // Escape over the settings dialog is the dialog's: it closes that, not the menu beneath.
     if (SettingsScreen::holdsKeys(engine())) return;
+    // The Escape that just closed the pause dialog does not open the menu as well.
+    if (pauseClosedFrame_ == engine().time().frameCount) return;
     if (Mode == 2) resume();
     else if (Mode == 0 && !dialogUp()) Mode = 2;
 }
@@ -71,13 +73,7 @@ void GameUI::onGUI() {
 }
 
 void GameUI::playing() {
-    engine::Engine& e = engine();
-    // The pause binding (P, the pad's Start unless changed); Escape, which also holds it, opens the menu instead.
-    const engine::Input& in = e.input();
-    if (in.getButtonDown(engine::InputMapping::standard().pauseButton) && !in.getKeyDown("Escape")) {
-        if (GameManager_KT7* controller = GameManager_KT7::instance.get()) controller->OnTapPause();
-        else logError("no level controller to pause");
-    }
+    readPauseKeys();
     aircombat::PlayerController* player = play.get();
     if (!player) {
         play = findPlayerController();
@@ -126,6 +122,36 @@ void GameUI::playing() {
         }
     }
     labelStyle.alignment = engine::TextAnchor::UpperLeft;
+}
+
+bool GameUI::onlyPauseDialogUp() const {
+    const GameDialogs_KT7* d = GameDialogs_KT7::instance.get();
+    const engine::GameObject* panel = d ? d->pausedPanel.get() : nullptr;
+    if (!panel || !panel->activeInHierarchy()) return false;
+    for (const auto& other : dialogs)
+        if (const engine::GameObject* g = other.get(); g && g != panel && g->activeInHierarchy()) return false;
+    return true;
+}
+
+void GameUI::readPauseKeys() {
+    engine::Engine& e = engine();
+    // The pause binding (P, the pad's Start unless changed) opens the pause dialog and closes it again, as its
+    // RESUME does; Escape, which also holds the binding, closes the dialog too but otherwise opens the menu.
+    // The settings dialog keeps its keys, and no pause opens over a dialog that already holds time.
+    if (SettingsScreen::holdsKeys(e)) return;
+    const engine::Input& in = e.input();
+    if (!in.getButtonDown(engine::InputMapping::standard().pauseButton)) return;
+    GameManager_KT7* controller = GameManager_KT7::instance.get();
+    if (!controller) {
+        logError("no level controller to pause");
+        return;
+    }
+    if (onlyPauseDialogUp()) {
+        controller->OnTapResume();
+        pauseClosedFrame_ = e.time().frameCount;
+    } else if (!in.getKeyDown("Escape") && !dialogUp()) {
+        controller->OnTapPause();
+    }
 }
 
 void GameUI::paused() {

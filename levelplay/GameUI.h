@@ -76,6 +76,12 @@ private:
     void playing();
     void paused();
     void resume();
+    // P, the pad's Start and Escape over the level controller's pause dialog.
+    void readPauseKeys();
+    // The level's pause dialog is up and no other panel of `dialogs` with it.
+    bool onlyPauseDialogUp() const;
+    // The frame in which a key closed the pause dialog.
+    long long pauseClosedFrame_ = -1;
     // The pause button's activity before the menu hid it.
     bool pauseButtonWasUp_ = false;
     bool menuHidPauseButton_ = false;

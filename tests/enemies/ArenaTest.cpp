@@ -389,18 +389,23 @@ TEST(ArenaScript, TimeStandsUnderEveryDialogHoweverTheMenuAndThePauseAreStacked)
     EXPECT_EQ(a[14]["active:PausedPanel"], false);
     EXPECT_EQ(a[14]["active:Crosshair"], true);
 
-    // The pause dialog, then Escape: the menu does not open over it and time keeps standing; its RESUME runs on.
+    // The pause dialog, then Escape: it closes the dialog, as P does, and opens no menu; RESUME runs on too.
     std::map<int, Json> b = playScript(inRound({key("P"), frames(2), probe(keys), key("Escape"), frames(30),
-                                                probe(keys), click(kDialogResumeX, kDialogResumeY), frames(2),
-                                                probe(keys)}));
+                                                probe(keys), key("P"), frames(2), probe(keys),
+                                                click(kDialogResumeX, kDialogResumeY), frames(2), probe(keys),
+                                                key("P"), frames(2), key("P"), frames(2), probe(keys)}));
     ASSERT_FALSE(b.empty());
     EXPECT_EQ(b[8]["active:PausedPanel"], true);
     EXPECT_EQ(b[8]["active:Crosshair"], false) << "no crosshair over the pause dialog";
-    EXPECT_EQ(b[11]["field:GameUI.Mode"], 0);
-    EXPECT_EQ(b[11]["timeScale"], 0.0);
-    EXPECT_EQ(b[11]["pos:Scout0"], b[8]["pos:Scout0"]);
-    EXPECT_EQ(b[14]["timeScale"], 1.0);
-    EXPECT_EQ(b[14]["active:PausedPanel"], false);
+    EXPECT_EQ(b[11]["active:PausedPanel"], false);
+    EXPECT_EQ(b[11]["field:GameUI.Mode"], 0) << "the Escape that closed the dialog opened the menu";
+    EXPECT_EQ(b[11]["timeScale"], 1.0);
+    EXPECT_NE(b[11]["pos:Scout0"], b[8]["pos:Scout0"]);
+    EXPECT_EQ(b[14]["active:PausedPanel"], true);
+    EXPECT_EQ(b[14]["timeScale"], 0.0);
+    EXPECT_EQ(b[17]["timeScale"], 1.0);
+    EXPECT_EQ(b[17]["active:PausedPanel"], false);
+    for (const char* k : {"active:PausedPanel", "timeScale", "field:GameUI.Mode"}) EXPECT_EQ(b[22][k], b[17][k]) << k;
 
     // Escape opens the menu and a second Escape closes it.
     std::map<int, Json> c = playScript(inRound({key("Escape"), frames(2), probe(keys), key("Escape"), frames(2),

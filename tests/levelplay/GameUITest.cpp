@@ -28,7 +28,10 @@ const char* kRound = R"([
   {"name": "Hud", "components": [{"type": "AudioSource", "playOnAwake": false},
      {"type": "GameUI", "killedtext": "@Killed:UiText", "healthtext": "@Health:UiText",
       "Reloadingtext": "@Reloading:UiText", "ammotext": "@Ammo:UiText", "totalenemies": 2, "Logo": "BottleIcon",
-      "weaponicons": ["@Icon0", "@Icon1", "@Icon2", "@Icon3"], "buttonsound": "Click", "mainMenuScene": "Elsewhere"}]},
+      "weaponicons": ["@Icon0", "@Icon1", "@Icon2", "@Icon3"], "buttonsound": "Click", "mainMenuScene": "Elsewhere",
+      "dialogs": ["@Failed", "@Paused"]}]},
+  {"name": "MenuKey", "components": [{"type": "KeyBinding", "key": "Escape", "whileRunning": false,
+     "onPress": [{"target": "@Hud:GameUI", "op": "ToggleMenu"}]}]},
   {"name": "Player", "components": [{"type": "DamageReceiver", "hitPoints": 80, "removeOnDeath": false},
      {"type": "PlayerDead"}, {"type": "WeaponController"}, {"type": "PlayerController"}]},
   {"name": "Gun0", "parent": "Player", "components": [{"type": "Launcher", "ammo": 3, "magazineSize": 3, "reloadTime": 1, "fireInterval": 0}]},
@@ -128,12 +131,44 @@ TEST_F(GameUITest, WeaponIconsFollowTheWeaponInHandOneStepAtATimeWithAClick) {
     EXPECT_EQ(hud().i, 1);
 }
 
-TEST_F(GameUITest, TheKeyPPausesThroughTheLevelController) {
-    // As the keyboard's events arrive: P holds the pause binding.
+TEST_F(GameUITest, PTogglesTheLevelsPauseAndEscapeClosesItWithoutOpeningTheMenu) {
+    // As the keyboard's events arrive: P and Escape both hold the pause binding.
     engine::InputFeed keyboard(e->input());
-    keyboard.key("P", true);
-    keyboard.flush();
-    frames(1);
+    auto tap = [&](const char* key) {
+        keyboard.key(key, true);
+        keyboard.flush();
+        frames(1);
+        keyboard.key(key, false);
+        keyboard.flush();
+        frames(1);
+    };
+    for (const char* closer : {"P", "Escape"}) {
+        tap("P");
+        EXPECT_TRUE(object("Paused").activeSelf()) << closer;
+        EXPECT_EQ(e->time().timeScale, 0.f) << closer;
+        tap(closer);
+        EXPECT_FALSE(object("Paused").activeSelf()) << closer;
+        EXPECT_EQ(e->time().timeScale, 1.f) << closer;
+        EXPECT_EQ(hud().Mode, 0) << closer << " opened the menu as well";
+    }
+    // With the round running, Escape is the menu's.
+    tap("Escape");
+    EXPECT_EQ(hud().Mode, 2);
+    EXPECT_FALSE(object("Paused").activeSelf());
+    tap("P");
+    EXPECT_EQ(hud().Mode, 2) << "P works nothing under the menu";
+    EXPECT_FALSE(object("Paused").activeSelf());
+    tap("Escape");
+    EXPECT_EQ(hud().Mode, 0);
+    EXPECT_EQ(e->time().timeScale, 1.f);
+
+    // Over another dialog that holds time P neither pauses nor, closing a pause over it, lets time run.
+    object("Failed").setActive(true);
+    e->time().timeScale = 0.f;
+    tap("P");
+    EXPECT_FALSE(object("Paused").activeSelf());
+    object("Paused").setActive(true);
+    tap("P");
     EXPECT_TRUE(object("Paused").activeSelf());
     EXPECT_EQ(e->time().timeScale, 0.f);
 }
