@@ -92,7 +92,7 @@ TEST(Monkey, RefusesAnUnknownCheck) {
 // pause dialog's settings screen with the arrows.
 TEST(Monkey, KeepsItsRunsAsReplaysThatPlayAgainToTheirEnd) {
     namespace fs = std::filesystem;
-    for (const char* seed : {"8", "21"}) {
+    for (const char* seed : {"13", "21"}) {
         SCOPED_TRACE(seed);
         const fs::path dir = fs::temp_directory_path() / ("monkey-replays-" + std::to_string(::getpid()));
         fs::remove_all(dir);
